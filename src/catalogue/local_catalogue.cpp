@@ -1,0 +1,183 @@
+#include "local_catalogue.h"
+
+#include "database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+struct RequiredTable {
+    const char *name;
+    int minimumFields;
+    QStringList fields;
+};
+
+QList<RequiredTable> requiredTables(LocalCatalogue::File file)
+{
+    if (file == LocalCatalogue::File::Stock)
+        return {{"StokKartlar",
+                 31,
+                 {QStringLiteral("StokAdi"), QStringLiteral("Barkod"), QStringLiteral("Fiyat"),
+                  QStringLiteral("gFiyat"), QStringLiteral("StokGizle")}},
+                {"Birim", 1, {}},
+                {"Gurup", 2, {}}};
+    return {{"CariKartlar", 45, {QStringLiteral("Unvan"), QStringLiteral("Gurup")}}};
+}
+
+// Sorting the lists by name is the station's commonest read: keep it indexed.
+QStringList indexStatements(LocalCatalogue::File file)
+{
+    if (file == LocalCatalogue::File::Stock)
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_StokAdi\" ON "
+                               "\"StokKartlar\" (\"StokAdi\" COLLATE TURKISH)")};
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"CariKartlar_Unvan\" ON "
+                           "\"CariKartlar\" (\"Unvan\" COLLATE TURKISH)")};
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Checks the staging file's tables and fields; returns the operator's message or "".
+QString checkStaging(LocalCatalogue::File file, const QString &jetPath, const Database &db)
+{
+    const QString name = fileName(jetPath);
+    for (const RequiredTable &t : requiredTables(file)) {
+        const QString table = db.tableName(QString::fromUtf8(t.name));
+        if (table.isEmpty())
+            return QStringLiteral("%1 içinde %2 tablosu yok.").arg(name, QString::fromUtf8(t.name));
+        const QVector<Database::Column> columns = db.columns(table);
+        if (columns.size() < t.minimumFields)
+            return QStringLiteral("%1 içindeki %2 tablosunda %3 alan olmalı, %4 alan var.")
+                .arg(name, table)
+                .arg(t.minimumFields)
+                .arg(columns.size());
+        for (const QString &field : t.fields) {
+            const bool present = std::any_of(columns.begin(), columns.end(), [&](const auto &c) {
+                return c.name.compare(field, Qt::CaseInsensitive) == 0;
+            });
+            if (!present)
+                return QStringLiteral("%1 içindeki %2 tablosunda %3 alanı yok.")
+                    .arg(name, table, field);
+        }
+    }
+    if (file == LocalCatalogue::File::Stock) {
+        const QVector<Database::Column> columns = db.columns(db.tableName(QStringLiteral("StokKartlar")));
+        if (columns[1].name.compare(QLatin1String("StokAdi"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("%1 içindeki StokKartlar tablosunda 2. alan StokAdi değil.")
+                .arg(name);
+    }
+    return {};
+}
+
+} // namespace
+
+LocalCatalogue::LocalCatalogue(QString programFolder) : m_folder(std::move(programFolder)) {}
+
+QString LocalCatalogue::jetName(File file)
+{
+    return file == File::Stock ? QStringLiteral("Stok.Mdb") : QStringLiteral("Cari.Mdb");
+}
+
+QString LocalCatalogue::localPath(File file) const
+{
+    return m_folder + (file == File::Stock ? QStringLiteral("/Stok.db") : QStringLiteral("/Cari.db"));
+}
+
+bool LocalCatalogue::hasLocal(File file) const
+{
+    return QFileInfo(localPath(file)).isFile();
+}
+
+QString LocalCatalogue::findJetFile(const QString &folder, File file)
+{
+    const QString wanted = jetName(file);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries)
+        if (entry.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry.absoluteFilePath();
+    return {};
+}
+
+QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetReadResult &result)
+{
+    const QString name = jetPath;
+    switch (result.status) {
+    case JetReadResult::Status::Ok:
+        return {};
+    case JetReadResult::Status::NotJet:
+        return QStringLiteral("%1 açılamadı: Access (Jet) veritabanı değil ya da okunamıyor.")
+            .arg(name);
+    case JetReadResult::Status::Damaged:
+        return QStringLiteral("%1 bozuk, okunamadı (%2).").arg(name, result.detail);
+    case JetReadResult::Status::Crashed:
+        return QStringLiteral("%1 okunurken okuyucu durdu; dosya bozuk.").arg(name);
+    case JetReadResult::Status::TimedOut:
+        return QStringLiteral("%1 okunması zaman sınırını (%2) aştı; dosya bozuk olabilir.")
+            .arg(name, result.detail);
+    case JetReadResult::Status::WriteFailed:
+        return QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
+            .arg(name, result.detail);
+    case JetReadResult::Status::ReaderMissing:
+        return QStringLiteral("%1 okunamadı: okuyucu program bulunamadı (%2).")
+            .arg(name, result.detail);
+    }
+    return {};
+}
+
+bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString &targetPath,
+                               JetFileReader &reader, QString *message)
+{
+    const QString staging = targetPath + QStringLiteral(".staging");
+    const JetReadResult read = reader.read(jetPath, staging);
+    if (read.status != JetReadResult::Status::Ok) {
+        if (message)
+            *message = readFailureMessage(jetPath, read);
+        return false;
+    }
+    QString problem;
+    {
+        QString error;
+        std::unique_ptr<Database> db = Database::open(staging, &error);
+        if (!db) {
+            problem = QStringLiteral("%1 okundu ama sonucu açılamadı (%2).").arg(jetPath, error);
+        } else {
+            problem = checkStaging(file, jetPath, *db);
+            for (const QString &sql : indexStatements(file))
+                if (problem.isEmpty() && !db->exec(sql, {}, &error))
+                    problem = QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
+        }
+    }
+    // A rename replaces the old file in one step: readers see the old or the new catalogue.
+    if (problem.isEmpty() &&
+        std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        problem = QStringLiteral("%1 yerine konamadı.").arg(targetPath);
+    if (!problem.isEmpty()) {
+        QFile::remove(staging);
+        if (message)
+            *message = problem;
+        return false;
+    }
+    return true;
+}
+
+QStringList LocalCatalogue::installMissing(JetFileReader &reader) const
+{
+    QStringList messages;
+    for (File file : {File::Stock, File::Accounts}) {
+        if (hasLocal(file))
+            continue;
+        const QString jet = findJetFile(m_folder, file);
+        if (jet.isEmpty())
+            continue;
+        QString message;
+        if (!importJet(file, jet, localPath(file), reader, &message))
+            messages << message;
+    }
+    return messages;
+}

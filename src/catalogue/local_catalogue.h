@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/jet_file_reader.h"
+
+#include <QString>
+#include <QStringList>
+
+// The two catalogue files beside the program, kept as SQLite files converted from the
+// Jet files that the shop's main system delivers:
+//   Stok.Mdb -> Stok.db (StokKartlar, Birim, Gurup)
+//   Cari.Mdb -> Cari.db (CariKartlar)
+class LocalCatalogue
+{
+public:
+    enum class File { Stock, Accounts };
+
+    explicit LocalCatalogue(QString programFolder);
+
+    QString folder() const { return m_folder; }
+    static QString jetName(File file);   // "Stok.Mdb", "Cari.Mdb"
+    QString localPath(File file) const;  // the SQLite file the station reads
+    bool hasLocal(File file) const;
+
+    // The Jet file of that name in `folder`, whatever the letter case of its name; empty
+    // when there is none.
+    static QString findJetFile(const QString &folder, File file);
+
+    // Converts a Jet file into `targetPath` all or nothing: read by the reader into a
+    // staging file, checked (expected tables and fields), indexed, then moved into place.
+    // On failure `targetPath` is untouched and `message` says in Turkish what is wrong
+    // with which file.
+    static bool importJet(File file, const QString &jetPath, const QString &targetPath,
+                          JetFileReader &reader, QString *message);
+
+    // First install: each local file that is missing is built once from the Jet file of
+    // the same name in the program's folder. Returns the operator's messages of the
+    // files that failed (empty when all went well or there was nothing to do).
+    QStringList installMissing(JetFileReader &reader) const;
+
+    // The Turkish message for a failed read of `jetPath`.
+    static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,267 @@
+#include "record_set.h"
+
+#include "common/turkish_text.h"
+
+#include <algorithm>
+
+RecordSet::RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds)
+    : m_db(std::move(db)), m_query(std::move(query)), m_rowIds(std::move(rowIds))
+{
+    m_columns = m_db->columns(m_query.table);
+    const bool empty = m_rowIds.empty();
+    m_bof = empty;
+    m_eof = empty;
+}
+
+void RecordSet::MoveFirst()
+{
+    if (!m_open || m_rowIds.empty())
+        return;
+    m_position = 0;
+    m_bof = m_eof = false;
+}
+
+void RecordSet::MoveLast()
+{
+    if (!m_open || m_rowIds.empty())
+        return;
+    m_position = RecordCount() - 1;
+    m_bof = m_eof = false;
+}
+
+void RecordSet::MoveNext()
+{
+    if (!m_open || m_eof)
+        return;
+    if (m_bof) {
+        m_bof = false;
+        m_position = 0;
+    } else {
+        ++m_position;
+    }
+    if (m_position >= RecordCount()) {
+        m_position = RecordCount();
+        m_eof = true;
+    }
+}
+
+bool RecordSet::moveTo(int position)
+{
+    if (!m_open || position < 0 || position >= RecordCount())
+        return false;
+    m_position = position;
+    m_bof = m_eof = false;
+    return true;
+}
+
+QString RecordSet::fieldName(int position) const
+{
+    return position >= 0 && position < fieldCount() ? m_columns[position].name : QString();
+}
+
+int RecordSet::fieldPosition(const QString &name) const
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordSet::loadCurrent() const
+{
+    const qint64 rowId = m_rowIds[static_cast<size_t>(m_position)];
+    if (rowId == m_currentRowId)
+        return;
+    m_current.fill(QVariant(), fieldCount());
+    Statement s(*m_db, QStringLiteral("SELECT *") + QStringLiteral(" FROM ") +
+                           Database::quoted(m_query.table) + QStringLiteral(" WHERE rowid = ?"));
+    s.bind(1, rowId);
+    if (s.step())
+        for (int i = 0; i < fieldCount(); ++i)
+            m_current[i] = s.value(i, m_columns[i].declaredType);
+    m_currentRowId = rowId;
+}
+
+QVariant RecordSet::value(int position) const
+{
+    if (position < 0 || position >= fieldCount())
+        return QVariant();
+    if (m_adding)
+        return m_newRow[position].value_or(QVariant());
+    if (!hasCurrent())
+        return QVariant();
+    loadCurrent();
+    return m_current[position];
+}
+
+QVariant RecordSet::value(const QString &name) const
+{
+    return value(fieldPosition(name));
+}
+
+bool RecordSet::setValue(int position, const QVariant &value)
+{
+    if (!m_adding || position < 0 || position >= fieldCount())
+        return false;
+    m_newRow[position] = value;
+    return true;
+}
+
+bool RecordSet::setValue(const QString &name, const QVariant &value)
+{
+    return setValue(fieldPosition(name), value);
+}
+
+void RecordSet::AddNew()
+{
+    if (!m_open)
+        return;
+    m_adding = true;
+    m_newRow.fill(std::nullopt, fieldCount());
+}
+
+bool RecordSet::Update(QString *error)
+{
+    if (!m_adding) {
+        if (error)
+            *error = QStringLiteral("Update without AddNew");
+        return false;
+    }
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!m_newRow[i])
+            continue;
+        names << Database::quoted(m_columns[i].name);
+        marks << QStringLiteral("?");
+        values << *m_newRow[i];
+    }
+    const QString table = Database::quoted(m_query.table);
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')),
+                                       marks.join(QLatin1Char(',')));
+    m_adding = false;
+    return m_db->exec(sql, values, error);
+}
+
+void RecordSet::FindFirst(const SearchCondition &condition)
+{
+    m_noMatch = true;
+    const int field = fieldPosition(condition.field);
+    if (!m_open || field < 0 || m_rowIds.empty())
+        return;
+    const QString column = Database::quoted(m_columns[field].name);
+    const QString test = condition.kind == SearchCondition::Kind::Equals
+                             ? QStringLiteral("tr_fold(%1) = tr_fold(?)").arg(column)
+                             : QStringLiteral("tr_match(%1, ?)").arg(column);
+    // The record set's own condition and order, narrowed by the search: the first row
+    // found is the first in the set's order.
+    QString sql = QStringLiteral("SELECT rowid FROM ") + Database::quoted(m_query.table) +
+                  QStringLiteral(" WHERE ") + test;
+    if (!m_query.whereSql.isEmpty())
+        sql += QStringLiteral(" AND ") + m_query.whereSql;
+    sql += m_query.orderSql;
+    Statement s(*m_db, sql);
+    s.bind(1, condition.text);
+    for (int i = 0; i < m_query.params.size(); ++i)
+        s.bind(i + 2, m_query.params[i]);
+    // Rows added to the table after the set opened are not in it: skip them.
+    while (s.step()) {
+        const auto it = std::find(m_rowIds.begin(), m_rowIds.end(), s.int64(0));
+        if (it != m_rowIds.end()) {
+            moveTo(static_cast<int>(it - m_rowIds.begin()));
+            m_noMatch = false;
+            return;
+        }
+    }
+}
+
+QStringList RecordSet::texts(int position) const
+{
+    QStringList result;
+    if (!m_open || position < 0 || position >= fieldCount())
+        return result;
+    result.reserve(RecordCount());
+    Statement s(*m_db, QStringLiteral("SELECT rowid, ") +
+                           Database::quoted(m_columns[position].name) + m_query.fromWhereOrder);
+    s.bindAll(m_query.params);
+    size_t i = 0;
+    while (s.step() && i < m_rowIds.size()) {
+        if (s.int64(0) != m_rowIds[i])
+            continue; // a row added since the set opened
+        result << s.value(1, m_columns[position].declaredType).toString();
+        ++i;
+    }
+    // Rows deleted since the set opened still hold their place, as empty texts.
+    while (result.size() < RecordCount())
+        result << QString();
+    return result;
+}
+
+void RecordSet::Close()
+{
+    m_open = false;
+    m_adding = false;
+    m_bof = m_eof = true;
+}
+
+bool DataSource::Refresh(QString *error)
+{
+    m_recordset.reset();
+    if (!m_db || m_openedPath != m_databaseName) {
+        m_db.reset();
+        std::unique_ptr<Database> db = Database::open(m_databaseName, error);
+        if (!db)
+            return false;
+        m_db = std::move(db);
+        m_openedPath = m_databaseName;
+    }
+    std::optional<MappedQuery> query = QueryMap::recordSource(*m_db, m_recordSource, error);
+    if (!query)
+        return false;
+    Statement s(*m_db, QStringLiteral("SELECT rowid") + query->fromWhereOrder);
+    s.bindAll(query->params);
+    std::vector<qint64> rowIds;
+    while (s.step())
+        rowIds.push_back(s.int64(0));
+    if (!s.ok()) {
+        if (error)
+            *error = s.error();
+        return false;
+    }
+    m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rowIds));
+    m_recordset->MoveFirst();
+    return true;
+}
+
+bool RefreshDataSource(DataSource &source, QString *error)
+{
+    if (!source.Refresh(error))
+        return false;
+    RecordSet *rs = source.Recordset();
+    if (!rs->isBOF())
+        rs->MoveLast();
+    if (!rs->isEOF())
+        rs->MoveFirst();
+    return true;
+}
+
+std::unique_ptr<DirectConnection> DirectConnection::OpenDatabase(const QString &path,
+                                                                 QString *error)
+{
+    std::unique_ptr<Database> db = Database::open(path, error);
+    if (!db)
+        return nullptr;
+    auto connection = std::unique_ptr<DirectConnection>(new DirectConnection);
+    connection->m_db = std::move(db);
+    return connection;
+}
+
+bool DirectConnection::Execute(const QString &jetStatement, QString *error)
+{
+    const std::optional<MappedStatement> st = QueryMap::statement(*m_db, jetStatement, error);
+    return st && m_db->exec(st->sql, st->params, error);
+}

@@ -1,0 +1,198 @@
+#include "turkish_number.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace TurkishNumber {
+namespace {
+
+// A non-negative decimal number as digit strings, rounded to a fixed count of decimals.
+struct Digits {
+    QString whole;    // at least one digit
+    QString fraction; // exactly the requested count
+    bool isZero() const
+    {
+        for (QChar c : whole + fraction)
+            if (c != QLatin1Char('0'))
+                return false;
+        return true;
+    }
+};
+
+// Rounds |value| half away from zero to `decimals` places on its 15-significant-digit
+// decimal form, which is what the operator typed or saw, not the binary neighbour.
+Digits roundedDigits(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0; // an overflowed product shows as zero rather than garbage
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde[+-]xx
+    QString mantissa;
+    for (const char *p = buf; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            mantissa += QLatin1Char(*p);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+
+    // Place the digits so that index `point` is the first fraction digit.
+    int point = exponent + 1;
+    if (point < 0) {
+        mantissa = QString(-point, QLatin1Char('0')) + mantissa;
+        point = 0;
+    }
+    const int keep = point + decimals;
+    if (mantissa.size() < keep + 1)
+        mantissa += QString(keep + 1 - mantissa.size(), QLatin1Char('0'));
+
+    QString kept = mantissa.left(keep);
+    if (mantissa.at(keep) >= QLatin1Char('5')) {
+        int i = kept.size() - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == QLatin1Char('9')) {
+                kept[i] = QLatin1Char('0');
+            } else {
+                kept[i] = QChar(kept[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.prepend(QLatin1Char('1'));
+            ++point;
+        }
+    }
+    Digits d;
+    d.whole = kept.left(point);
+    d.fraction = kept.mid(point);
+    while (d.whole.size() > 1 && d.whole.startsWith(QLatin1Char('0')))
+        d.whole.remove(0, 1);
+    if (d.whole.isEmpty())
+        d.whole = QStringLiteral("0");
+    return d;
+}
+
+QString grouped(const QString &whole)
+{
+    QString out;
+    const int n = whole.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char('.');
+        out += whole[i];
+    }
+    return out;
+}
+
+QString sign(double value, const Digits &d)
+{
+    return (value < 0 && !d.isZero()) ? QStringLiteral("-") : QString();
+}
+
+} // namespace
+
+std::optional<double> read(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString plainDigits;
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        if (t[i] == QLatin1Char('-'))
+            plainDigits += QLatin1Char('-');
+        ++i;
+    }
+    bool seenComma = false;
+    bool seenDigit = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            plainDigits += c;
+            seenDigit = true;
+        } else if (c == QLatin1Char('.') && !seenComma) {
+            continue; // thousands separator
+        } else if (c == QLatin1Char(',') && !seenComma) {
+            seenComma = true;
+            plainDigits += QLatin1Char('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!seenDigit)
+        return std::nullopt;
+    bool ok = false;
+    const double value = plainDigits.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double roundHalfAway(double value, int decimals)
+{
+    const Digits d = roundedDigits(value, decimals);
+    const double magnitude = (d.whole + QLatin1Char('.') + d.fraction).toDouble();
+    return value < 0 ? -magnitude : magnitude;
+}
+
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value); // the default rounding mode is to nearest, ties to even
+}
+
+QString formatUpTo2(double value)
+{
+    const Digits d = roundedDigits(value, 2);
+    QString fraction = d.fraction;
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return sign(value, d) + grouped(d.whole) + QLatin1Char(',') + fraction;
+}
+
+QString formatWhole(double value)
+{
+    const Digits d = roundedDigits(value, 0);
+    return sign(value, d) + d.whole;
+}
+
+QString formatAmount(double value)
+{
+    const Digits d = roundedDigits(value, 2);
+    return sign(value, d) + grouped(d.whole) + QLatin1Char(',') + d.fraction;
+}
+
+QString formatGroupedWhole(double value)
+{
+    const Digits d = roundedDigits(value, 0);
+    return sign(value, d) + grouped(d.whole);
+}
+
+QString formatTwoDecimalsBare(double value)
+{
+    const Digits d = roundedDigits(value, 2);
+    const QString whole = d.whole == QLatin1String("0") ? QString() : d.whole;
+    return sign(value, d) + whole + QLatin1Char(',') + d.fraction;
+}
+
+QString formatTwoDigits(int value)
+{
+    const QString digits = QString::number(std::abs(value)).rightJustified(2, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+std::optional<QString> six(const QString &fieldText)
+{
+    const std::optional<double> value = read(fieldText);
+    if (!value)
+        return std::nullopt;
+    const QString bare = formatTwoDecimalsBare(*value);
+    if (bare.startsWith(QLatin1Char('-')) || bare.size() > 7)
+        return std::nullopt;
+    return bare.rightJustified(7, QLatin1Char('0')).remove(QLatin1Char(','));
+}
+
+QString plain(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+} // namespace TurkishNumber

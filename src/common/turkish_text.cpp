@@ -1,0 +1,219 @@
+#include "turkish_text.h"
+
+#include <vector>
+
+namespace TurkishText {
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFD;
+
+// Decodes one code point and advances `i`; malformed bytes read as U+FFFD one at a time.
+char32_t next(std::string_view s, size_t &i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return kInvalid;
+    }
+    if (i + extra >= s.size()) {
+        ++i;
+        return kInvalid;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kInvalid;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+void append(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char32_t lower(char32_t c)
+{
+    if (c == U'I')
+        return U'ı';
+    if (c == U'İ')
+        return U'i';
+    if (c >= U'A' && c <= U'Z')
+        return c + 32;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 32;
+    // Latin Extended-A: capital at the even code point, small at the odd one, except
+    // the stretches where the pairs start on an odd code point.
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x17F) {
+        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddCapitals)
+            return (c % 2 == 1) ? c + 1 : c;
+        return (c % 2 == 0) ? c + 1 : c;
+    }
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 32; // Greek
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 32; // Cyrillic
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 80;
+    return c;
+}
+
+bool isUpper(char32_t c) { return lower(c) != c; }
+
+bool isLetter(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'))
+        return true;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    return c < 0x2000 || c >= 0x3000; // U+2000..U+2FFF: punctuation, symbols, arrows
+}
+
+// Letters of the Turkish alphabet (with q, w, x) in order, as small letters.
+constexpr char32_t kAlphabet[] = {U'a', U'b', U'c', U'ç', U'd', U'e', U'f', U'g', U'ğ',
+                                  U'h', U'ı', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+                                  U'ö', U'p', U'q', U'r', U's', U'ş', U't', U'u', U'ü',
+                                  U'v', U'w', U'x', U'y', U'z'};
+
+// An accented letter that is not a letter of its own in Turkish sorts with its base.
+char32_t baseLetter(char32_t small, bool &accented)
+{
+    accented = true;
+    switch (small) {
+    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': return U'a';
+    case U'è': case U'é': case U'ê': case U'ë': return U'e';
+    case U'ì': case U'í': case U'î': case U'ï': return U'i';
+    case U'ò': case U'ó': case U'ô': case U'õ': return U'o';
+    case U'ù': case U'ú': case U'û': return U'u';
+    case U'ñ': return U'n';
+    case U'ý': case U'ÿ': return U'y';
+    default: accented = false; return small;
+    }
+}
+
+struct Weight {
+    unsigned primary;
+    unsigned char secondary; // 1 for an accent
+    unsigned char tertiary;  // 1 for a capital letter
+};
+
+Weight weigh(char32_t c)
+{
+    const char32_t small = lower(c);
+    bool accented = false;
+    const char32_t base = baseLetter(small, accented);
+    Weight w{0, static_cast<unsigned char>(accented ? 1 : 0),
+             static_cast<unsigned char>(isUpper(c) ? 1 : 0)};
+    for (unsigned k = 0; k < sizeof kAlphabet / sizeof kAlphabet[0]; ++k) {
+        if (kAlphabet[k] == base) {
+            w.primary = 0x30000 + k;
+            return w;
+        }
+    }
+    if (c == U' ' || c == U'\t' || c == 0xA0 || c == U'\r' || c == U'\n')
+        w.primary = 0x100;
+    else if (c >= U'0' && c <= U'9')
+        w.primary = 0x20000 + (c - U'0');
+    else if (isLetter(c))
+        w.primary = 0x40000 + small; // other letters, after the Latin ones
+    else
+        w.primary = 0x1000 + c; // punctuation and symbols
+    return w;
+}
+
+} // namespace
+
+std::string fold(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size())
+        append(out, lower(next(utf8, i)));
+    return out;
+}
+
+int compare(std::string_view a, std::string_view b)
+{
+    // Three passes, each over the whole text: base letters, then accents, then case.
+    for (int level = 0; level < 3; ++level) {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            const Weight wa = weigh(next(a, i));
+            const Weight wb = weigh(next(b, j));
+            const unsigned va = level == 0 ? wa.primary : level == 1 ? wa.secondary : wa.tertiary;
+            const unsigned vb = level == 0 ? wb.primary : level == 1 ? wb.secondary : wb.tertiary;
+            if (va != vb)
+                return va < vb ? -1 : 1;
+        }
+        if (level == 0 && (i < a.size() || j < b.size()))
+            return i < a.size() ? 1 : -1;
+    }
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+bool matchesPattern(std::string_view text, std::string_view pattern)
+{
+    std::vector<char32_t> t, p;
+    for (size_t i = 0; i < text.size();)
+        t.push_back(lower(next(text, i)));
+    for (size_t i = 0; i < pattern.size();)
+        p.push_back(lower(next(pattern, i)));
+
+    // Greedy glob with backtracking to the last star: linear in practice.
+    size_t ti = 0, pi = 0, starP = std::string::npos, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == U'*') {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < p.size() && p[pi] == t[ti]) {
+            ++pi;
+            ++ti;
+        } else if (starP != std::string::npos) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == U'*')
+        ++pi;
+    return pi == p.size();
+}
+
+} // namespace TurkishText

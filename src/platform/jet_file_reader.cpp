@@ -1,0 +1,99 @@
+#include "jet_file_reader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#ifndef VELMORA_HELPER_DIR
+#define VELMORA_HELPER_DIR ""
+#endif
+
+namespace {
+
+constexpr qint64 kMaxReport = 64 * 1024; // the reader's report is a few lines
+
+JetReadResult failure(JetReadResult::Status status, const QString &detail)
+{
+    JetReadResult r;
+    r.status = status;
+    r.detail = detail;
+    return r;
+}
+
+JetReadResult parseReport(const QByteArray &report)
+{
+    JetReadResult result;
+    for (const QByteArray &rawLine : report.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(QLatin1String("TABLE "))) {
+            const int lastSpace = line.lastIndexOf(QLatin1Char(' '));
+            result.rowCounts.insert(line.mid(6, lastSpace - 6), line.mid(lastSpace + 1).toInt());
+        } else if (line.startsWith(QLatin1String("ERROR "))) {
+            const QString code = line.section(QLatin1Char(' '), 1, 1);
+            const QString detail = line.section(QLatin1Char(' '), 2);
+            if (code == QLatin1String("open") || code == QLatin1String("catalog"))
+                return failure(JetReadResult::Status::NotJet, detail);
+            if (code == QLatin1String("write"))
+                return failure(JetReadResult::Status::WriteFailed, detail);
+            return failure(JetReadResult::Status::Damaged, code + QLatin1Char(' ') + detail);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+HelperProcessJetReader::HelperProcessJetReader(QString helperPath, int timeoutMs)
+    : m_helperPath(std::move(helperPath)), m_timeoutMs(timeoutMs)
+{
+}
+
+QString HelperProcessJetReader::defaultHelperPath()
+{
+    const QString name = QStringLiteral("velmora-jet-reader");
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(VELMORA_HELPER_DIR) + QLatin1Char('/') + name;
+}
+
+JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString &sqlitePath)
+{
+    QFile::remove(sqlitePath);
+    QFile::remove(sqlitePath + QStringLiteral(".partial"));
+    if (!QFileInfo(m_helperPath).isExecutable())
+        return failure(JetReadResult::Status::ReaderMissing, m_helperPath);
+
+    QProcess process;
+    // The Jet library can print warnings without end on a damaged file: never keep them.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(m_helperPath, {jetPath, sqlitePath});
+    if (!process.waitForStarted(10000))
+        return failure(JetReadResult::Status::ReaderMissing, process.errorString());
+
+    const bool finished = process.waitForFinished(m_timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+        QFile::remove(sqlitePath + QStringLiteral(".partial"));
+        QFile::remove(sqlitePath);
+        return failure(JetReadResult::Status::TimedOut,
+                       QStringLiteral("%1 s").arg(m_timeoutMs / 1000));
+    }
+    const QByteArray report = process.read(kMaxReport);
+    QFile::remove(sqlitePath + QStringLiteral(".partial"));
+    if (process.exitStatus() != QProcess::NormalExit) {
+        QFile::remove(sqlitePath);
+        return failure(JetReadResult::Status::Crashed, process.errorString());
+    }
+    JetReadResult result = parseReport(report);
+    if (result.status == JetReadResult::Status::Ok && process.exitCode() != 0)
+        result = failure(JetReadResult::Status::Crashed,
+                         QStringLiteral("exit code %1").arg(process.exitCode()));
+    if (result.status == JetReadResult::Status::Ok && !QFileInfo(sqlitePath).isFile())
+        result = failure(JetReadResult::Status::WriteFailed, sqlitePath);
+    if (result.status != JetReadResult::Status::Ok)
+        QFile::remove(sqlitePath);
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// Reads a Jet (Access) file into a new SQLite file with the same tables, fields (in
+// their order) and rows.
+struct JetReadResult {
+    enum class Status {
+        Ok,
+        NotJet,       // the file is not a Jet database (or cannot be opened)
+        Damaged,      // a table, a row or a value could not be read, or rows are missing
+        Crashed,      // the reader died
+        TimedOut,     // the reader did not finish in time
+        WriteFailed,  // the SQLite file could not be written
+        ReaderMissing // the reader program is not installed
+    };
+    Status status = Status::Ok;
+    QString detail;               // technical detail, for the log and the message
+    QMap<QString, int> rowCounts; // table -> rows read, on success
+};
+
+class JetFileReader
+{
+public:
+    virtual ~JetFileReader() = default;
+    // Writes `sqlitePath` only on success; on failure nothing is left there.
+    virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath) = 0;
+};
+
+// Runs the reader program velmora-jet-reader as a child process under a time limit, so
+// that a damaged file that crashes or hangs the Jet library cannot touch the station.
+class HelperProcessJetReader : public JetFileReader
+{
+public:
+    explicit HelperProcessJetReader(QString helperPath = defaultHelperPath(),
+                                    int timeoutMs = 120000);
+    JetReadResult read(const QString &jetPath, const QString &sqlitePath) override;
+
+    // Beside the running executable, else where the build put it.
+    static QString defaultHelperPath();
+
+private:
+    QString m_helperPath;
+    int m_timeoutMs;
+};

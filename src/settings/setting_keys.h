@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// Every key the station keeps between runs, with its section and the default a reader
+// gets when the key is missing. Slot keys carry the slot number 0..4 as a suffix.
+namespace SettingKeys {
+
+struct Key {
+    const char *section;
+    const char *name; // UTF-8
+    const char *defaultValue;
+};
+
+inline constexpr const char *kMainSection = "Vovarid";
+inline constexpr const char *kLayoutSection = "FrmSize";
+inline constexpr const char *kKeyboardSection = "SizeKlv";
+
+inline constexpr Key Prnn{kMainSection, "Prnn", ""};
+inline constexpr Key YazNo{kMainSection, "YazNo", "0"};
+inline constexpr Key PrnOpt{kMainSection, "PrnOpt", "0"};
+inline constexpr Key BarZum{kMainSection, "BarZum", "0"};
+inline constexpr Key Logo{kMainSection, "Logo", ""};
+inline constexpr Key Eleman{kMainSection, "Eleman", "0"};
+inline constexpr Key MinYuzde{kMainSection, "MinYüzde", "0"};
+inline constexpr Key DosyaAd{kMainSection, "DosyaAd", ""};
+inline constexpr Key Ip{kMainSection, "ip", "\\\\127.0.0.1\\VedodedeVavu\\01"};
+inline constexpr Key Sabit{kLayoutSection, "Sabit", "False"};
+inline constexpr Key KeyboardTop{kKeyboardSection, "hTop", "0"};
+inline constexpr Key KeyboardLeft{kKeyboardSection, "hLeft", "0"};
+
+// Per-slot keys. The defaults of Prnn<n> and YazInd<n> depend on the caller (the print
+// job reads an empty device; the slot caption defaults to "<n+1>.Yazıcı").
+inline constexpr const char *kSlotPrinter = "Prnn";
+inline constexpr const char *kSlotName = "YazInd";
+inline constexpr const char *kSlotSize = "Size";
+inline constexpr const char *kSlotOrientation = "Orientation";
+inline constexpr int kSlotCount = 5;
+
+inline QString slotKey(const char *base, int slot)
+{
+    return QString::fromUtf8(base) + QString::number(slot);
+}
+
+inline QString defaultSlotName(int slot)
+{
+    return QString::number(slot + 1) + QStringLiteral(".Yazıcı");
+}
+
+} // namespace SettingKeys

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "setting_keys.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The per-user store of named text values, addressed by application, section and key.
+// Kept as an INI file "<application>.ini" in the user's configuration folder; the
+// application name is the running executable's file name without extension.
+class SettingsStore
+{
+public:
+    // `folder` empty: the user's configuration folder (XDG_CONFIG_HOME or ~/.config).
+    explicit SettingsStore(const QString &applicationName, const QString &folder = QString());
+    ~SettingsStore();
+
+    // The name of the running executable without its extension.
+    static QString executableApplicationName();
+
+    QString filePath() const { return m_path; }
+
+    // The stored text, or `defaultValue` when the key is missing or the store cannot be
+    // read. Never stores anything.
+    QString ReadSetting(const QString &section, const QString &key,
+                        const QString &defaultValue) const;
+    QString ReadSetting(const SettingKeys::Key &key) const;
+
+    // Stores the text at once: on disk before returning. Returns false when the store
+    // could not be written; the value then still reads back for the rest of the run.
+    bool WriteSetting(const QString &section, const QString &key, const QString &value);
+    bool WriteSetting(const SettingKeys::Key &key, const QString &value);
+
+    // Text forms of the store.
+    static std::optional<long long> toInteger(const QString &text);
+    static std::optional<bool> toBoolean(const QString &text);
+    static std::optional<double> toReal(const QString &text);
+    static QString fromBoolean(bool value);
+    static QString fromReal(double value);
+
+private:
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+    bool m_readable = true;
+};
