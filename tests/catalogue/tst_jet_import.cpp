@@ -1,0 +1,342 @@
+#include "catalogue/database.h"
+#include "catalogue/local_catalogue.h"
+#include "catalogue/record_set.h"
+#include "support/catalogue_fixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using File = LocalCatalogue::File;
+
+namespace {
+
+// Our value in the text form of the fixtures' CSV dumps (made by an independent reader).
+bool sameAsDump(const QVariant &ours, const QString &dump, const QString &type)
+{
+    if (dump.isNull())
+        return ours.isNull();
+    if (ours.isNull())
+        return false;
+    if (type.startsWith(QLatin1String("YESNO")))
+        return ours.toBool() == (dump == QLatin1String("1"));
+    if (type.startsWith(QLatin1String("DATETIME")))
+        return ours.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) == dump;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("INTEGER")))
+        return qFuzzyCompare(ours.toDouble() + 1.0, dump.toDouble() + 1.0);
+    return ours.toString() == dump;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TstJetImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every table, field and value as the independent reader dumped them, in order.
+    void importKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("mdb");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("tables");
+        QTest::addColumn<QStringList>("dumps");
+        QTest::newRow("small Stok") << "small/Stok.Mdb" << int(File::Stock)
+                                    << QStringList{"StokKartlar", "Birim", "Gurup"}
+                                    << QStringList{"small/StokKartlar.csv", "small/Birim.csv",
+                                                   "small/Gurup.csv"};
+        QTest::newRow("small Cari") << "small/Cari.Mdb" << int(File::Accounts)
+                                    << QStringList{"CariKartlar"}
+                                    << QStringList{"small/CariKartlar.csv"};
+        QTest::newRow("small Cari-bos") << "small/Cari-bos.Mdb" << int(File::Accounts)
+                                        << QStringList{"CariKartlar"}
+                                        << QStringList{"small/Cari-bos_CariKartlar.csv"};
+        QTest::newRow("mart Stok") << "paket-mart/Stok.Mdb" << int(File::Stock)
+                                   << QStringList{"StokKartlar", "Birim", "Gurup"}
+                                   << QStringList{"paket-mart/StokKartlar.csv",
+                                                  "paket-mart/Birim.csv", "paket-mart/Gurup.csv"};
+        QTest::newRow("mart Cari") << "paket-mart/Cari.Mdb" << int(File::Accounts)
+                                   << QStringList{"CariKartlar"}
+                                   << QStringList{"paket-mart/CariKartlar.csv"};
+    }
+    void importKeepsEverything()
+    {
+        QFETCH(QString, mdb);
+        QFETCH(int, kind);
+        QFETCH(QStringList, tables);
+        QFETCH(QStringList, dumps);
+        QTemporaryDir dir;
+        const QString db = Fixture::importInto(dir, File(kind), Fixture::data(mdb));
+        for (int t = 0; t < tables.size(); ++t) {
+            const Fixture::Csv csv = Fixture::readCsv(Fixture::data(dumps[t]));
+            DataSource source;
+            source.setDatabaseName(db);
+            source.setRecordSource(tables[t]);
+            QString error;
+            QVERIFY2(RefreshDataSource(source, &error), qPrintable(error));
+            RecordSet *rs = source.Recordset();
+            QCOMPARE(rs->fieldCount(), csv.header.size());
+            for (int f = 0; f < rs->fieldCount(); ++f)
+                QCOMPARE(rs->fieldName(f), csv.header[f]);
+            QCOMPARE(rs->RecordCount(), csv.rows.size());
+            const QVector<Database::Column> columns = Database::open(db, &error)->columns(tables[t]);
+            for (int r = 0; !rs->isEOF(); rs->MoveNext(), ++r) {
+                for (int f = 0; f < rs->fieldCount(); ++f) {
+                    const QVariant v = rs->value(f);
+                    QVERIFY2(sameAsDump(v, csv.rows[r][f], columns[f].declaredType),
+                             qPrintable(QStringLiteral("%1 row %2 %3: %4 vs %5")
+                                            .arg(tables[t]).arg(r).arg(csv.header[f],
+                                                 v.toString(), csv.rows[r][f])));
+                }
+            }
+        }
+    }
+
+    void keepsJetTypes()
+    {
+        QTemporaryDir dir;
+        const QString path = Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        QString error;
+        const auto db = Database::open(path, &error);
+        QVERIFY(db);
+        QStringList types;
+        for (const Database::Column &c : db->columns(QStringLiteral("StokKartlar")))
+            types << c.name + QLatin1Char(' ') + c.declaredType.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(types.mid(0, 3), (QStringList{"StokKodu TEXT(20)", "StokAdi TEXT(60)", "Barkod TEXT(30)"}));
+        QVERIFY(types.contains(QStringLiteral("KdvOrani LONG")));
+        QVERIFY(types.contains(QStringLiteral("AlisTarihi DATETIME")));
+        QVERIFY(types.contains(QStringLiteral("Aciklama MEMO")));
+        QVERIFY(types.contains(QStringLiteral("MinStok DOUBLE")));
+        QVERIFY(types.contains(QStringLiteral("Fiyat CURRENCY")));
+        QVERIFY(types.contains(QStringLiteral("StokGizle YESNO")));
+
+        // Values come back typed: a long Memo whole, a null Barkod null, dates as dates.
+        DataSource s;
+        s.setDatabaseName(path);
+        s.setRecordSource(QStringLiteral("Select * From StokKartlar Order By StokAdi"));
+        QVERIFY(RefreshDataSource(s));
+        RecordSet *rs = s.Recordset();
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("ÇARŞAF TAKIMI")));
+        QVERIFY(!rs->NoMatch());
+        QCOMPARE(rs->value(QStringLiteral("Aciklama")).toString().size(), 5588);
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("HAVLU BORNOZ SETİ")));
+        QCOMPARE(rs->value(QStringLiteral("AlisTarihi")).toDateTime().date(), QDate(1899, 12, 30));
+        QCOMPARE(rs->value(QStringLiteral("Barkod")).toString(), QStringLiteral("0012345678905"));
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("DÜĞME ÇEŞİTLERİ")));
+        QVERIFY(rs->value(QStringLiteral("Barkod")).isNull());
+        QCOMPARE(rs->value(QStringLiteral("Miktar")).toDouble(), -2.0);
+        QCOMPARE(rs->value(QStringLiteral("StokGizle")).typeId(), QMetaType::Bool);
+    }
+
+    void jet3ReadsTurkishCodePage()
+    {
+        const QString sample = Fixture::shared(QStringLiteral("jet3/testIndexCodesV1997.mdb"));
+        const QString mixed = Fixture::shared(QStringLiteral("jet3/testV1997.mdb"));
+        if (sample.isEmpty() || mixed.isEmpty())
+            QSKIP("../shared/fixtures/jet3 is absent: Jet3 samples not checked");
+        QTemporaryDir dir;
+        HelperProcessJetReader reader = Fixture::reader();
+        const QString out = dir.filePath(QStringLiteral("codes.db"));
+        QCOMPARE(reader.read(sample, out).status, JetReadResult::Status::Ok);
+        DataSource s;
+        s.setDatabaseName(out);
+        s.setRecordSource(QStringLiteral("Table1"));
+        QVERIFY(RefreshDataSource(s));
+        RecordSet *rs = s.Recordset();
+        QCOMPARE(rs->RecordCount(), 275);
+        // Bytes D0 DD DE F0 FD FE of the Turkish code page.
+        const QStringList expected = {"AAĞAA", "AAİAA", "AAŞAA", "AAğAA", "AAıAA", "AAşAA"};
+        const QStringList rows = {"row208", "row221", "row222", "row240", "row253", "row254"};
+        for (int i = 0; i < rows.size(); ++i) {
+            rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), rows[i]));
+            QVERIFY(!rs->NoMatch());
+            QCOMPARE(rs->value(QStringLiteral("data")).toString(), expected[i]);
+        }
+        // row600's value is marked null in the row's null mask.
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
+        QVERIFY(rs->value(QStringLiteral("data")).isNull());
+
+        const QString out2 = dir.filePath(QStringLiteral("mixed.db"));
+        QCOMPARE(reader.read(mixed, out2).status, JetReadResult::Status::Ok);
+        s.setDatabaseName(out2);
+        QVERIFY(RefreshDataSource(s));
+        rs = s.Recordset();
+        rs->MoveLast();
+        QCOMPARE(rs->value(QStringLiteral("A")).toString(), QStringLiteral("abcdefg"));
+        QCOMPARE(rs->value(QStringLiteral("C")).toInt(), 2);
+        QCOMPARE(rs->value(QStringLiteral("D")).toInt(), 222);
+        QCOMPARE(rs->value(QStringLiteral("E")).toInt(), 333333333);
+        QCOMPARE(rs->value(QStringLiteral("F")).toDouble(), 444.555);
+        QCOMPARE(rs->value(QStringLiteral("G")).toDateTime().date(), QDate(1974, 9, 21));
+        QCOMPARE(rs->value(QStringLiteral("H")).toDouble(), 3.5);
+        QCOMPARE(rs->value(QStringLiteral("I")).toBool(), true);
+    }
+
+    // libmdb binds a null and an empty text alike; the row's null mask tells them apart.
+    // The same row with its mask bit set holds an empty text.
+    void emptyTextIsNotNull()
+    {
+        const QString sample = Fixture::shared(QStringLiteral("jet3/testIndexCodesV1997.mdb"));
+        if (sample.isEmpty())
+            QSKIP("../shared/fixtures/jet3 is absent: null mask not checked");
+        QTemporaryDir dir;
+        QByteArray bytes = readFile(sample);
+        const QByteArray row = QByteArray::fromHex("02726f7736303007070102" "01");
+        const qsizetype at = bytes.indexOf(row);
+        QVERIFY(at > 0);
+        bytes[at + row.size() - 1] = 0x03; // "data" is present, with no characters
+        const QString jet = dir.filePath(QStringLiteral("empty.mdb"));
+        writeFile(jet, bytes);
+        HelperProcessJetReader reader = Fixture::reader();
+        const QString out = dir.filePath(QStringLiteral("empty.db"));
+        QCOMPARE(reader.read(jet, out).status, JetReadResult::Status::Ok);
+        DataSource s;
+        s.setDatabaseName(out);
+        s.setRecordSource(QStringLiteral("Table1"));
+        QVERIFY(RefreshDataSource(s));
+        RecordSet *rs = s.Recordset();
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
+        QVERIFY(!rs->NoMatch());
+        QVERIFY(!rs->value(QStringLiteral("data")).isNull());
+        QCOMPARE(rs->value(QStringLiteral("data")).toString(), QString());
+    }
+
+    // A damaged file ends as a clear message naming it, and the catalogue it was meant to
+    // replace stays as it was.
+    void damagedFilesLeaveCatalogueUntouched_data()
+    {
+        QTest::addColumn<QString>("source"); // a fixture, or a damage made here
+        QTest::addColumn<QString>("expected"); // part of the message
+        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb" << "okuyucu durdu";
+        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb" << "okuyucu durdu";
+        QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb" << "bozuk";
+        QTest::newRow("not Jet") << "corrupt/not-jet.Mdb" << "Jet";
+        QTest::newRow("empty file") << "make:empty" << "Jet";
+        QTest::newRow("half of a file") << "make:half" << "Stok.Mdb";
+        QTest::newRow("last data page zeroed") << "make:zero-page" << "bozuk";
+        QTest::newRow("accounts file as stock") << "small/Cari.Mdb" << "StokKartlar tablosu yok";
+    }
+    void damagedFilesLeaveCatalogueUntouched()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QString jet = dir.filePath(QStringLiteral("Stok.Mdb"));
+        const QByteArray good = readFile(Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        if (source == QLatin1String("make:empty")) {
+            writeFile(jet, QByteArray());
+        } else if (source == QLatin1String("make:half")) {
+            writeFile(jet, good.left(good.size() / 2));
+        } else if (source == QLatin1String("make:zero-page")) {
+            QByteArray damaged = good;
+            int last = -1;
+            for (int page = 0; page * 4096 < damaged.size(); ++page)
+                if (damaged[page * 4096] == 0x01)
+                    last = page;
+            QVERIFY(last > 0);
+            damaged.replace(last * 4096, 4096, QByteArray(4096, '\0'));
+            writeFile(jet, damaged);
+        } else {
+            jet = Fixture::data(source);
+        }
+
+        const QString target = dir.filePath(QStringLiteral("Stok.db"));
+        writeFile(target, "the catalogue in use");
+        HelperProcessJetReader reader = Fixture::reader(30000);
+        QString message;
+        QVERIFY(!LocalCatalogue::importJet(File::Stock, jet, target, reader, &message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY2(message.contains(QFileInfo(jet).fileName()), qPrintable(message));
+        QCOMPARE(readFile(target), QByteArray("the catalogue in use"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.staging*"), QStringLiteral("*.partial")},
+                                            QDir::Files),
+                 QStringList());
+    }
+
+    void readerThatHangsOrDies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("hangs") << QByteArray("exec sleep 30") << "zaman sınırını";
+        QTest::newRow("killed") << QByteArray("kill -SEGV $$") << "okuyucu durdu";
+        QTest::newRow("fails quietly") << QByteArray("exit 3") << "okuyucu durdu";
+        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
+    }
+    void readerThatHangsOrDies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body), 1000);
+        const QString target = dir.filePath(QStringLiteral("Stok.db"));
+        QString message;
+        QVERIFY(!LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
+                                           target, reader, &message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("Stok.Mdb")));
+        QVERIFY(!QFile::exists(target));
+
+        HelperProcessJetReader missing(dir.filePath(QStringLiteral("no-such-reader")));
+        QVERIFY(!LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
+                                           target, missing, &message));
+        QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")), qPrintable(message));
+    }
+
+    void firstInstallFindsAnySpelling()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Stok.Mdb")), dir.filePath(QStringLiteral("STOK.MDB"))));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Cari.Mdb")), dir.filePath(QStringLiteral("cari.mdb"))));
+        LocalCatalogue catalogue(dir.path());
+        HelperProcessJetReader reader = Fixture::reader();
+        QCOMPARE(catalogue.installMissing(reader), QStringList());
+        QVERIFY(catalogue.hasLocal(File::Stock));
+        QVERIFY(catalogue.hasLocal(File::Accounts));
+
+        // Done once: an existing local catalogue is never rebuilt from the Jet files.
+        const QByteArray before = readFile(catalogue.localPath(File::Stock));
+        QFile::remove(dir.filePath(QStringLiteral("STOK.MDB")));
+        writeFile(dir.filePath(QStringLiteral("Stok.Mdb")), "not a database");
+        QCOMPARE(catalogue.installMissing(reader), QStringList());
+        QCOMPARE(readFile(catalogue.localPath(File::Stock)), before);
+    }
+
+    void bigCatalogue()
+    {
+        const QString big = Fixture::shared(QStringLiteral("big/Stok.Mdb"));
+        if (big.isEmpty())
+            QSKIP("../shared/fixtures/big is absent: volume import not checked");
+        QTemporaryDir dir;
+        const QString path = Fixture::importInto(dir, File::Stock, big);
+        DataSource s;
+        s.setDatabaseName(path);
+        s.setRecordSource(QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
+        QVERIFY(RefreshDataSource(s));
+        QCOMPARE(s.Recordset()->RecordCount(), 189780);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstJetImport)
+#include "tst_jet_import.moc"

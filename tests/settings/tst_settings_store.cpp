@@ -1,0 +1,117 @@
+#include "settings/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SettingKeys;
+
+class TstSettingsStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyStoreGivesDefaults()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
+        QCOMPARE(store.ReadSetting(YazNo), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(BarZum), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(Eleman), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(MinYuzde), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(Logo), QString());
+        QCOMPARE(store.ReadSetting(DosyaAd), QString());
+        QCOMPARE(store.ReadSetting(Ip), QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
+        QCOMPARE(store.ReadSetting(Sabit), QStringLiteral("False"));
+        QCOMPARE(store.ReadSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 2),
+                                   defaultSlotName(2)),
+                 QStringLiteral("3.Yazıcı"));
+        // Reading stores nothing.
+        QVERIFY(!QFile::exists(store.filePath()));
+    }
+
+    void valuesRoundTripThroughTheFile()
+    {
+        QTemporaryDir dir;
+        {
+            SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
+            QVERIFY(store.WriteSetting(MinYuzde, SettingsStore::fromReal(12.5)));
+            QVERIFY(store.WriteSetting(Eleman, QStringLiteral("-1")));
+            QVERIFY(store.WriteSetting(Logo, QString()));
+            QVERIFY(store.WriteSetting(Sabit, SettingsStore::fromBoolean(true)));
+            QVERIFY(store.WriteSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 0),
+                                       QStringLiteral("Kasa Şükrü, \"arka\"")));
+            QVERIFY(store.WriteSetting(KeyboardTop, SettingsStore::fromReal(1234.5)));
+            // On disk before the call returned.
+            QFile file(store.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains("Sabit=True"));
+        }
+        SettingsStore again(QStringLiteral("Velmora Vovarid"), dir.path());
+        QCOMPARE(again.ReadSetting(MinYuzde), QStringLiteral("12,5"));
+        QCOMPARE(*SettingsStore::toReal(again.ReadSetting(MinYuzde)), 12.5);
+        QCOMPARE(again.ReadSetting(Eleman), QStringLiteral("-1"));
+        QCOMPARE(again.ReadSetting(QString::fromUtf8(kMainSection), QStringLiteral("Logo"),
+                                   QStringLiteral("none")),
+                 QString());
+        QCOMPARE(*SettingsStore::toBoolean(again.ReadSetting(Sabit)), true);
+        QCOMPARE(again.ReadSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 0), {}),
+                 QStringLiteral("Kasa Şükrü, \"arka\""));
+        QCOMPARE(again.ReadSetting(KeyboardTop), QStringLiteral("1234,5"));
+
+        // Another executable name starts with an empty store.
+        SettingsStore renamed(QStringLiteral("Velmora Kopya"), dir.path());
+        QCOMPARE(renamed.ReadSetting(MinYuzde), QStringLiteral("0"));
+    }
+
+    void textForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boolean"); // -1 = does not read
+        QTest::newRow("True") << "True" << 1;
+        QTest::newRow("false any case") << "fALSE" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("minus one") << "-1" << 1;
+        QTest::newRow("word") << "evet" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void textForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, boolean);
+        const std::optional<bool> b = SettingsStore::toBoolean(text);
+        QCOMPARE(b.has_value(), boolean != -1);
+        if (b)
+            QCOMPARE(int(*b), boolean);
+    }
+
+    void integersAndReals()
+    {
+        QCOMPARE(SettingsStore::toInteger(QStringLiteral("-1")).value_or(99), -1);
+        QVERIFY(!SettingsStore::toInteger(QStringLiteral("2,5")));
+        QVERIFY(!SettingsStore::toInteger(QStringLiteral("abc")));
+        QVERIFY(!SettingsStore::toReal(QStringLiteral("abc")));
+    }
+
+    void brokenStoreNeverStopsTheProgram()
+    {
+        QTemporaryDir dir;
+        // A folder where the file should be: cannot be read nor written.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Velmora Vovarid.ini")));
+        SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
+        QCOMPARE(store.ReadSetting(YazNo), QStringLiteral("0"));
+        QVERIFY(!store.WriteSetting(YazNo, QStringLiteral("3")));
+
+        // A file of garbage reads as defaults.
+        QTemporaryDir dir2;
+        QFile junk(dir2.filePath(QStringLiteral("Velmora Vovarid.ini")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray("\x00\xff\xfe[[[=\n\x01\x02YazNo\n", 16));
+        junk.close();
+        SettingsStore garbage(QStringLiteral("Velmora Vovarid"), dir2.path());
+        QCOMPARE(garbage.ReadSetting(YazNo), QStringLiteral("0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSettingsStore)
+#include "tst_settings_store.moc"
