@@ -8,6 +8,6 @@
 class CatalogueWindow : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit CatalogueWindow(const CatalogueLists &lists, QWidget *parent = nullptr);
 };

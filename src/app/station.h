@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // The record sources the station lists its catalogue with.
-namespace StationQueries {
+namespace StationQueries
+{
 inline const QString listedItems =
     QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC");
 inline const QString staff =

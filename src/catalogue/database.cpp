@@ -8,12 +8,14 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string_view textArg(sqlite3_value *v)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
 }
 
 int turkishCollation(void *, int lengthA, const void *a, int lengthB, const void *b)

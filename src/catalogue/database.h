@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 // tr_match(x, pattern) (letter case ignored, "*" for any run of characters).
 class Database
 {
-public:
+  public:
     // Opens an existing file; never creates one. Null with `error` set on failure.
     static std::unique_ptr<Database> open(const QString &path, QString *error);
     ~Database();
@@ -39,7 +39,7 @@ public:
 
     static QString quoted(const QString &identifier);
 
-private:
+  private:
     explicit Database(const QString &path, sqlite3 *db) : m_path(path), m_db(db) {}
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -48,7 +48,7 @@ private:
 // Statement helper with bound QVariants; finalises itself.
 class Statement
 {
-public:
+  public:
     Statement(const Database &db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
@@ -67,7 +67,7 @@ public:
     // decides between text, whole number, real, Yes/No and date.
     QVariant value(int column, const QString &declaredType) const;
 
-private:
+  private:
     sqlite3_stmt *m_stmt = nullptr;
     sqlite3 *m_db = nullptr;
     QString m_error;

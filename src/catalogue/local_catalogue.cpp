@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 struct RequiredTable {
     const char *name;
@@ -28,11 +29,14 @@ QList<RequiredTable> requiredTables(LocalCatalogue::File file)
     return {{"CariKartlar", 45, {QStringLiteral("Unvan"), QStringLiteral("Gurup")}}};
 }
 
-// Sorting the lists by name is the station's commonest read: keep it indexed.
+// The item list (visible items by name) and the update's copy (all items by name) are
+// the station's big reads: an index for each, the first one covering the list.
 QStringList indexStatements(LocalCatalogue::File file)
 {
     if (file == LocalCatalogue::File::Stock)
-        return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_StokAdi\" ON "
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Listed\" ON "
+                               "\"StokKartlar\" (\"StokGizle\", \"StokAdi\" COLLATE TURKISH)"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_StokAdi\" ON "
                                "\"StokKartlar\" (\"StokAdi\" COLLATE TURKISH)")};
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"CariKartlar_Unvan\" ON "
                            "\"CariKartlar\" (\"Unvan\" COLLATE TURKISH)")};
@@ -67,7 +71,8 @@ QString checkStaging(LocalCatalogue::File file, const QString &jetPath, const Da
         }
     }
     if (file == LocalCatalogue::File::Stock) {
-        const QVector<Database::Column> columns = db.columns(db.tableName(QStringLiteral("StokKartlar")));
+        const QVector<Database::Column> columns =
+            db.columns(db.tableName(QStringLiteral("StokKartlar")));
         if (columns[1].name.compare(QLatin1String("StokAdi"), Qt::CaseInsensitive) != 0)
             return QStringLiteral("%1 içindeki StokKartlar tablosunda 2. alan StokAdi değil.")
                 .arg(name);
@@ -86,7 +91,8 @@ QString LocalCatalogue::jetName(File file)
 
 QString LocalCatalogue::localPath(File file) const
 {
-    return m_folder + (file == File::Stock ? QStringLiteral("/Stok.db") : QStringLiteral("/Cari.db"));
+    return m_folder +
+           (file == File::Stock ? QStringLiteral("/Stok.db") : QStringLiteral("/Cari.db"));
 }
 
 bool LocalCatalogue::hasLocal(File file) const
@@ -150,12 +156,13 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             problem = checkStaging(file, jetPath, *db);
             for (const QString &sql : indexStatements(file))
                 if (problem.isEmpty() && !db->exec(sql, {}, &error))
-                    problem = QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
+                    problem =
+                        QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
         }
     }
     // A rename replaces the old file in one step: readers see the old or the new catalogue.
-    if (problem.isEmpty() &&
-        std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(targetPath).constData()) != 0)
+    if (problem.isEmpty() && std::rename(QFile::encodeName(staging).constData(),
+                                         QFile::encodeName(targetPath).constData()) != 0)
         problem = QStringLiteral("%1 yerine konamadı.").arg(targetPath);
     if (!problem.isEmpty()) {
         QFile::remove(staging);

@@ -11,14 +11,14 @@
 //   Cari.Mdb -> Cari.db (CariKartlar)
 class LocalCatalogue
 {
-public:
+  public:
     enum class File { Stock, Accounts };
 
     explicit LocalCatalogue(QString programFolder);
 
     QString folder() const { return m_folder; }
-    static QString jetName(File file);   // "Stok.Mdb", "Cari.Mdb"
-    QString localPath(File file) const;  // the SQLite file the station reads
+    static QString jetName(File file);  // "Stok.Mdb", "Cari.Mdb"
+    QString localPath(File file) const; // the SQLite file the station reads
     bool hasLocal(File file) const;
 
     // The Jet file of that name in `folder`, whatever the letter case of its name; empty
@@ -40,6 +40,6 @@ public:
     // The Turkish message for a failed read of `jetPath`.
     static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
 
-private:
+  private:
     QString m_folder;
 };

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 const QRegularExpression::PatternOptions kOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
@@ -22,8 +23,8 @@ std::optional<QVariant> literal(const QString &text)
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return QVariant(1); // Jet's True is -1; stored Yes/No values are 0 or 1 here
     if (text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')) && text.size() >= 2)
-        return QVariant(text.mid(1, text.size() - 2).replace(QStringLiteral("''"),
-                                                              QStringLiteral("'")));
+        return QVariant(
+            text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
     bool ok = false;
     const qlonglong number = text.toLongLong(&ok);
     if (ok)
@@ -40,10 +41,10 @@ bool fail(QString *error, const QString &message)
 
 } // namespace
 
-namespace QueryMap {
+namespace QueryMap
+{
 
-std::optional<MappedQuery> recordSource(const Database &db, const QString &jetText,
-                                        QString *error)
+std::optional<MappedQuery> recordSource(const Database &db, const QString &jetText, QString *error)
 {
     static const QRegularExpression bareTable(QStringLiteral(R"(^\s*(\w+)\s*$)"), kOptions);
     static const QRegularExpression select(
@@ -107,8 +108,7 @@ std::optional<MappedQuery> recordSource(const Database &db, const QString &jetTe
     return q;
 }
 
-std::optional<MappedStatement> statement(const Database &db, const QString &jetText,
-                                         QString *error)
+std::optional<MappedStatement> statement(const Database &db, const QString &jetText, QString *error)
 {
     static const QRegularExpression deleteAll(
         QStringLiteral(R"(^\s*delete\s+from\s+(\w+)\s*;?\s*$)"), kOptions);

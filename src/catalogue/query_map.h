@@ -13,11 +13,11 @@
 // letter case; text comparison ignores letter case (Turkish rules) and Order By sorts in
 // Turkish alphabetical order.
 struct MappedQuery {
-    QString table;            // real name in the file
-    QString fromWhereOrder;   // " FROM ... [WHERE ...] ORDER BY ..." in the set's order
-    QString whereSql;         // "" or "AND ..." condition for further searches
-    QString orderSql;         // ORDER BY clause
-    QVariantList params;      // literals of the condition, bound by position
+    QString table;          // real name in the file
+    QString fromWhereOrder; // " FROM ... [WHERE ...] ORDER BY ..." in the set's order
+    QString whereSql;       // "" or "AND ..." condition for further searches
+    QString orderSql;       // ORDER BY clause
+    QVariantList params;    // literals of the condition, bound by position
 };
 
 struct MappedStatement {
@@ -25,9 +25,9 @@ struct MappedStatement {
     QVariantList params;
 };
 
-namespace QueryMap {
-std::optional<MappedQuery> recordSource(const Database &db, const QString &jetText,
-                                        QString *error);
+namespace QueryMap
+{
+std::optional<MappedQuery> recordSource(const Database &db, const QString &jetText, QString *error);
 std::optional<MappedStatement> statement(const Database &db, const QString &jetText,
                                          QString *error);
 } // namespace QueryMap

@@ -138,11 +138,10 @@ bool RecordSet::Update(QString *error)
         values << *m_newRow[i];
     }
     const QString table = Database::quoted(m_query.table);
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')),
-                                       marks.join(QLatin1Char(',')));
+    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, names.join(QLatin1Char(',')),
+                                                   marks.join(QLatin1Char(',')));
     m_adding = false;
     return m_db->exec(sql, values, error);
 }

@@ -32,7 +32,7 @@ struct SearchCondition {
 // the file when asked for.
 class RecordSet
 {
-public:
+  public:
     RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds);
 
     bool isBOF() const { return m_bof; }
@@ -72,7 +72,7 @@ public:
     void Close();
     bool isOpen() const { return m_open; }
 
-private:
+  private:
     bool hasCurrent() const { return m_open && !m_bof && !m_eof; }
     void loadCurrent() const;
 
@@ -95,7 +95,7 @@ private:
 // setting opens nothing; Refresh opens the record set anew from both.
 class DataSource
 {
-public:
+  public:
     QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     QString RecordSource() const { return m_recordSource; }
@@ -107,7 +107,7 @@ public:
     bool Refresh(QString *error = nullptr);
     RecordSet *Recordset() const { return m_recordset.get(); }
 
-private:
+  private:
     QString m_databaseName;
     QString m_recordSource;
     QString m_openedPath;
@@ -122,10 +122,10 @@ bool RefreshDataSource(DataSource &source, QString *error = nullptr);
 // A connection of its own to a catalogue file, for statements.
 class DirectConnection
 {
-public:
+  public:
     static std::unique_ptr<DirectConnection> OpenDatabase(const QString &path, QString *error);
     bool Execute(const QString &jetStatement, QString *error = nullptr);
 
-private:
+  private:
     std::unique_ptr<Database> m_db;
 };

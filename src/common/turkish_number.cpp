@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace TurkishNumber {
-namespace {
+namespace TurkishNumber
+{
+namespace
+{
 
 // A non-negative decimal number as digit strings, rounded to a fixed count of decimals.
 struct Digits {

@@ -6,7 +6,8 @@
 // Numbers as the operator sees them: Turkish regional format, comma as the decimal
 // separator and dot as the thousands separator. The patterns are named after the
 // format strings the station has always used for its fields and labels.
-namespace TurkishNumber {
+namespace TurkishNumber
+{
 
 // Reads "1.234,5", "12,", "-3", ",5". Dots are thousands separators wherever they stand
 // ("1.5" reads 15). Returns nothing for text that is not a number ("", "abc", "1,2,3").

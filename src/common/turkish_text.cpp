@@ -2,8 +2,10 @@
 
 #include <vector>
 
-namespace TurkishText {
-namespace {
+namespace TurkishText
+{
+namespace
+{
 
 constexpr char32_t kInvalid = 0xFFFD;
 
@@ -93,7 +95,10 @@ char32_t lower(char32_t c)
     return c;
 }
 
-bool isUpper(char32_t c) { return lower(c) != c; }
+bool isUpper(char32_t c)
+{
+    return lower(c) != c;
+}
 
 bool isLetter(char32_t c)
 {
@@ -105,24 +110,49 @@ bool isLetter(char32_t c)
 }
 
 // Letters of the Turkish alphabet (with q, w, x) in order, as small letters.
-constexpr char32_t kAlphabet[] = {U'a', U'b', U'c', U'ç', U'd', U'e', U'f', U'g', U'ğ',
-                                  U'h', U'ı', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
-                                  U'ö', U'p', U'q', U'r', U's', U'ş', U't', U'u', U'ü',
-                                  U'v', U'w', U'x', U'y', U'z'};
+constexpr char32_t kAlphabet[] = {U'a', U'b', U'c', U'ç', U'd', U'e', U'f', U'g', U'ğ', U'h', U'ı',
+                                  U'i', U'j', U'k', U'l', U'm', U'n', U'o', U'ö', U'p', U'q', U'r',
+                                  U's', U'ş', U't', U'u', U'ü', U'v', U'w', U'x', U'y', U'z'};
 
 // An accented letter that is not a letter of its own in Turkish sorts with its base.
 char32_t baseLetter(char32_t small, bool &accented)
 {
     accented = true;
     switch (small) {
-    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': return U'a';
-    case U'è': case U'é': case U'ê': case U'ë': return U'e';
-    case U'ì': case U'í': case U'î': case U'ï': return U'i';
-    case U'ò': case U'ó': case U'ô': case U'õ': return U'o';
-    case U'ù': case U'ú': case U'û': return U'u';
-    case U'ñ': return U'n';
-    case U'ý': case U'ÿ': return U'y';
-    default: accented = false; return small;
+    case U'à':
+    case U'á':
+    case U'â':
+    case U'ã':
+    case U'ä':
+    case U'å':
+        return U'a';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë':
+        return U'e';
+    case U'ì':
+    case U'í':
+    case U'î':
+    case U'ï':
+        return U'i';
+    case U'ò':
+    case U'ó':
+    case U'ô':
+    case U'õ':
+        return U'o';
+    case U'ù':
+    case U'ú':
+    case U'û':
+        return U'u';
+    case U'ñ':
+        return U'n';
+    case U'ý':
+    case U'ÿ':
+        return U'y';
+    default:
+        accented = false;
+        return small;
     }
 }
 
@@ -132,7 +162,29 @@ struct Weight {
     unsigned char tertiary;  // 1 for a capital letter
 };
 
+Weight computeWeight(char32_t c);
+
+// Weights of the Latin letters and punctuation come from a table built once: sorting the
+// item list compares names millions of times.
+constexpr char32_t kTableSize = 0x250;
+
+const Weight *weightTable()
+{
+    static const std::vector<Weight> table = [] {
+        std::vector<Weight> t(kTableSize);
+        for (char32_t c = 0; c < kTableSize; ++c)
+            t[c] = computeWeight(c);
+        return t;
+    }();
+    return table.data();
+}
+
 Weight weigh(char32_t c)
+{
+    return c < kTableSize ? weightTable()[c] : computeWeight(c);
+}
+
+Weight computeWeight(char32_t c)
 {
     const char32_t small = lower(c);
     bool accented = false;

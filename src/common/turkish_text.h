@@ -5,7 +5,8 @@
 
 // Letter case and alphabetical order of Turkish text, on UTF-8 bytes so that the
 // database can call them per row without building QStrings.
-namespace TurkishText {
+namespace TurkishText
+{
 
 // Small letters under Turkish rules: I -> ı, İ -> i, Ç -> ç, Ğ -> ğ, Ö -> ö, Ş -> ş,
 // Ü -> ü, and the ordinary pairs of the Latin, Greek and Cyrillic letters.

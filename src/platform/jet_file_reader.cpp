@@ -9,7 +9,8 @@
 #define VELMORA_HELPER_DIR ""
 #endif
 
-namespace {
+namespace
+{
 
 constexpr qint64 kMaxReport = 64 * 1024; // the reader's report is a few lines
 

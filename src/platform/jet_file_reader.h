@@ -22,7 +22,7 @@ struct JetReadResult {
 
 class JetFileReader
 {
-public:
+  public:
     virtual ~JetFileReader() = default;
     // Writes `sqlitePath` only on success; on failure nothing is left there.
     virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath) = 0;
@@ -32,7 +32,7 @@ public:
 // that a damaged file that crashes or hangs the Jet library cannot touch the station.
 class HelperProcessJetReader : public JetFileReader
 {
-public:
+  public:
     explicit HelperProcessJetReader(QString helperPath = defaultHelperPath(),
                                     int timeoutMs = 120000);
     JetReadResult read(const QString &jetPath, const QString &sqlitePath) override;
@@ -40,7 +40,7 @@ public:
     // Beside the running executable, else where the build put it.
     static QString defaultHelperPath();
 
-private:
+  private:
     QString m_helperPath;
     int m_timeoutMs;
 };

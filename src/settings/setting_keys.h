@@ -4,7 +4,8 @@
 
 // Every key the station keeps between runs, with its section and the default a reader
 // gets when the key is missing. Slot keys carry the slot number 0..4 as a suffix.
-namespace SettingKeys {
+namespace SettingKeys
+{
 
 struct Key {
     const char *section;

@@ -9,7 +9,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 
 QString configFolder(const QString &folder)
 {
@@ -63,8 +64,7 @@ QString SettingsStore::ReadSetting(const SettingKeys::Key &key) const
                        QString::fromUtf8(key.defaultValue));
 }
 
-bool SettingsStore::WriteSetting(const QString &section, const QString &key,
-                                 const QString &value)
+bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
 {
     m_settings->setValue(keyPath(section, key), value);
     m_settings->sync();

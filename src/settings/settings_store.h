@@ -13,7 +13,7 @@ class QSettings;
 // application name is the running executable's file name without extension.
 class SettingsStore
 {
-public:
+  public:
     // `folder` empty: the user's configuration folder (XDG_CONFIG_HOME or ~/.config).
     explicit SettingsStore(const QString &applicationName, const QString &folder = QString());
     ~SettingsStore();
@@ -41,7 +41,7 @@ public:
     static QString fromBoolean(bool value);
     static QString fromReal(double value);
 
-private:
+  private:
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
     bool m_readable = true;

@@ -18,7 +18,7 @@ class TstStationStart : public QObject
         QVERIFY(QFile::copy(Fixture::data(fixture), dir.filePath(as)));
     }
 
-private slots:
+  private slots:
     void firstStartBuildsCatalogueAndLists()
     {
         QTemporaryDir dir;

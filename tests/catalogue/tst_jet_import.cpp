@@ -11,7 +11,8 @@
 
 using File = LocalCatalogue::File;
 
-namespace {
+namespace
+{
 
 // Our value in the text form of the fixtures' CSV dumps (made by an independent reader).
 bool sameAsDump(const QVariant &ours, const QString &dump, const QString &type)
@@ -55,7 +56,7 @@ QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &
 class TstJetImport : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     // Every table, field and value as the independent reader dumped them, in order.
     void importKeepsEverything_data()
     {
@@ -63,23 +64,22 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QStringList>("dumps");
-        QTest::newRow("small Stok") << "small/Stok.Mdb" << int(File::Stock)
-                                    << QStringList{"StokKartlar", "Birim", "Gurup"}
-                                    << QStringList{"small/StokKartlar.csv", "small/Birim.csv",
-                                                   "small/Gurup.csv"};
-        QTest::newRow("small Cari") << "small/Cari.Mdb" << int(File::Accounts)
-                                    << QStringList{"CariKartlar"}
-                                    << QStringList{"small/CariKartlar.csv"};
-        QTest::newRow("small Cari-bos") << "small/Cari-bos.Mdb" << int(File::Accounts)
-                                        << QStringList{"CariKartlar"}
-                                        << QStringList{"small/Cari-bos_CariKartlar.csv"};
+        QTest::newRow("small Stok")
+            << "small/Stok.Mdb" << int(File::Stock) << QStringList{"StokKartlar", "Birim", "Gurup"}
+            << QStringList{"small/StokKartlar.csv", "small/Birim.csv", "small/Gurup.csv"};
+        QTest::newRow("small Cari")
+            << "small/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
+            << QStringList{"small/CariKartlar.csv"};
+        QTest::newRow("small Cari-bos")
+            << "small/Cari-bos.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
+            << QStringList{"small/Cari-bos_CariKartlar.csv"};
         QTest::newRow("mart Stok") << "paket-mart/Stok.Mdb" << int(File::Stock)
                                    << QStringList{"StokKartlar", "Birim", "Gurup"}
                                    << QStringList{"paket-mart/StokKartlar.csv",
                                                   "paket-mart/Birim.csv", "paket-mart/Gurup.csv"};
-        QTest::newRow("mart Cari") << "paket-mart/Cari.Mdb" << int(File::Accounts)
-                                   << QStringList{"CariKartlar"}
-                                   << QStringList{"paket-mart/CariKartlar.csv"};
+        QTest::newRow("mart Cari")
+            << "paket-mart/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
+            << QStringList{"paket-mart/CariKartlar.csv"};
     }
     void importKeepsEverything()
     {
@@ -101,14 +101,16 @@ private slots:
             for (int f = 0; f < rs->fieldCount(); ++f)
                 QCOMPARE(rs->fieldName(f), csv.header[f]);
             QCOMPARE(rs->RecordCount(), csv.rows.size());
-            const QVector<Database::Column> columns = Database::open(db, &error)->columns(tables[t]);
+            const QVector<Database::Column> columns =
+                Database::open(db, &error)->columns(tables[t]);
             for (int r = 0; !rs->isEOF(); rs->MoveNext(), ++r) {
                 for (int f = 0; f < rs->fieldCount(); ++f) {
                     const QVariant v = rs->value(f);
                     QVERIFY2(sameAsDump(v, csv.rows[r][f], columns[f].declaredType),
                              qPrintable(QStringLiteral("%1 row %2 %3: %4 vs %5")
-                                            .arg(tables[t]).arg(r).arg(csv.header[f],
-                                                 v.toString(), csv.rows[r][f])));
+                                            .arg(tables[t])
+                                            .arg(r)
+                                            .arg(csv.header[f], v.toString(), csv.rows[r][f])));
                 }
             }
         }
@@ -117,14 +119,16 @@ private slots:
     void keepsJetTypes()
     {
         QTemporaryDir dir;
-        const QString path = Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QString path =
+            Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
         QString error;
         const auto db = Database::open(path, &error);
         QVERIFY(db);
         QStringList types;
         for (const Database::Column &c : db->columns(QStringLiteral("StokKartlar")))
             types << c.name + QLatin1Char(' ') + c.declaredType.section(QLatin1Char(' '), 0, 0);
-        QCOMPARE(types.mid(0, 3), (QStringList{"StokKodu TEXT(20)", "StokAdi TEXT(60)", "Barkod TEXT(30)"}));
+        QCOMPARE(types.mid(0, 3),
+                 (QStringList{"StokKodu TEXT(20)", "StokAdi TEXT(60)", "Barkod TEXT(30)"}));
         QVERIFY(types.contains(QStringLiteral("KdvOrani LONG")));
         QVERIFY(types.contains(QStringLiteral("AlisTarihi DATETIME")));
         QVERIFY(types.contains(QStringLiteral("Aciklama MEMO")));
@@ -138,13 +142,16 @@ private slots:
         s.setRecordSource(QStringLiteral("Select * From StokKartlar Order By StokAdi"));
         QVERIFY(RefreshDataSource(s));
         RecordSet *rs = s.Recordset();
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("ÇARŞAF TAKIMI")));
+        rs->FindFirst(
+            SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("ÇARŞAF TAKIMI")));
         QVERIFY(!rs->NoMatch());
         QCOMPARE(rs->value(QStringLiteral("Aciklama")).toString().size(), 5588);
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("HAVLU BORNOZ SETİ")));
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"),
+                                              QStringLiteral("HAVLU BORNOZ SETİ")));
         QCOMPARE(rs->value(QStringLiteral("AlisTarihi")).toDateTime().date(), QDate(1899, 12, 30));
         QCOMPARE(rs->value(QStringLiteral("Barkod")).toString(), QStringLiteral("0012345678905"));
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("DÜĞME ÇEŞİTLERİ")));
+        rs->FindFirst(
+            SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("DÜĞME ÇEŞİTLERİ")));
         QVERIFY(rs->value(QStringLiteral("Barkod")).isNull());
         QCOMPARE(rs->value(QStringLiteral("Miktar")).toDouble(), -2.0);
         QCOMPARE(rs->value(QStringLiteral("StokGizle")).typeId(), QMetaType::Bool);
@@ -203,7 +210,8 @@ private slots:
             QSKIP("../shared/fixtures/jet3 is absent: null mask not checked");
         QTemporaryDir dir;
         QByteArray bytes = readFile(sample);
-        const QByteArray row = QByteArray::fromHex("02726f7736303007070102" "01");
+        const QByteArray row = QByteArray::fromHex("02726f7736303007070102"
+                                                   "01");
         const qsizetype at = bytes.indexOf(row);
         QVERIFY(at > 0);
         bytes[at + row.size() - 1] = 0x03; // "data" is present, with no characters
@@ -227,16 +235,24 @@ private slots:
     // replace stays as it was.
     void damagedFilesLeaveCatalogueUntouched_data()
     {
-        QTest::addColumn<QString>("source"); // a fixture, or a damage made here
+        QTest::addColumn<QString>("source");   // a fixture, or a damage made here
         QTest::addColumn<QString>("expected"); // part of the message
-        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb" << "okuyucu durdu";
-        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb" << "okuyucu durdu";
-        QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb" << "bozuk";
-        QTest::newRow("not Jet") << "corrupt/not-jet.Mdb" << "Jet";
-        QTest::newRow("empty file") << "make:empty" << "Jet";
-        QTest::newRow("half of a file") << "make:half" << "Stok.Mdb";
-        QTest::newRow("last data page zeroed") << "make:zero-page" << "bozuk";
-        QTest::newRow("accounts file as stock") << "small/Cari.Mdb" << "StokKartlar tablosu yok";
+        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb"
+                                               << "okuyucu durdu";
+        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb"
+                                               << "okuyucu durdu";
+        QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb"
+                                   << "bozuk";
+        QTest::newRow("not Jet") << "corrupt/not-jet.Mdb"
+                                 << "Jet";
+        QTest::newRow("empty file") << "make:empty"
+                                    << "Jet";
+        QTest::newRow("half of a file") << "make:half"
+                                        << "Stok.Mdb";
+        QTest::newRow("last data page zeroed") << "make:zero-page"
+                                               << "bozuk";
+        QTest::newRow("accounts file as stock") << "small/Cari.Mdb"
+                                                << "StokKartlar tablosu yok";
     }
     void damagedFilesLeaveCatalogueUntouched()
     {
@@ -270,8 +286,9 @@ private slots:
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY2(message.contains(QFileInfo(jet).fileName()), qPrintable(message));
         QCOMPARE(readFile(target), QByteArray("the catalogue in use"));
-        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.staging*"), QStringLiteral("*.partial")},
-                                            QDir::Files),
+        QCOMPARE(QDir(dir.path())
+                     .entryList({QStringLiteral("*.staging*"), QStringLiteral("*.partial")},
+                                QDir::Files),
                  QStringList());
     }
 
@@ -282,7 +299,8 @@ private slots:
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << "zaman sınırını";
         QTest::newRow("killed") << QByteArray("kill -SEGV $$") << "okuyucu durdu";
         QTest::newRow("fails quietly") << QByteArray("exit 3") << "okuyucu durdu";
-        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
+        QTest::newRow("says ok, writes nothing")
+            << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
     }
     void readerThatHangsOrDies()
     {
@@ -292,23 +310,28 @@ private slots:
         HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body), 1000);
         const QString target = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
-                                           target, reader, &message));
+        QVERIFY(!LocalCatalogue::importJet(File::Stock,
+                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                           reader, &message));
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("Stok.Mdb")));
         QVERIFY(!QFile::exists(target));
 
         HelperProcessJetReader missing(dir.filePath(QStringLiteral("no-such-reader")));
-        QVERIFY(!LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
-                                           target, missing, &message));
-        QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")), qPrintable(message));
+        QVERIFY(!LocalCatalogue::importJet(File::Stock,
+                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                           missing, &message));
+        QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")),
+                 qPrintable(message));
     }
 
     void firstInstallFindsAnySpelling()
     {
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Stok.Mdb")), dir.filePath(QStringLiteral("STOK.MDB"))));
-        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Cari.Mdb")), dir.filePath(QStringLiteral("cari.mdb"))));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Stok.Mdb")),
+                            dir.filePath(QStringLiteral("STOK.MDB"))));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Cari.Mdb")),
+                            dir.filePath(QStringLiteral("cari.mdb"))));
         LocalCatalogue catalogue(dir.path());
         HelperProcessJetReader reader = Fixture::reader();
         QCOMPARE(catalogue.installMissing(reader), QStringList());
@@ -332,7 +355,8 @@ private slots:
         const QString path = Fixture::importInto(dir, File::Stock, big);
         DataSource s;
         s.setDatabaseName(path);
-        s.setRecordSource(QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
+        s.setRecordSource(
+            QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
         QVERIFY(RefreshDataSource(s));
         QCOMPARE(s.Recordset()->RecordCount(), 189780);
     }

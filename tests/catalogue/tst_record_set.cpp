@@ -6,9 +6,12 @@
 
 using File = LocalCatalogue::File;
 
-namespace {
-const QString kListed = QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC");
-const QString kStaff = QStringLiteral("Select * From CariKartlar Where Gurup='Eleman' Order By Unvan Asc");
+namespace
+{
+const QString kListed =
+    QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC");
+const QString kStaff =
+    QStringLiteral("Select * From CariKartlar Where Gurup='Eleman' Order By Unvan Asc");
 } // namespace
 
 class TstRecordSet : public QObject
@@ -29,11 +32,13 @@ class TstRecordSet : public QObject
         return s;
     }
 
-private slots:
+  private slots:
     void initTestCase()
     {
-        m_stock = Fixture::importInto(m_dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
-        m_accounts = Fixture::importInto(m_dir, File::Accounts, Fixture::data(QStringLiteral("small/Cari.Mdb")));
+        m_stock = Fixture::importInto(m_dir, File::Stock,
+                                      Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        m_accounts = Fixture::importInto(m_dir, File::Accounts,
+                                         Fixture::data(QStringLiteral("small/Cari.Mdb")));
     }
 
     void listedItemsLeaveOutHiddenAndSortTurkish()
@@ -96,21 +101,36 @@ private slots:
         QTest::addColumn<int>("kind"); // 0 equals, 1 matches
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("found"); // "" = NoMatch
-        QTest::newRow("by name") << 0 << "ŞİFON EŞARP" << "ŞİFON EŞARP";
-        QTest::newRow("by name any case") << 0 << "şifon eşarp" << "ŞİFON EŞARP";
-        QTest::newRow("apostrophe") << 0 << "LEVI'S KOT PANTOLON" << "LEVI'S KOT PANTOLON";
-        QTest::newRow("quote injection") << 0 << "x' OR '1'='1" << "";
-        QTest::newRow("hidden item not listed") << 0 << "ipek fular" << "";
-        QTest::newRow("empty prefix") << 1 << "*" << "BERE ÖRME";
-        QTest::newRow("prefix") << 1 << "gö*" << "GÖMLEK KETEN BEYAZ";
-        QTest::newRow("prefix with apostrophe") << 1 << "D'A*" << "D'ARC KUMAŞ";
-        QTest::newRow("dotted İ") << 1 << "İPEK*" << "ipek eşarp"; // e before ş
-        QTest::newRow("contains") << 1 << "*KAZAK*" << "ÇOCUK KAZAK";
-        QTest::newRow("star inside") << 1 << "YASTIK*2'L*" << "YASTIK KILIFI 2'Lİ";
-        QTest::newRow("question mark is literal") << 1 << "B?RE*" << "";
-        QTest::newRow("bracket is literal") << 1 << "[B]*" << "";
-        QTest::newRow("hash is literal") << 1 << "#*" << "";
-        QTest::newRow("no such prefix") << 1 << "XYZ*" << "";
+        QTest::newRow("by name") << 0 << "ŞİFON EŞARP"
+                                 << "ŞİFON EŞARP";
+        QTest::newRow("by name any case") << 0 << "şifon eşarp"
+                                          << "ŞİFON EŞARP";
+        QTest::newRow("apostrophe") << 0 << "LEVI'S KOT PANTOLON"
+                                    << "LEVI'S KOT PANTOLON";
+        QTest::newRow("quote injection") << 0 << "x' OR '1'='1"
+                                         << "";
+        QTest::newRow("hidden item not listed") << 0 << "ipek fular"
+                                                << "";
+        QTest::newRow("empty prefix") << 1 << "*"
+                                      << "BERE ÖRME";
+        QTest::newRow("prefix") << 1 << "gö*"
+                                << "GÖMLEK KETEN BEYAZ";
+        QTest::newRow("prefix with apostrophe") << 1 << "D'A*"
+                                                << "D'ARC KUMAŞ";
+        QTest::newRow("dotted İ") << 1 << "İPEK*"
+                                  << "ipek eşarp"; // e before ş
+        QTest::newRow("contains") << 1 << "*KAZAK*"
+                                  << "ÇOCUK KAZAK";
+        QTest::newRow("star inside") << 1 << "YASTIK*2'L*"
+                                     << "YASTIK KILIFI 2'Lİ";
+        QTest::newRow("question mark is literal") << 1 << "B?RE*"
+                                                  << "";
+        QTest::newRow("bracket is literal") << 1 << "[B]*"
+                                            << "";
+        QTest::newRow("hash is literal") << 1 << "#*"
+                                         << "";
+        QTest::newRow("no such prefix") << 1 << "XYZ*"
+                                        << "";
     }
     void findFirst()
     {
@@ -139,7 +159,8 @@ private slots:
     void emptyRecordSetAndPositions()
     {
         QTemporaryDir dir;
-        const QString empty = Fixture::importInto(dir, File::Accounts, Fixture::data(QStringLiteral("small/Cari-bos.Mdb")));
+        const QString empty = Fixture::importInto(
+            dir, File::Accounts, Fixture::data(QStringLiteral("small/Cari-bos.Mdb")));
         DataSource s = open(empty, kStaff);
         RecordSet *rs = s.Recordset();
         QVERIFY(rs->isBOF());
@@ -167,12 +188,18 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("source");
-        QTest::newRow("missing file") << "nothing.db" << "StokKartlar";
-        QTest::newRow("unknown table") << "" << "Select * From Yok";
-        QTest::newRow("unknown field") << "" << "Select * From StokKartlar Where Yok=False";
-        QTest::newRow("unknown order") << "" << "Select * From StokKartlar Order By Yok";
-        QTest::newRow("other statement") << "" << "Select StokAdi From StokKartlar; DROP TABLE Birim";
-        QTest::newRow("not a database") << "junk" << "StokKartlar";
+        QTest::newRow("missing file") << "nothing.db"
+                                      << "StokKartlar";
+        QTest::newRow("unknown table") << ""
+                                       << "Select * From Yok";
+        QTest::newRow("unknown field") << ""
+                                       << "Select * From StokKartlar Where Yok=False";
+        QTest::newRow("unknown order") << ""
+                                       << "Select * From StokKartlar Order By Yok";
+        QTest::newRow("other statement") << ""
+                                         << "Select StokAdi From StokKartlar; DROP TABLE Birim";
+        QTest::newRow("not a database") << "junk"
+                                        << "StokKartlar";
     }
     void badSourcesAreErrors()
     {
@@ -203,7 +230,8 @@ private slots:
     void deleteAndAddRows()
     {
         QTemporaryDir dir;
-        const QString local = Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QString local =
+            Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
         DataSource data1;
         data1.setDatabaseName(local);
         data1.setRecordSource(QStringLiteral("Birim"));

@@ -7,7 +7,7 @@ using namespace TurkishNumber;
 class TstTurkishNumber : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void reading_data()
     {
         QTest::addColumn<QString>("text");
@@ -91,23 +91,32 @@ private slots:
         // Typed into a field -> shown: a comma selects "#,##0.##", else "#####0".
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grouping added") << "1234,5" << "1.234,5";
-        QTest::newRow("comma kept for decimals") << "12," << "12,";
-        QTest::newRow("trailing zero dropped") << "0,50" << "0,5";
-        QTest::newRow("third decimal rounded") << "1,234" << "1,23";
-        QTest::newRow("leading zeros") << "0012" << "12";
-        QTest::newRow("dots read as grouping") << "1.234" << "1234";
-        QTest::newRow("dot typed in quantity") << "1.5" << "15";
+        QTest::newRow("grouping added") << "1234,5"
+                                        << "1.234,5";
+        QTest::newRow("comma kept for decimals") << "12,"
+                                                 << "12,";
+        QTest::newRow("trailing zero dropped") << "0,50"
+                                               << "0,5";
+        QTest::newRow("third decimal rounded") << "1,234"
+                                               << "1,23";
+        QTest::newRow("leading zeros") << "0012"
+                                       << "12";
+        QTest::newRow("dots read as grouping") << "1.234"
+                                               << "1234";
+        QTest::newRow("dot typed in quantity") << "1.5"
+                                               << "15";
     }
     void fieldReformatting()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         const double value = *read(typed);
-        const QString got = typed.contains(QLatin1Char(',')) ? formatUpTo2(value) : formatWhole(value);
+        const QString got =
+            typed.contains(QLatin1Char(',')) ? formatUpTo2(value) : formatWhole(value);
         QCOMPARE(got, shown);
         // A second pass finds the text already in its format.
-        const QString again = got.contains(QLatin1Char(',')) ? formatUpTo2(*read(got)) : formatWhole(*read(got));
+        const QString again =
+            got.contains(QLatin1Char(',')) ? formatUpTo2(*read(got)) : formatWhole(*read(got));
         QCOMPARE(again, got);
     }
 
@@ -123,18 +132,30 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected"); // "" = cannot be built
-        QTest::newRow("1,5") << "1,5" << "000150";
-        QTest::newRow("0,5") << "0,5" << "000050";
-        QTest::newRow("1234,5") << "1234,5" << "123450";
-        QTest::newRow("0") << "0" << "000000";
-        QTest::newRow("2,5") << "2,5" << "000250";
-        QTest::newRow("12,5") << "12,5" << "001250";
-        QTest::newRow("largest") << "9999,99" << "999999";
-        QTest::newRow("rounds into range") << "9999,994" << "999999";
-        QTest::newRow("rounds out of range") << "9999,995" << "";
-        QTest::newRow("10000") << "10000" << "";
-        QTest::newRow("negative") << "-1" << "";
-        QTest::newRow("not a number") << "abc" << "";
+        QTest::newRow("1,5") << "1,5"
+                             << "000150";
+        QTest::newRow("0,5") << "0,5"
+                             << "000050";
+        QTest::newRow("1234,5") << "1234,5"
+                                << "123450";
+        QTest::newRow("0") << "0"
+                           << "000000";
+        QTest::newRow("2,5") << "2,5"
+                             << "000250";
+        QTest::newRow("12,5") << "12,5"
+                              << "001250";
+        QTest::newRow("largest") << "9999,99"
+                                 << "999999";
+        QTest::newRow("rounds into range") << "9999,994"
+                                           << "999999";
+        QTest::newRow("rounds out of range") << "9999,995"
+                                             << "";
+        QTest::newRow("10000") << "10000"
+                               << "";
+        QTest::newRow("negative") << "-1"
+                                  << "";
+        QTest::newRow("not a number") << "abc"
+                                      << "";
     }
     void sixDigits()
     {

@@ -6,7 +6,8 @@
 #include <QTest>
 #include <algorithm>
 
-namespace {
+namespace
+{
 std::string u8(const QString &s)
 {
     return s.toStdString();
@@ -16,7 +17,7 @@ std::string u8(const QString &s)
 class TstTurkishText : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void foldsTurkishPairs()
     {
         QCOMPARE(QString::fromStdString(TurkishText::fold(u8(QStringLiteral("İPEK IŞIK ÇĞÖŞÜ Â")))),
@@ -32,20 +33,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("prefix") << "KAZAK YÜN V YAKA" << "kaz*" << true;
-        QTest::newRow("empty prefix") << "KAZAK" << "*" << true;
-        QTest::newRow("contains") << "ÇOCUK KAZAK" << "*KAZAK*" << true;
-        QTest::newRow("dotted capital") << "ipek eşarp" << "İPEK*" << true;
-        QTest::newRow("dotless capital") << "ılık battaniye" << "ILIK*" << true;
-        QTest::newRow("I is not i") << "ipek eşarp" << "IPEK*" << false;
-        QTest::newRow("apostrophe") << "LEVI'S KOT" << "levı's*" << true;
-        QTest::newRow("question mark literal") << "AB" << "A?" << false;
-        QTest::newRow("question mark itself") << "A?B" << "A?*" << true;
-        QTest::newRow("hash literal") << "A1" << "A#" << false;
-        QTest::newRow("bracket literal") << "[A]" << "[a]*" << true;
-        QTest::newRow("bracket is no class") << "A" << "[A]*" << false;
-        QTest::newRow("not a prefix") << "ÇOCUK KAZAK" << "KAZAK*" << false;
-        QTest::newRow("longer than text") << "KAZ" << "KAZAK*" << false;
+        QTest::newRow("prefix") << "KAZAK YÜN V YAKA"
+                                << "kaz*" << true;
+        QTest::newRow("empty prefix") << "KAZAK"
+                                      << "*" << true;
+        QTest::newRow("contains") << "ÇOCUK KAZAK"
+                                  << "*KAZAK*" << true;
+        QTest::newRow("dotted capital") << "ipek eşarp"
+                                        << "İPEK*" << true;
+        QTest::newRow("dotless capital") << "ılık battaniye"
+                                         << "ILIK*" << true;
+        QTest::newRow("I is not i") << "ipek eşarp"
+                                    << "IPEK*" << false;
+        QTest::newRow("apostrophe") << "LEVI'S KOT"
+                                    << "levı's*" << true;
+        QTest::newRow("question mark literal") << "AB"
+                                               << "A?" << false;
+        QTest::newRow("question mark itself") << "A?B"
+                                              << "A?*" << true;
+        QTest::newRow("hash literal") << "A1"
+                                      << "A#" << false;
+        QTest::newRow("bracket literal") << "[A]"
+                                         << "[a]*" << true;
+        QTest::newRow("bracket is no class") << "A"
+                                             << "[A]*" << false;
+        QTest::newRow("not a prefix") << "ÇOCUK KAZAK"
+                                      << "KAZAK*" << false;
+        QTest::newRow("longer than text") << "KAZ"
+                                          << "KAZAK*" << false;
     }
     void patterns()
     {
@@ -58,18 +73,18 @@ private slots:
     void alphabeticalOrder()
     {
         const QStringList expected = {
-            QStringLiteral("Ayşe"),  QStringLiteral("Ceren"), QStringLiteral("Çağrı"),
-            QStringLiteral("ılgın"), QStringLiteral("Irmak"), QStringLiteral("ipek"),
+            QStringLiteral("Ayşe"),   QStringLiteral("Ceren"),  QStringLiteral("Çağrı"),
+            QStringLiteral("ılgın"),  QStringLiteral("Irmak"),  QStringLiteral("ipek"),
             QStringLiteral("İsmail"), QStringLiteral("Mehmet"), QStringLiteral("Ozan"),
-            QStringLiteral("ÖRME"),  QStringLiteral("Şule"),  QStringLiteral("Uğur"),
-            QStringLiteral("Üzüm"),  QStringLiteral("Zeynep")};
+            QStringLiteral("ÖRME"),   QStringLiteral("Şule"),   QStringLiteral("Uğur"),
+            QStringLiteral("Üzüm"),   QStringLiteral("Zeynep")};
         QStringList shuffled = expected;
         std::reverse(shuffled.begin(), shuffled.end());
         std::sort(shuffled.begin(), shuffled.end(), [](const QString &a, const QString &b) {
             return TurkishText::compare(u8(a), u8(b)) < 0;
         });
         QCOMPARE(shuffled, expected);
-        QVERIFY(TurkishText::compare("A B", "AB") < 0);      // blank before letters
+        QVERIFY(TurkishText::compare("A B", "AB") < 0);       // blank before letters
         QVERIFY(TurkishText::compare("KAZAK", "kazak") != 0); // equal only when identical
         QVERIFY(TurkishText::compare("", "A") < 0);
     }
@@ -78,9 +93,9 @@ private slots:
     void agreesWithIcuOnCatalogueNames()
     {
         QStringList names;
-        for (const QString &file : {QStringLiteral("small/StokKartlar.csv"),
-                                    QStringLiteral("small/CariKartlar.csv"),
-                                    QStringLiteral("paket-mart/StokKartlar.csv")}) {
+        for (const QString &file :
+             {QStringLiteral("small/StokKartlar.csv"), QStringLiteral("small/CariKartlar.csv"),
+              QStringLiteral("paket-mart/StokKartlar.csv")}) {
             const Fixture::Csv csv = Fixture::readCsv(Fixture::data(file));
             QVERIFY(!csv.rows.isEmpty());
             for (const QStringList &row : csv.rows)

@@ -10,7 +10,7 @@ using namespace SettingKeys;
 class TstSettingsStore : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void emptyStoreGivesDefaults()
     {
         QTemporaryDir dir;

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QTest>
 
-namespace Fixture {
+namespace Fixture
+{
 
 QString data(const QString &relative)
 {
@@ -24,9 +25,9 @@ HelperProcessJetReader reader(int timeoutMs)
 
 QString importInto(const QTemporaryDir &folder, LocalCatalogue::File file, const QString &jetPath)
 {
-    const QString target = folder.filePath(file == LocalCatalogue::File::Stock
-                                               ? QStringLiteral("Stok.db")
-                                               : QStringLiteral("Cari.db"));
+    const QString target =
+        folder.filePath(file == LocalCatalogue::File::Stock ? QStringLiteral("Stok.db")
+                                                            : QStringLiteral("Cari.db"));
     HelperProcessJetReader r = reader();
     QString message;
     if (!LocalCatalogue::importJet(file, jetPath, target, r, &message))

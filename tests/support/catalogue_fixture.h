@@ -7,9 +7,10 @@
 
 // Paths of the test data: the project's copies of small/, paket-mart/ and corrupt/, and
 // the shared fixtures (big/, jet3/) read in place when they are there.
-namespace Fixture {
-QString data(const QString &relative);          // tests/data/<relative>
-QString shared(const QString &relative);        // ../shared/fixtures/<relative>, "" if absent
+namespace Fixture
+{
+QString data(const QString &relative);   // tests/data/<relative>
+QString shared(const QString &relative); // ../shared/fixtures/<relative>, "" if absent
 HelperProcessJetReader reader(int timeoutMs = 120000);
 
 // Imports a Jet file into `folder`/<name> with the real reader; fails the test on error.

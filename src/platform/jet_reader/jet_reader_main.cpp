@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr size_t kBindSize = 1 << 20; // a Memo up to 1 MiB of UTF-8
 constexpr int kOffsetMask = 0x1fff;
@@ -150,7 +151,7 @@ double readDouble(const unsigned char *p)
 
 class Writer
 {
-public:
+  public:
     explicit Writer(const std::string &path)
     {
         std::remove(path.c_str());
@@ -189,12 +190,12 @@ public:
         sqlite3_clear_bindings(stmt);
     }
 
-private:
+  private:
     sqlite3 *m_db = nullptr;
 };
 
-void bindValue(sqlite3_stmt *stmt, int index, MdbHandle *mdb, MdbColumn *col,
-               const MdbField &field, const char *text, const std::string &where)
+void bindValue(sqlite3_stmt *stmt, int index, MdbHandle *mdb, MdbColumn *col, const MdbField &field,
+               const char *text, const std::string &where)
 {
     if (col->col_type == MDB_BOOL) {
         // A Yes/No value lives in the null mask: a set bit is No.
@@ -233,7 +234,8 @@ void bindValue(sqlite3_stmt *stmt, int index, MdbHandle *mdb, MdbColumn *col,
         return;
     }
     case MDB_BINARY:
-        if (field.start < 0 || field.siz < 0 || field.start + field.siz > static_cast<int>(MDB_PGSIZE))
+        if (field.start < 0 || field.siz < 0 ||
+            field.start + field.siz > static_cast<int>(MDB_PGSIZE))
             fail("value", where + ": unreadable binary value");
         sqlite3_bind_blob(stmt, index, mdb->pg_buf + field.start, field.siz, SQLITE_TRANSIENT);
         return;

@@ -1,0 +1,130 @@
+// Catalogue volume figures at 200,000 items: the import through the reader program next
+// to a bare libmdb scan of the same tables, and the listed-items query with positioning.
+#include <glib.h>
+#include <mdbtools.h>
+
+#include "catalogue/local_catalogue.h"
+#include "catalogue/record_set.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <vector>
+
+namespace
+{
+
+const QString kBig = QStringLiteral(VELMORA_SHARED_FIXTURES "/big/Stok.Mdb");
+constexpr double kBigRows = 200000 + 5 + 6;
+
+double peakChildMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double peakSelfMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+bool haveBig(benchmark::State &state)
+{
+    if (QFile::exists(kBig))
+        return true;
+    state.SkipWithError("../shared/fixtures/big is absent");
+    return false;
+}
+
+void BM_ImportThroughReader(benchmark::State &state)
+{
+    if (!haveBig(state))
+        return;
+    QTemporaryDir dir;
+    HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
+    for (auto _ : state) {
+        QString message;
+        if (!LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig,
+                                       dir.filePath(QStringLiteral("Stok.db")), reader, &message))
+            state.SkipWithError(qPrintable(message));
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["reader_peak_MiB"] = peakChildMiB();
+}
+
+void BM_BareLibmdbScan(benchmark::State &state)
+{
+    if (!haveBig(state))
+        return;
+    const QByteArray path = QFile::encodeName(kBig);
+    for (auto _ : state) {
+        MdbHandle *mdb = mdb_open(path.constData(), MDB_NOFLAGS);
+        mdb_read_catalog(mdb, MDB_TABLE);
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+            if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
+                continue;
+            MdbTableDef *table = mdb_read_table(entry);
+            mdb_read_columns(table);
+            std::vector<std::vector<char>> buffers(table->num_cols,
+                                                   std::vector<char>(MDB_BIND_SIZE));
+            for (unsigned c = 0; c < table->num_cols; ++c)
+                mdb_bind_column(table, static_cast<int>(c + 1), buffers[c].data(), nullptr);
+            mdb_rewind_table(table);
+            while (mdb_fetch_row(table))
+                benchmark::DoNotOptimize(buffers[0][0]);
+            mdb_free_tabledef(table);
+        }
+        mdb_close(mdb);
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["self_peak_MiB"] = peakSelfMiB();
+}
+
+// The start-up's item list: open the listed-items query, fetch every name in order, and
+// position the record set on rows spread over the list.
+void BM_ListedItemsQuery(benchmark::State &state)
+{
+    if (!haveBig(state))
+        return;
+    static QTemporaryDir dir;
+    static QString local;
+    if (local.isEmpty()) {
+        HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
+        local = dir.filePath(QStringLiteral("Stok.db"));
+        QString message;
+        if (!LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig, local, reader,
+                                       &message)) {
+            state.SkipWithError(qPrintable(message));
+            return;
+        }
+    }
+    for (auto _ : state) {
+        DataSource data1;
+        data1.setDatabaseName(local);
+        data1.setRecordSource(
+            QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
+        RefreshDataSource(data1);
+        const QStringList names = data1.Recordset()->texts(1);
+        for (int position : {0, 50000, 100000, 189779}) {
+            data1.Recordset()->moveTo(position);
+            benchmark::DoNotOptimize(data1.Recordset()->value(2));
+        }
+        state.counters["items"] = names.size();
+    }
+    state.counters["self_peak_MiB"] = peakSelfMiB();
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportThroughReader)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ListedItemsQuery)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_MAIN();
