@@ -18,16 +18,21 @@ class TstStationStart : public QObject
         QVERIFY(QFile::copy(Fixture::data(fixture), dir.filePath(as)));
     }
 
+    static CatalogueLists start(const QTemporaryDir &dir, DataSource &data1)
+    {
+        LocalCatalogue catalogue(dir.path());
+        HelperProcessJetReader reader = Fixture::reader();
+        return loadCatalogue(catalogue, reader, data1);
+    }
+
   private slots:
     void firstStartBuildsCatalogueAndLists()
     {
         QTemporaryDir dir;
         put(dir, QStringLiteral("small/Stok.Mdb"), QStringLiteral("Stok.Mdb"));
         put(dir, QStringLiteral("small/Cari.Mdb"), QStringLiteral("Cari.mdb"));
-        LocalCatalogue catalogue(dir.path());
-        HelperProcessJetReader reader = Fixture::reader();
         DataSource data1;
-        const CatalogueLists lists = loadCatalogue(catalogue, reader, data1);
+        const CatalogueLists lists = start(dir, data1);
         QCOMPARE(lists.problems, QStringList());
         QCOMPARE(lists.items.size(), 38);
         QCOMPARE(lists.staff.size(), 7);
@@ -42,10 +47,8 @@ class TstStationStart : public QObject
     void missingCatalogueNamesTheFolder()
     {
         QTemporaryDir dir;
-        LocalCatalogue catalogue(dir.path());
-        HelperProcessJetReader reader = Fixture::reader();
         DataSource data1;
-        const CatalogueLists lists = loadCatalogue(catalogue, reader, data1);
+        const CatalogueLists lists = start(dir, data1);
         QVERIFY(lists.items.isEmpty());
         QCOMPARE(lists.problems.size(), 1);
         QVERIFY(lists.problems[0].contains(dir.path()));
@@ -57,13 +60,12 @@ class TstStationStart : public QObject
         QTemporaryDir dir;
         put(dir, QStringLiteral("corrupt/Stok-segv.Mdb"), QStringLiteral("Stok.Mdb"));
         put(dir, QStringLiteral("small/Cari-bos.Mdb"), QStringLiteral("Cari.Mdb"));
-        LocalCatalogue catalogue(dir.path());
-        HelperProcessJetReader reader = Fixture::reader();
         DataSource data1;
-        const CatalogueLists lists = loadCatalogue(catalogue, reader, data1);
+        const CatalogueLists lists = start(dir, data1);
         QVERIFY(lists.items.isEmpty());
         QVERIFY(lists.staff.isEmpty());
         QVERIFY(lists.problems.join(QLatin1Char('\n')).contains(QStringLiteral("Stok.Mdb")));
+        const LocalCatalogue catalogue(dir.path());
         QVERIFY(!catalogue.hasLocal(LocalCatalogue::File::Stock));
         QVERIFY(catalogue.hasLocal(LocalCatalogue::File::Accounts));
 

@@ -164,13 +164,9 @@ class TstJetImport : public QObject
         if (sample.isEmpty() || mixed.isEmpty())
             QSKIP("../shared/fixtures/jet3 is absent: Jet3 samples not checked");
         QTemporaryDir dir;
-        HelperProcessJetReader reader = Fixture::reader();
-        const QString out = dir.filePath(QStringLiteral("codes.db"));
-        QCOMPARE(reader.read(sample, out).status, JetReadResult::Status::Ok);
         DataSource s;
-        s.setDatabaseName(out);
-        s.setRecordSource(QStringLiteral("Table1"));
-        QVERIFY(RefreshDataSource(s));
+        QVERIFY(Fixture::open(s, Fixture::readJet(dir, sample, QStringLiteral("codes.db")),
+                              QStringLiteral("Table1")));
         RecordSet *rs = s.Recordset();
         QCOMPARE(rs->RecordCount(), 275);
         // Bytes D0 DD DE F0 FD FE of the Turkish code page.
@@ -185,10 +181,8 @@ class TstJetImport : public QObject
         rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
         QVERIFY(rs->value(QStringLiteral("data")).isNull());
 
-        const QString out2 = dir.filePath(QStringLiteral("mixed.db"));
-        QCOMPARE(reader.read(mixed, out2).status, JetReadResult::Status::Ok);
-        s.setDatabaseName(out2);
-        QVERIFY(RefreshDataSource(s));
+        QVERIFY(Fixture::open(s, Fixture::readJet(dir, mixed, QStringLiteral("mixed.db")),
+                              QStringLiteral("Table1")));
         rs = s.Recordset();
         rs->MoveLast();
         QCOMPARE(rs->value(QStringLiteral("A")).toString(), QStringLiteral("abcdefg"));
@@ -217,13 +211,9 @@ class TstJetImport : public QObject
         bytes[at + row.size() - 1] = 0x03; // "data" is present, with no characters
         const QString jet = dir.filePath(QStringLiteral("empty.mdb"));
         writeFile(jet, bytes);
-        HelperProcessJetReader reader = Fixture::reader();
-        const QString out = dir.filePath(QStringLiteral("empty.db"));
-        QCOMPARE(reader.read(jet, out).status, JetReadResult::Status::Ok);
         DataSource s;
-        s.setDatabaseName(out);
-        s.setRecordSource(QStringLiteral("Table1"));
-        QVERIFY(RefreshDataSource(s));
+        QVERIFY(Fixture::open(s, Fixture::readJet(dir, jet, QStringLiteral("empty.db")),
+                              QStringLiteral("Table1")));
         RecordSet *rs = s.Recordset();
         rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
         QVERIFY(!rs->NoMatch());

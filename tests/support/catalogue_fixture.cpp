@@ -35,6 +35,25 @@ QString importInto(const QTemporaryDir &folder, LocalCatalogue::File file, const
     return target;
 }
 
+QString readJet(const QTemporaryDir &folder, const QString &jetPath, const QString &outName)
+{
+    const QString out = folder.filePath(outName);
+    HelperProcessJetReader r = reader();
+    const JetReadResult result = r.read(jetPath, out);
+    return result.status == JetReadResult::Status::Ok ? out : QString();
+}
+
+bool open(DataSource &source, const QString &path, const QString &recordSource)
+{
+    source.setDatabaseName(path);
+    source.setRecordSource(recordSource);
+    QString error;
+    if (RefreshDataSource(source, &error))
+        return true;
+    qWarning("%s", qPrintable(error));
+    return false;
+}
+
 Csv readCsv(const QString &path)
 {
     QFile f(path);

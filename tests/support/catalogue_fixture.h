@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/local_catalogue.h"
+#include "catalogue/record_set.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -15,6 +16,12 @@ HelperProcessJetReader reader(int timeoutMs = 120000);
 
 // Imports a Jet file into `folder`/<name> with the real reader; fails the test on error.
 QString importInto(const QTemporaryDir &folder, LocalCatalogue::File file, const QString &jetPath);
+
+// Reads a Jet file with the real reader into `folder`/<outName>; "" when the read failed.
+QString readJet(const QTemporaryDir &folder, const QString &jetPath, const QString &outName);
+
+// Sets up `source` on a catalogue file and runs RefreshDataSource; false when it fails.
+bool open(DataSource &source, const QString &path, const QString &recordSource);
 
 // Reads one of the CSV dumps of the fixtures: header line, then rows of fields; an empty
 // unquoted field is null (an invalid QString), quoted fields may span lines.
