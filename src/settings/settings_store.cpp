@@ -31,6 +31,7 @@ SettingsStore::SettingsStore(const QString &applicationName, const QString &fold
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    m_settings->allKeys(); // the file is parsed at the first access: make it now
     const QFileInfo info(m_path);
     // A store that cannot be read (a folder in its place, no read right, a broken file)
     // reads as empty, so every key gives its default and the station starts.
@@ -68,7 +69,8 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
 {
     m_settings->setValue(keyPath(section, key), value);
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
+    // A format error is about what was read before; only an access error loses the write.
+    if (m_settings->status() == QSettings::AccessError) {
         qWarning("Settings store %s could not be written (%s/%s)", qPrintable(m_path),
                  qPrintable(section), qPrintable(key));
         return false;

@@ -110,6 +110,10 @@ class TstSettingsStore : public QObject
         junk.close();
         SettingsStore garbage(QStringLiteral("Velmora Vovarid"), dir2.path());
         QCOMPARE(garbage.ReadSetting(YazNo), QStringLiteral("0"));
+        // ... and takes new values, which are there at the next start.
+        QVERIFY(garbage.WriteSetting(YazNo, QStringLiteral("3")));
+        QCOMPARE(SettingsStore(QStringLiteral("Velmora Vovarid"), dir2.path()).ReadSetting(YazNo),
+                 QStringLiteral("3"));
     }
 };
 
