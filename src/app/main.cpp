@@ -1,24 +1,36 @@
-#include "catalogue_window.h"
+#include "form1.h"
+#include "platform/cups_printers.h"
+#include "platform/desktop_launcher.h"
 #include "settings/settings_store.h"
-#include "station.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(SettingsStore::executableApplicationName());
 
-    LocalCatalogue catalogue(QCoreApplication::applicationDirPath());
-    HelperProcessJetReader reader;
-    DataSource data1;
-    const CatalogueLists lists = loadCatalogue(catalogue, reader, data1);
+    SettingsStore settings(SettingsStore::executableApplicationName());
+    SharedState shared;
+    CupsPrinters printers;
+    HelperProcessJetReader jetReader;
+    QElapsedTimer steady;
+    steady.start();
 
-    CatalogueWindow window(lists);
-    window.show();
-    if (!lists.problems.isEmpty())
-        QMessageBox::warning(&window, QStringLiteral("Velmora Vovarid"),
-                             lists.problems.join(QLatin1Char('\n')));
+    Form1 form1(
+        Form1Context{settings, shared, printers, jetReader, QCoreApplication::applicationDirPath(),
+                     QCoreApplication::applicationFilePath(), DesktopLauncher::desktopFolder(),
+                     [&steady] { return steady.elapsed() / 1000.0; }});
+    form1.show();
+    form1.activateWindow();
+    if (!form1.startupProblems().isEmpty()) {
+        QTimer::singleShot(0, &form1, [&form1] {
+            QMessageBox::warning(&form1, QStringLiteral("Velmora Vovarid"),
+                                 form1.startupProblems().join(QLatin1Char('\n')));
+        });
+    }
     return app.exec();
 }

@@ -1,0 +1,573 @@
+#include "form1.h"
+
+#include "common/twips.h"
+#include "item_list_model.h"
+#include "platform/desktop_launcher.h"
+#include "printing/printer_system.h"
+#include "settings/settings_store.h"
+#include "station.h"
+#include "window_adjust.h"
+#include "wrapping_button.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace SettingKeys;
+
+namespace
+{
+
+const QColor kBlue(0, 0, 192);
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGrey(192, 192, 192);
+
+constexpr double kClientWidth = 19320;
+constexpr double kClientHeight = 10455;
+
+QFont designFont(const char *family, double points, bool bold = false)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont timesFont(double points)
+{
+    return designFont("Times New Roman", points);
+}
+
+QString indexed(const char *name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+}
+
+void paintBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QString buttonStyle()
+{
+    return QStringLiteral("QPushButton { background: rgb(255,255,0); color: black;"
+                          " border: 2px outset rgb(200,200,0); }"
+                          "QPushButton:checked { background: rgb(220,220,0);"
+                          " border: 3px inset rgb(150,150,0); }"
+                          "QPushButton:disabled { color: rgb(128,128,128); }");
+}
+
+// The design names fonts of another system; these free fonts have the same metrics, and
+// for Agency FB (none has) the narrow sans serif comes closest.
+void useFreeFontsForDesignFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Agency FB"),
+                              QStringLiteral("Liberation Sans Narrow"));
+}
+
+} // namespace
+
+Form1::Form1(Form1Context context, QWidget *parent)
+    : QWidget(parent), m_ctx(std::move(context)), m_catalogue(m_ctx.programFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    useFreeFontsForDesignFonts();
+    setWindowTitle(QStringLiteral(" Velmora Satış Takip"));
+    paintBackground(this, kBlue);
+    buildControls();
+    buildMenus();
+    startUp();
+}
+
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+    endHoldPointer();
+}
+
+int Form1::px(double twips) const
+{
+    return Twips::toPixels(twips, logicalDpiX());
+}
+
+void Form1::placeTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void Form1::buildControls()
+{
+    resize(px(kClientWidth), px(kClientHeight));
+    setStyleSheet(buttonStyle());
+
+    auto heading = [this](const char *name, const char *caption, double l, double t, double w,
+                          double h) {
+        auto *label = new QLabel(QString::fromUtf8(caption), this);
+        label->setObjectName(QString::fromUtf8(name));
+        label->setFont(timesFont(36));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(p);
+        placeTwips(label, l, t, w, h);
+        return label;
+    };
+    m_salesHeading = heading("Label1(4)", "Satış Sorumlusu", 210, 180, 4650, 825);
+    heading("Label1(0)", "Miktar", 12720, 300, 1920, 825);
+    heading("Label1(1)", "Fiyat", 12750, 1410, 1425, 825);
+    heading("Label1(2)", "Tutar", 12750, 2460, 1545, 825);
+
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setFont(timesFont(27.75));
+    m_combo1->setGeometry(px(5010), px(300), px(6465), m_combo1->sizeHint().height());
+    connect(m_combo1, &QComboBox::activated, this, [this] { salespersonChosen(); });
+
+    m_text2 = new QLineEdit(this);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setFont(timesFont(36));
+    placeTwips(m_text2, 180, 1290, 11295, 990);
+
+    m_items = new ItemListModel(this);
+    m_list1 = new QListView(this);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1->setModel(m_items);
+    m_list1->setUniformItemSizes(true); // stays fast with 200,000 rows
+    m_list1->setFont(timesFont(48));
+    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list1->setStyleSheet(
+        QStringLiteral("QListView { background: rgb(255,255,0); color: black; }"));
+    placeTwips(m_list1, 180, 2430, 11295, 7710);
+    connect(m_list1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { itemSelected(current.row()); });
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    placeTwips(m_progress, 180, 10230, 11295, 165);
+
+    const double fieldTops[2] = {300, 1410};
+    const double fieldHeights[2] = {990, 885};
+    for (int i = 0; i < 2; ++i) {
+        m_text1[i] = new QLineEdit(QStringLiteral("0"), this);
+        m_text1[i]->setObjectName(indexed("Text1", i));
+        m_text1[i]->setFont(designFont("Agency FB", 36));
+        m_text1[i]->setStyleSheet(i == 0 ? QStringLiteral("background: rgb(255,255,0);")
+                                         : QStringLiteral("background: white;"));
+        placeTwips(m_text1[i], 14880, fieldTops[i], 3825, fieldHeights[i]);
+    }
+
+    m_amount = new QLabel(QStringLiteral("0"), this);
+    m_amount->setObjectName(QStringLiteral("Label1(3)"));
+    m_amount->setFont(designFont("Agency FB", 36));
+    m_amount->setAutoFillBackground(true);
+    m_amount->setPalette(QApplication::palette());
+    m_amount->setBackgroundRole(QPalette::Base);
+    m_amount->setForegroundRole(QPalette::Text);
+    placeTwips(m_amount, 14880, 2460, 3825, 885);
+
+    auto button = [this](const char *name, const char *caption, double l, double t, double w,
+                         double h, double points) {
+        auto *b = new WrappingButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setFont(timesFont(points));
+        b->setFocusPolicy(Qt::NoFocus);
+        placeTwips(b, l, t, w, h);
+        return b;
+    };
+    m_command1 = button("Command1", "Yazdır", 14910, 3690, 3825, 1365, 36);
+    m_command3 = button("Command3", "Bilgileri Güncelle", 14910, 7170, 3825, 1635, 36);
+    m_command2 = button("Command2", "Kapat", 14910, 8880, 3825, 1245, 36);
+    m_command2->setEnabled(false); // the first activation enables it
+    connect(m_command2, &QPushButton::clicked, this, &QWidget::close);
+
+    m_barcode = new QWidget(this);
+    m_barcode->setObjectName(QStringLiteral("BarCode1"));
+    paintBackground(m_barcode, Qt::white);
+    placeTwips(m_barcode, 14880, 5340, 3795, 1245);
+
+    const double slotTops[5] = {3690, 5010, 6300, 7590, 8880};
+    for (int i = 0; i < 5; ++i) {
+        m_option1[i] = button("", "", 12000, slotTops[i], 2265, 1245, 18);
+        m_option1[i]->setObjectName(indexed("Option1", i));
+        m_option1[i]->setText(defaultSlotName(i));
+        m_option1[i]->setCheckable(true);
+        m_option1[i]->setAutoExclusive(true);
+        connect(m_option1[i], &QPushButton::clicked, this, [this, i] { chooseSlot(i); });
+        m_option1[i]->installEventFilter(this);
+    }
+    m_option1[0]->setChecked(true);
+    m_command1->installEventFilter(this);
+    m_command3->installEventFilter(this);
+
+    m_txtResults = new QPlainTextEdit(this);
+    m_txtResults->setObjectName(QStringLiteral("txtResults"));
+    m_txtResults->setReadOnly(true);
+    m_txtResults->setStyleSheet(QStringLiteral("background: rgb(192,192,192);"));
+    placeTwips(m_txtResults, 12000, 300, 6735, 9825);
+    m_txtResults->hide();
+
+    m_resim = new QLabel(this);
+    m_resim->setObjectName(QStringLiteral("Resim"));
+    placeTwips(m_resim, 20100, 5070, 525, 345);
+    m_resim->hide();
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &Form1::holdTick);
+}
+
+void Form1::buildMenus()
+{
+    auto menu = [this](const char *name, const char *title) {
+        auto *m = new QMenu(QString::fromUtf8(title), this);
+        m->setObjectName(QString::fromUtf8(name));
+        return m;
+    };
+    auto item = [](QMenu *m, const char *name, const char *caption) {
+        QAction *a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    m_dosya = menu("Dosya", "Dosya");
+    item(m_dosya, "Yazıcı", "Yazıcı Seçimi");
+    item(m_dosya, "PrnSize", "Kağıt Ölçüsü");
+    m_prnOpt = item(m_dosya, "PrnOpt", "Printer Optimize");
+    m_prnOpt->setCheckable(true);
+    item(m_dosya, "LogoEk", "Logo Ekle");
+    m_barBoy = menu("BarBoy", "Barkod Boyut");
+    m_dosya->addMenu(m_barBoy);
+    const char *sizes[3] = {"Küçük", "Orta", "Büyük"};
+    for (int i = 0; i < 3; ++i) {
+        m_barZum[i] = m_barBoy->addAction(QString::fromUtf8(sizes[i]));
+        m_barZum[i]->setObjectName(indexed("BarZum", i));
+        m_barZum[i]->setCheckable(true);
+        connect(m_barZum[i], &QAction::triggered, this, [this, i] { chooseBarcodeSize(i); });
+    }
+
+    m_veri = menu("Veri", "Veri");
+    item(m_veri, "Server", "Server İp");
+    item(m_veri, "DosyaAd", "Dosya Adı");
+
+    m_yazNo = menu("YazNo", "YazNo");
+    item(m_yazNo, "YazAd", "Yazıcı Adı");
+
+    m_minYuz = menu("MinYüz", "Min Satış Yüzdesi");
+    item(m_minYuz, "MinYüzde", "MinYüzde");
+}
+
+void Form1::startUp()
+{
+    const QFileInfo exe(m_ctx.executablePath);
+    const QString launcherProblem = DesktopLauncher::Create_ShortCut(
+        m_ctx.executablePath, m_ctx.desktopFolder, exe.completeBaseName());
+    if (!launcherProblem.isEmpty())
+        qInfo("Desktop launcher not written: %s", qPrintable(launcherProblem));
+
+    m_printerDeviceName = m_ctx.settings.ReadSetting(Prnn);
+    m_prnOpt->setChecked(
+        SettingsStore::toBoolean(m_ctx.settings.ReadSetting(PrnOpt)).value_or(false));
+    m_serverPath = m_ctx.settings.ReadSetting(Ip);
+    m_ctx.shared.LayoutUnlocked =
+        SettingsStore::toBoolean(m_ctx.settings.ReadSetting(Sabit)).value_or(false);
+    if (!m_ctx.shared.LayoutUnlocked)
+        lockWindow();
+
+    SelectPrinterByName(m_ctx.printers, m_printerDeviceName);
+
+    m_problems = m_catalogue.installMissing(m_ctx.jetReader);
+    if (!m_catalogue.hasLocal(LocalCatalogue::File::Stock) ||
+        !m_catalogue.hasLocal(LocalCatalogue::File::Accounts))
+        m_problems << QStringLiteral("Katalog bulunamadı. Stok.Mdb ve Cari.Mdb dosyaları şu "
+                                     "klasörde olmalı: %1")
+                          .arg(QDir::toNativeSeparators(m_catalogue.folder()));
+    loadItems();
+    loadStaff();
+    qApp->installEventFilter(this); // the adjusting keys see every key first
+}
+
+void Form1::lockWindow()
+{
+    m_lockedAtStart = true;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+}
+
+void Form1::loadItems()
+{
+    if (!m_catalogue.hasLocal(LocalCatalogue::File::Stock))
+        return;
+    m_data1.setDatabaseName(m_catalogue.localPath(LocalCatalogue::File::Stock));
+    m_data1.setRecordSource(StationQueries::listedItems);
+    QString error;
+    if (!RefreshDataSource(m_data1, &error)) {
+        m_problems << QStringLiteral("Stok listesi okunamadı: %1").arg(error);
+        return;
+    }
+    m_items->setNames(m_data1.Recordset()->texts(1));
+}
+
+void Form1::loadStaff()
+{
+    m_combo1->clear();
+    if (m_catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
+        m_dataTmp.setDatabaseName(m_catalogue.localPath(LocalCatalogue::File::Accounts));
+        m_dataTmp.setRecordSource(StationQueries::staff);
+        QString error;
+        if (RefreshDataSource(m_dataTmp, &error)) {
+            RecordSet *rs = m_dataTmp.Recordset();
+            // The bar's range follows the staff count, however many there are.
+            m_progress->setRange(0, std::max(1, rs->RecordCount()));
+            const int unvan = rs->fieldPosition(QStringLiteral("Unvan"));
+            for (int n = 1; !rs->isEOF(); rs->MoveNext(), ++n) {
+                m_progress->setValue(n);
+                m_combo1->addItem(rs->value(unvan).toString());
+            }
+            rs->Close();
+        } else {
+            m_problems << QStringLiteral("Eleman listesi okunamadı: %1").arg(error);
+        }
+    }
+    if (m_combo1->count() == 0)
+        m_combo1->addItem(QStringLiteral("Eleman Yok"));
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_command2->isEnabled())
+        m_skippedSteps = runFirstActivation(m_ctx.settings, *this);
+}
+
+void Form1::enableClose()
+{
+    m_command2->setEnabled(true);
+}
+
+bool Form1::selectSalesperson(int index)
+{
+    if (index < 0 || index >= m_combo1->count()) {
+        m_combo1->setCurrentIndex(-1);
+        return false;
+    }
+    m_combo1->setCurrentIndex(index);
+    salespersonChosen();
+    return true;
+}
+
+void Form1::salespersonChosen()
+{
+    m_list1->setFocus();
+    m_ctx.settings.WriteSetting(Eleman, QString::number(m_combo1->currentIndex()));
+}
+
+void Form1::setMinSalePercent(double percent)
+{
+    m_ctx.shared.MinSalePercent = percent;
+}
+
+bool Form1::selectFirstItem()
+{
+    if (m_items->rowCount() == 0)
+        return true;
+    m_list1->setCurrentIndex(m_items->index(0));
+    return true;
+}
+
+void Form1::itemSelected(int row)
+{
+    RecordSet *rs = m_data1.Recordset();
+    if (!rs || row < 0 || row >= m_items->rowCount())
+        return;
+    rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), m_items->names().at(row)));
+}
+
+void Form1::placeWindowTopLeft()
+{
+    setWindowState(Qt::WindowNoState);
+    move(0, 0);
+}
+
+bool Form1::chooseBarcodeSize(int index)
+{
+    if (index < 0 || index > 2)
+        return false;
+    m_barZum[m_barcodeSize]->setChecked(false);
+    m_barZum[index]->setChecked(true);
+    m_barcodeSize = index;
+    m_barBoy->setTitle(m_barZum[index]->text());
+    m_ctx.settings.WriteSetting(BarZum, QString::number(index));
+    return true;
+}
+
+QString Form1::slotCaption(int slot) const
+{
+    return m_option1[slot]->text();
+}
+
+void Form1::setSlotCaption(int slot, const QString &caption)
+{
+    m_option1[slot]->setText(caption);
+}
+
+bool Form1::chooseSlot(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    m_currentSlot = slot;
+    for (int j = 0; j < kSlotCount; ++j) {
+        QFont f = m_option1[j]->font();
+        f.setUnderline(j == slot);
+        m_option1[j]->setFont(f);
+    }
+    m_option1[slot]->setChecked(true);
+    m_ctx.settings.WriteSetting(YazNo, QString::number(slot));
+    return true;
+}
+
+bool Form1::loadLogo(const QString &path)
+{
+    m_resim->clear();
+    if (path.isEmpty())
+        return true;
+    QPixmap picture;
+    if (!picture.load(path))
+        return false;
+    m_resim->setPixmap(picture);
+    m_resim->resize(picture.size());
+    m_resim->show();
+    return true;
+}
+
+void Form1::setPackageName(const QString &name)
+{
+    m_packageName = name;
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    if (childAt(event->position().toPoint())) {
+        QWidget::mousePressEvent(event); // a label: not the background
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        m_minYuz->popup(event->globalPosition().toPoint());
+        return;
+    }
+    m_hold.press(m_ctx.clock());
+    if (!m_pointerChanged) {
+        QApplication::setOverrideCursor(Qt::SizeAllCursor);
+        m_pointerChanged = true;
+    }
+    m_timer1->start();
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (childAt(event->position().toPoint()) && !m_hold.isPending()) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_timer1->stop();
+    m_hold.release();
+    endHoldPointer();
+    if (x() < 0)
+        move(0, y());
+}
+
+void Form1::holdTick()
+{
+    if (!m_hold.tick(m_ctx.clock()))
+        return;
+    m_timer1->stop();
+    paintBackground(this, kRed);
+    endHoldPointer();
+    m_ctx.shared.LayoutUnlocked = !m_ctx.shared.LayoutUnlocked;
+    m_ctx.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_ctx.shared.LayoutUnlocked));
+}
+
+void Form1::endHoldPointer()
+{
+    if (m_pointerChanged) {
+        QApplication::restoreOverrideCursor();
+        m_pointerChanged = false;
+    }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            QMenu *menu = nullptr;
+            if (watched == m_command1)
+                menu = m_dosya;
+            else if (watched == m_command3)
+                menu = m_veri;
+            else if (std::find(std::begin(m_option1), std::end(m_option1), watched) !=
+                     std::end(m_option1))
+                menu = m_yazNo;
+            if (menu) {
+                menu->popup(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        // Each key press reaches the filter once per receiver on its way up: take it from
+        // the widget it was sent to, and let it go on to the focused control.
+        if (target && target->window() == this && target == QApplication::focusWidget())
+            adjustWithKeys(static_cast<QKeyEvent *>(event));
+        else if (target == this && !QApplication::focusWidget())
+            adjustWithKeys(static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::adjustWithKeys(QKeyEvent *event)
+{
+    const double dpi = logicalDpiX();
+    const TwipsGeometry now{Twips::fromPixels(x(), dpi), Twips::fromPixels(y(), dpi),
+                            Twips::fromPixels(width(), dpi), Twips::fromPixels(height(), dpi)};
+    const QScreen *s = screen();
+    const double screenWidth = Twips::fromPixels(s ? s->geometry().width() : 1920, dpi);
+    const std::optional<TwipsGeometry> next = adjustWindow(
+        now, event->key(), event->modifiers(), screenWidth, m_ctx.shared.LayoutUnlocked);
+    if (!next)
+        return false;
+    move(px(next->left), px(next->top));
+    const QSize size(px(next->width), px(next->height));
+    if (m_lockedAtStart)
+        setFixedSize(size); // the operator still cannot drag it; the keys can
+    else
+        resize(size);
+    return true;
+}

@@ -1,0 +1,356 @@
+#include "app/form1.h"
+#include "printing/printer_system.h"
+#include "settings/settings_store.h"
+#include "support/catalogue_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+class FakePrinters : public PrinterSystem
+{
+  public:
+    QString current = QStringLiteral("Kasa");
+    QStringList deviceNames() const override { return {"Etiket-1", "Kasa"}; }
+    QString currentDevice() const override { return current; }
+    void makeCurrent(const QString &d) override { current = d; }
+};
+
+// A program folder with a catalogue, a settings store and a desktop of its own.
+struct Station {
+    QTemporaryDir folder;
+    QTemporaryDir config;
+    QTemporaryDir desktop;
+    SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
+    SharedState shared;
+    FakePrinters printers;
+    HelperProcessJetReader reader = Fixture::reader();
+    double now = 1000;
+    std::unique_ptr<Form1> form;
+
+    explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
+                     const QString &accounts = QStringLiteral("small/Cari.Mdb"))
+    {
+        if (!stock.isEmpty())
+            QFile::copy(Fixture::data(stock), folder.filePath(QStringLiteral("Stok.Mdb")));
+        if (!accounts.isEmpty())
+            QFile::copy(Fixture::data(accounts), folder.filePath(QStringLiteral("Cari.Mdb")));
+    }
+
+    Form1 &start()
+    {
+        form =
+            std::make_unique<Form1>(Form1Context{settings, shared, printers, reader, folder.path(),
+                                                 folder.filePath(QStringLiteral("Velmora Vovarid")),
+                                                 desktop.path(), [this] { return now; }});
+        return *form;
+    }
+
+    Form1 &startAndActivate()
+    {
+        start();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("main window did not become active");
+        return *form;
+    }
+
+    template <typename T> T *child(const char *name)
+    {
+        return form->findChild<T *>(QString::fromUtf8(name));
+    }
+
+    QString setting(const SettingKeys::Key &key) { return settings.ReadSetting(key); }
+};
+
+QPoint background(Form1 &form)
+{
+    // Between the item list and the slot buttons: no control there.
+    const int x = form.findChild<QListView *>(QStringLiteral("List1"))->geometry().right() + 10;
+    return QPoint(x, form.height() / 2);
+}
+
+void tick(Station &s)
+{
+    QMetaObject::invokeMethod(s.child<QTimer>("Timer1"), "timeout", Qt::DirectConnection);
+}
+
+} // namespace
+
+class TstForm1 : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void layoutFollowsTheDesign()
+    {
+        Station s;
+        Form1 &form = s.start();
+        QCOMPARE(form.windowTitle(), QStringLiteral(" Velmora Satış Takip"));
+        const double dpi = form.logicalDpiX();
+        auto twips = [dpi](int px) { return qRound(px * 1440.0 / dpi / 15) * 15; };
+        QCOMPARE(twips(form.width()), 19320);
+        const QRect list = s.child<QListView>("List1")->geometry();
+        QCOMPARE(QRect(twips(list.x()), twips(list.y()), twips(list.width()), twips(list.height())),
+                 QRect(180, 2430, 11295, 7710));
+        QCOMPARE(s.child<QPushButton>("Command1")->text(), QStringLiteral("Yazdır"));
+        QCOMPARE(s.child<QPushButton>("Command3")->text(), QStringLiteral("Bilgileri Güncelle"));
+        QVERIFY(!s.child<QPushButton>("Command2")->isEnabled());
+        QCOMPARE(s.child<QPushButton>("Option1(4)")->text(), QStringLiteral("5.Yazıcı"));
+        QVERIFY(s.child<QWidget>("txtResults")->isHidden());
+        QVERIFY(s.child<QWidget>("Resim")->geometry().left() > form.width()); // outside
+        QCOMPARE(s.child<QTimer>("Timer1")->interval(), 1000);
+        QVERIFY(!s.child<QTimer>("Timer1")->isActive());
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 0, 192));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("0"));
+        for (const char *name : {"Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)", "Label1(4)",
+                                 "Combo1", "Text2", "ProgressBar1", "Text1(1)", "BarCode1"})
+            QVERIFY2(s.child<QWidget>(name), name);
+        // The hidden menus and their items.
+        auto *dosya = s.child<QMenu>("Dosya");
+        QVERIFY(dosya && dosya->actions().contains(s.child<QMenu>("BarBoy")->menuAction()));
+        QCOMPARE(s.child<QAction>("BarZum(2)")->text(), QStringLiteral("Büyük"));
+        QCOMPARE(s.child<QAction>("MinYüzde")->text(), QStringLiteral("MinYüzde"));
+        QCOMPARE(s.child<QAction>("Server")->text(), QStringLiteral("Server İp"));
+        QCOMPARE(s.child<QAction>("YazAd")->text(), QStringLiteral("Yazıcı Adı"));
+        QCOMPARE(s.child<QMenu>("MinYüz")->title(), QStringLiteral("Min Satış Yüzdesi"));
+    }
+
+    void listsAfterStartUp()
+    {
+        Station s;
+        Form1 &form = s.start();
+        QCOMPARE(form.startupProblems(), QStringList());
+        QAbstractItemModel *items = s.child<QListView>("List1")->model();
+        QCOMPARE(items->rowCount(), 38);
+        QCOMPARE(items->index(0, 0).data().toString(), QStringLiteral("BERE ÖRME"));
+        QCOMPARE(items->index(37, 0).data().toString(), QStringLiteral("YELEK ÖRGÜ GRİ"));
+        QStringList names;
+        for (int i = 0; i < items->rowCount(); ++i)
+            names << items->index(i, 0).data().toString();
+        QVERIFY(!names.contains(QStringLiteral("ipek fular"))); // hidden
+        QVERIFY(names.indexOf(QStringLiteral("ÇARŞAF TAKIMI")) >
+                names.indexOf(QStringLiteral("CEKET YÜN KAŞE")));
+        auto *combo = s.child<QComboBox>("Combo1");
+        QCOMPARE(combo->count(), 7);
+        QCOMPARE(combo->itemText(2), QStringLiteral("ılgın Uç"));
+        QCOMPARE(s.child<QProgressBar>("ProgressBar1")->maximum(), 7);
+        QCOMPARE(s.child<QProgressBar>("ProgressBar1")->value(), 7);
+        QVERIFY(QFile::exists(s.desktop.filePath(QStringLiteral("Velmora Vovarid.desktop"))));
+    }
+
+    void noStaffAndNoCatalogue()
+    {
+        Station noStaff(QStringLiteral("small/Stok.Mdb"), QStringLiteral("small/Cari-bos.Mdb"));
+        noStaff.start();
+        auto *combo = noStaff.child<QComboBox>("Combo1");
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Eleman Yok"));
+
+        Station empty{QString(), QString()};
+        Form1 &form = empty.startAndActivate();
+        QCOMPARE(form.startupProblems().size(), 1);
+        QVERIFY(form.startupProblems()[0].contains(empty.folder.path()));
+        QCOMPARE(empty.child<QListView>("List1")->model()->rowCount(), 0);
+        QVERIFY(empty.child<QPushButton>("Command2")->isEnabled()); // the station still runs
+    }
+
+    void firstActivationRestoresChoices()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("3"));
+        s.settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("1"));
+        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("YazInd2"),
+                                QStringLiteral("Kasa"));
+        s.settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("2"));
+        s.settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("12,5"));
+        s.settings.WriteSetting(SettingKeys::DosyaAd, QStringLiteral("mart"));
+        s.settings.WriteSetting(SettingKeys::Prnn, QStringLiteral("Etiket-1"));
+        Form1 &form = s.startAndActivate();
+        QCOMPARE(s.printers.current, QStringLiteral("Etiket-1"));
+        QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 3);
+        QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 0);
+        QCOMPARE(form.Data1().Recordset()->value(QStringLiteral("StokAdi")).toString(),
+                 QStringLiteral("BERE ÖRME"));
+        QVERIFY(s.child<QAction>("BarZum(1)")->isChecked());
+        QCOMPARE(s.child<QMenu>("BarBoy")->title(), QStringLiteral("Orta"));
+        QCOMPARE(s.child<QPushButton>("Option1(2)")->text(), QStringLiteral("Kasa"));
+        QVERIFY(s.child<QPushButton>("Option1(2)")->isChecked());
+        QVERIFY(s.child<QPushButton>("Option1(2)")->font().underline());
+        QCOMPARE(form.CurrentSlot(), 2);
+        QCOMPARE(s.shared.MinSalePercent, 12.5);
+        QCOMPARE(form.PackageName(), QStringLiteral("mart"));
+        QCOMPARE(form.pos(), QPoint(0, 0));
+
+        // Activating again (after the keypad closes, say) changes nothing.
+        s.child<QComboBox>("Combo1")->setCurrentIndex(5);
+        s.child<QListView>("List1")->setCurrentIndex(
+            s.child<QListView>("List1")->model()->index(4, 0));
+        auto *other = new QWidget;
+        other->show();
+        QApplication::setActiveWindow(other);
+        QApplication::setActiveWindow(&form);
+        QTest::qWait(10);
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 5);
+        QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 4);
+        delete other;
+    }
+
+    void firstActivationSkipsWhatFails()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("42"));
+        s.settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("5"));
+        s.settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("x"));
+        s.settings.WriteSetting(SettingKeys::Logo, s.folder.filePath(QStringLiteral("Stok.Mdb")));
+        s.settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("7,5"));
+        s.settings.WriteSetting(SettingKeys::Prnn, QStringLiteral("etiket-1"));
+        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("belki"));
+        Form1 &form = s.startAndActivate();
+        QCOMPARE(s.printers.current, QStringLiteral("Kasa")); // not installed: default stays
+        QCOMPARE(form.skippedActivationSteps(), (QStringList{"Eleman", "BarZum", "YazNo", "Logo"}));
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), -1); // no salesperson chosen
+        QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 0);
+        QCOMPARE(s.child<QMenu>("BarBoy")->title(), QStringLiteral("Barkod Boyut"));
+        QVERIFY(!s.child<QAction>("BarZum(0)")->isChecked());
+        QVERIFY(s.child<QWidget>("Resim")->isHidden());
+        QCOMPARE(s.shared.MinSalePercent, 7.5);
+        QVERIFY(form.lockedAtStart()); // an unreadable Sabit keeps the window locked
+        QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
+    }
+
+    void windowLockedUnlessUnlocked()
+    {
+        Station locked;
+        Form1 &a = locked.start();
+        QVERIFY(!(a.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(a.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(a.windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(a.minimumSize(), a.maximumSize());
+
+        Station open;
+        open.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
+        Form1 &b = open.start();
+        QVERIFY(!b.lockedAtStart());
+        QVERIFY(b.minimumSize() != b.maximumSize());
+    }
+
+    void holdGestureTogglesTheLayout()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *timer = s.child<QTimer>("Timer1");
+
+        // Three seconds, then released: nothing changes, the pointer comes back.
+        QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
+        QVERIFY(timer->isActive());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+        s.now += 3;
+        tick(s);
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
+        QVERIFY(!timer->isActive());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 0, 192));
+
+        // Held past four seconds: red, stored, pointer restored before the release.
+        QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
+        s.now += 4;
+        tick(s); // not yet past
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        s.now += 1;
+        tick(s);
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("True"));
+        QVERIFY(s.shared.LayoutUnlocked);
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!timer->isActive());
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
+
+        // A second hold turns it back; the background stays red.
+        QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
+        s.now += 5;
+        tick(s);
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+
+    void rightPressOpensMenus()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        QTest::mousePress(&form, Qt::RightButton, {}, background(form));
+        auto *minYuz = s.child<QMenu>("MinYüz");
+        QVERIFY(minYuz->isVisible());
+        QVERIFY(!s.child<QTimer>("Timer1")->isActive()); // no hold
+        minYuz->close();
+        QTest::mouseRelease(&form, Qt::RightButton, {}, background(form));
+
+        const QList<QPair<const char *, const char *>> pairs = {
+            {"Command1", "Dosya"}, {"Command3", "Veri"}, {"Option1(3)", "YazNo"}};
+        for (const auto &[control, menuName] : pairs) {
+            QTest::mousePress(s.child<QWidget>(control), Qt::RightButton, {}, QPoint(5, 5));
+            auto *menu = s.child<QMenu>(menuName);
+            QVERIFY2(menu->isVisible(), menuName);
+            menu->close();
+        }
+        QCOMPARE(form.CurrentSlot(), 0); // a right press chooses no slot
+    }
+
+    void adjustingKeysMoveTheUnlockedWindow()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
+        Form1 &form = s.startAndActivate();
+        form.move(100, 100);
+        auto *search = s.child<QLineEdit>("Text2");
+        search->setText(QStringLiteral("abc def"));
+        search->setFocus();
+        search->setCursorPosition(0);
+        const int step = qRound(30 * form.logicalDpiX() / 1440.0);
+
+        QTest::keyClick(search, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(form.pos(), QPoint(100 + step, 100));
+        QVERIFY(search->cursorPosition() > 0); // the field saw the key too
+
+        form.resize(600, 400); // narrower than the screen, so only the height changes
+        QTest::keyClick(search, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(form.size(), QSize(600, 400 + step));
+        QCOMPARE(form.pos(), QPoint(100 + step, 100));
+
+        QTest::keyClick(search, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form.pos(), QPoint(100 + step, 100));
+
+        Station locked;
+        Form1 &still = locked.startAndActivate();
+        still.move(100, 100);
+        QTest::keyClick(&still, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(still.pos(), QPoint(100, 100));
+    }
+
+    void kapatClosesTheProgram()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        QTest::mouseClick(s.child<QPushButton>("Command2"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(TstForm1)
+#include "tst_form1.moc"
