@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "catalogue/local_catalogue.h"
 #include "platform/cups_printers.h"
+#include "platform/toggle_key.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
@@ -44,9 +45,11 @@ int runChild(int argc, char **argv)
     SharedState shared;
     CupsPrinters printers;
     HelperProcessJetReader reader;
+    RememberedToggleKey capsLock;
     QElapsedTimer steady;
     steady.start();
-    Form1 form(Form1Context{settings, shared, printers, reader, QString::fromUtf8(argv[3]),
+    Form1 form(Form1Context{settings, shared, printers, reader, capsLock,
+                            QString::fromUtf8(argv[3]),
                             QString::fromUtf8(argv[3]) + QStringLiteral("/Velmora Vovarid"),
                             QString(), [&] { return steady.elapsed() / 1000.0; }});
     form.show();

@@ -1,12 +1,14 @@
 #include "form1.h"
 
 #include "common/twips.h"
+#include "common/window_adjust.h"
 #include "item_list_model.h"
+#include "keyboard/form2.h"
+#include "keypad/miktar_frm.h"
 #include "platform/desktop_launcher.h"
 #include "printing/printer_system.h"
 #include "settings/settings_store.h"
 #include "station.h"
-#include "window_adjust.h"
 #include "wrapping_button.h"
 
 #include <QAction>
@@ -219,11 +221,8 @@ void Form1::buildControls()
         m_option1[i]->setCheckable(true);
         m_option1[i]->setAutoExclusive(true);
         connect(m_option1[i], &QPushButton::clicked, this, [this, i] { chooseSlot(i); });
-        m_option1[i]->installEventFilter(this);
     }
     m_option1[0]->setChecked(true);
-    m_command1->installEventFilter(this);
-    m_command3->installEventFilter(this);
 
     m_txtResults = new QPlainTextEdit(this);
     m_txtResults->setObjectName(QStringLiteral("txtResults"));
@@ -309,7 +308,9 @@ void Form1::startUp()
                           .arg(QDir::toNativeSeparators(m_catalogue.folder()));
     loadItems();
     loadStaff();
-    qApp->installEventFilter(this); // the adjusting keys see every key first
+    // One filter on the whole application: the adjusting keys see every key before the
+    // focused control, and the controls' touches and right presses come here too.
+    qApp->installEventFilter(this);
 }
 
 void Form1::lockWindow()
@@ -502,6 +503,16 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         move(0, y());
 }
 
+// The keypad and the keyboard belong to the main window and go with it.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (m_keypad)
+        m_keypad->close();
+    if (m_keyboard)
+        m_keyboard->close();
+    QWidget::closeEvent(event);
+}
+
 void Form1::holdTick()
 {
     if (!m_hold.tick(m_ctx.clock()))
@@ -521,8 +532,109 @@ void Form1::endHoldPointer()
     }
 }
 
+MiktarFrm *Form1::keypad() const
+{
+    return m_keypad;
+}
+
+Form2 *Form1::keyboard() const
+{
+    return m_keyboard;
+}
+
+QString Form1::fieldText(int index) const
+{
+    return m_text1[index]->text();
+}
+
+void Form1::setFieldText(int index, const QString &text)
+{
+    m_text1[index]->setText(text);
+}
+
+void Form1::setFieldBackground(int index, const QColor &colour)
+{
+    m_text1[index]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+}
+
+QWidget *Form1::focusSearchField()
+{
+    activateWindow();
+    m_text2->setFocus();
+    return m_text2;
+}
+
+void Form1::clearSearchField()
+{
+    m_text2->clear();
+}
+
+// Touching a quantity or price field: the quantity field lights up and the keypad opens
+// for the field the focus rule chose, pulled fully onto the screen.
+void Form1::fieldTouched(int)
+{
+    setFieldBackground(0, kYellow);
+    if (!m_keypad)
+        m_keypad = new MiktarFrm(m_ctx.shared, *this, this);
+    m_keypad->show();
+    m_keypad->raise();
+    m_keypad->activateWindow();
+    const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
+    QRect g = m_keypad->frameGeometry();
+    g.moveLeft(std::max(0, g.left()));
+    g.moveTop(std::max(0, g.top()));
+    if (g.right() > screenArea.right())
+        g.moveLeft(screenArea.width() - g.width());
+    if (g.bottom() > screenArea.bottom())
+        g.moveTop(screenArea.height() - g.height());
+    m_keypad->move(g.topLeft());
+}
+
+void Form1::showKeyboard()
+{
+    if (!m_keyboard)
+        m_keyboard = new Form2(m_ctx.shared, m_ctx.settings, m_ctx.capsLock, *this, this);
+    m_keyboard->show();
+    m_keyboard->raise();
+    m_keyboard->activateWindow();
+}
+
+void Form1::searchFieldTouched()
+{
+    if (!m_keyboardOpen) {
+        m_keyboardOpen = true;
+        m_text2->clear();
+        showKeyboard();
+        return;
+    }
+    if (m_keyboard)
+        m_keyboard->close();
+    m_keyboardOpen = false;
+    searchItem();
+}
+
+void Form1::searchItem() {}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    for (int i = 0; i < 2; ++i) {
+        if (watched != m_text1[i])
+            continue;
+        if (event->type() == QEvent::FocusIn) {
+            m_ctx.shared.EditFieldIndex = i;
+            QMetaObject::invokeMethod(m_text1[i], &QLineEdit::selectAll, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            fieldTouched(i);
+        }
+    }
+    if (watched == m_text2 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        searchFieldTouched();
+    if (watched == m_list1 && event->type() == QEvent::FocusIn) {
+        setFieldBackground(0, Qt::white);
+        setFieldBackground(1, Qt::white);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {

@@ -5,11 +5,17 @@
 #include "common/shared_state.h"
 #include "first_activation.h"
 #include "hold_gesture.h"
+#include "keyboard/keyboard_host.h"
+#include "keypad/keypad_host.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class Form2;
 class ItemListModel;
+class MiktarFrm;
+class ToggleKey;
 class PrinterSystem;
 class QAction;
 class QComboBox;
@@ -29,6 +35,7 @@ struct Form1Context {
     SharedState &shared;
     PrinterSystem &printers;
     JetFileReader &jetReader;
+    ToggleKey &capsLock;
     QString programFolder;
     QString executablePath;
     QString desktopFolder;         // "" when the user has none
@@ -37,7 +44,7 @@ struct Form1Context {
 
 // The station's main window: the sale line on the right, the item list on the left, the
 // printer slots and the update and close buttons, and the hidden pop-up menus.
-class Form1 : public QWidget, private ActivationHandlers
+class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, public KeyboardHost
 {
     Q_OBJECT
   public:
@@ -54,11 +61,24 @@ class Form1 : public QWidget, private ActivationHandlers
     bool lockedAtStart() const { return m_lockedAtStart; }
     DataSource &Data1() { return m_data1; }
     QStringList skippedActivationSteps() const { return m_skippedSteps; }
+    MiktarFrm *keypad() const;
+    Form2 *keyboard() const;
+    bool KeyboardOpen() const { return m_keyboardOpen; }
+
+    // KeypadHost
+    QString fieldText(int index) const override;
+    void setFieldText(int index, const QString &text) override;
+    void setFieldBackground(int index, const QColor &colour) override;
+    QRect mainWindowFrame() const override { return frameGeometry(); }
+    // KeyboardHost
+    QWidget *focusSearchField() override;
+    void clearSearchField() override;
 
   protected:
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -87,6 +107,10 @@ class Form1 : public QWidget, private ActivationHandlers
     void endHoldPointer();
     bool adjustWithKeys(QKeyEvent *event);
     void placeTwips(QWidget *w, double left, double top, double width, double height);
+    void fieldTouched(int index);
+    void searchFieldTouched();
+    void showKeyboard();
+    virtual void searchItem();
     int px(double twips) const;
 
     Form1Context m_ctx;
@@ -99,6 +123,9 @@ class Form1 : public QWidget, private ActivationHandlers
     HoldGesture m_hold;
     bool m_pointerChanged = false;
     bool m_lockedAtStart = false;
+    bool m_keyboardOpen = false;
+    QPointer<MiktarFrm> m_keypad;
+    QPointer<Form2> m_keyboard;
 
     QString m_printerDeviceName;
     QString m_serverPath;

@@ -1,6 +1,7 @@
 #include "form1.h"
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
+#include "platform/toggle_key.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
@@ -17,13 +18,14 @@ int main(int argc, char *argv[])
     SharedState shared;
     CupsPrinters printers;
     HelperProcessJetReader jetReader;
+    std::unique_ptr<ToggleKey> capsLock = systemCapsLock();
     QElapsedTimer steady;
     steady.start();
 
-    Form1 form1(
-        Form1Context{settings, shared, printers, jetReader, QCoreApplication::applicationDirPath(),
-                     QCoreApplication::applicationFilePath(), DesktopLauncher::desktopFolder(),
-                     [&steady] { return steady.elapsed() / 1000.0; }});
+    Form1 form1(Form1Context{
+        settings, shared, printers, jetReader, *capsLock, QCoreApplication::applicationDirPath(),
+        QCoreApplication::applicationFilePath(), DesktopLauncher::desktopFolder(),
+        [&steady] { return steady.elapsed() / 1000.0; }});
     form1.show();
     form1.activateWindow();
     if (!form1.startupProblems().isEmpty()) {

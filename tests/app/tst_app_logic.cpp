@@ -1,6 +1,6 @@
 #include "app/first_activation.h"
 #include "app/hold_gesture.h"
-#include "app/window_adjust.h"
+#include "common/window_adjust.h"
 #include "platform/desktop_launcher.h"
 #include "printing/printer_system.h"
 #include "settings/settings_store.h"

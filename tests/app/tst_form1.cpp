@@ -1,7 +1,9 @@
 #include "app/form1.h"
+#include "platform/toggle_key.h"
 #include "printing/printer_system.h"
 #include "settings/settings_store.h"
 #include "support/catalogue_fixture.h"
+#include "support/station_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,63 +20,6 @@
 
 namespace
 {
-
-class FakePrinters : public PrinterSystem
-{
-  public:
-    QString current = QStringLiteral("Kasa");
-    QStringList deviceNames() const override { return {"Etiket-1", "Kasa"}; }
-    QString currentDevice() const override { return current; }
-    void makeCurrent(const QString &d) override { current = d; }
-};
-
-// A program folder with a catalogue, a settings store and a desktop of its own.
-struct Station {
-    QTemporaryDir folder;
-    QTemporaryDir config;
-    QTemporaryDir desktop;
-    SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
-    SharedState shared;
-    FakePrinters printers;
-    HelperProcessJetReader reader = Fixture::reader();
-    double now = 1000;
-    std::unique_ptr<Form1> form;
-
-    explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
-                     const QString &accounts = QStringLiteral("small/Cari.Mdb"))
-    {
-        if (!stock.isEmpty())
-            QFile::copy(Fixture::data(stock), folder.filePath(QStringLiteral("Stok.Mdb")));
-        if (!accounts.isEmpty())
-            QFile::copy(Fixture::data(accounts), folder.filePath(QStringLiteral("Cari.Mdb")));
-    }
-
-    Form1 &start()
-    {
-        form =
-            std::make_unique<Form1>(Form1Context{settings, shared, printers, reader, folder.path(),
-                                                 folder.filePath(QStringLiteral("Velmora Vovarid")),
-                                                 desktop.path(), [this] { return now; }});
-        return *form;
-    }
-
-    Form1 &startAndActivate()
-    {
-        start();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get()))
-            qWarning("main window did not become active");
-        return *form;
-    }
-
-    template <typename T> T *child(const char *name)
-    {
-        return form->findChild<T *>(QString::fromUtf8(name));
-    }
-
-    QString setting(const SettingKeys::Key &key) { return settings.ReadSetting(key); }
-};
 
 QPoint background(Form1 &form)
 {

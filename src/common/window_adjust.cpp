@@ -1,0 +1,103 @@
+#include "window_adjust.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr double kStep = 30;
+
+struct Step {
+    bool move;
+    double dx, dy;
+};
+
+std::optional<Step> stepFor(int key, Qt::KeyboardModifiers modifiers, bool layoutUnlocked)
+{
+    // The keypad flag comes with arrow keys on some keyboards; it is not a modifier here.
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (!layoutUnlocked || (held != Qt::ControlModifier && held != Qt::AltModifier))
+        return std::nullopt;
+    Step s{held == Qt::ControlModifier, 0, 0};
+    switch (key) {
+    case Qt::Key_Right:
+        s.dx = kStep;
+        break;
+    case Qt::Key_Left:
+        s.dx = -kStep;
+        break;
+    case Qt::Key_Up:
+        s.dy = -kStep;
+        break;
+    case Qt::Key_Down:
+        s.dy = kStep;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return s;
+}
+
+} // namespace
+
+std::optional<TwipsGeometry> adjustFloatingWindow(const TwipsGeometry &current, int key,
+                                                  Qt::KeyboardModifiers modifiers,
+                                                  bool layoutUnlocked)
+{
+    const std::optional<Step> s = stepFor(key, modifiers, layoutUnlocked);
+    if (!s)
+        return std::nullopt;
+    TwipsGeometry g = current;
+    if (s->move) {
+        g.left += s->dx;
+        g.top += s->dy;
+    } else {
+        g.width += s->dx;
+        g.height += s->dy;
+    }
+    return g;
+}
+
+TwipsGeometry limitSize(TwipsGeometry g, double screenWidth, double screenHeight)
+{
+    if (g.height > screenHeight)
+        g.height = screenHeight - 60;
+    if (g.width > screenWidth)
+        g.width = screenWidth;
+    return g;
+}
+
+TwipsGeometry keepOnScreen(TwipsGeometry g, double screenWidth, double screenHeight)
+{
+    if (g.top < 0)
+        g.top = 0;
+    else if (g.top + g.height > screenHeight)
+        g.top = screenHeight - g.height - 400;
+    if (g.left < 0)
+        g.left = 0;
+    else if (g.left + g.width > screenWidth)
+        g.left = screenWidth - g.width;
+    return g;
+}
+
+std::optional<TwipsGeometry> adjustWindow(const TwipsGeometry &current, int key,
+                                          Qt::KeyboardModifiers modifiers, double screenWidth,
+                                          bool layoutUnlocked)
+{
+    const std::optional<Step> s = stepFor(key, modifiers, layoutUnlocked);
+    if (!s)
+        return std::nullopt;
+    TwipsGeometry g = current;
+    if (s->move) {
+        g.left = std::max(0.0, g.left + s->dx);
+        g.top = std::max(0.0, g.top + s->dy);
+    } else {
+        g.width += s->dx;
+        g.height += s->dy;
+        if (g.width > screenWidth) {
+            g.width = screenWidth;
+            g.left = 0;
+        }
+    }
+    return g;
+}

@@ -1,0 +1,108 @@
+#include "floating_window.h"
+
+#include "common/twips.h"
+#include "platform/window_band.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+FloatingWindow::FloatingWindow(SharedState &shared, QWidget *owner)
+    : QWidget(owner, Qt::Tool), m_shared(shared)
+{
+    setAttribute(Qt::WA_DeleteOnClose); // each opening starts afresh
+    setMouseTracking(true);
+}
+
+int FloatingWindow::px(double t) const
+{
+    return Twips::toPixels(t, logicalDpiX());
+}
+
+double FloatingWindow::twips(int pixels) const
+{
+    return Twips::fromPixels(pixels, logicalDpiX());
+}
+
+TwipsGeometry FloatingWindow::twipsGeometry() const
+{
+    return {twips(x()), twips(y()), twips(width()), twips(height())};
+}
+
+void FloatingWindow::setTwipsGeometry(const TwipsGeometry &g)
+{
+    move(px(g.left), px(g.top));
+    const QSize size(px(g.width), px(g.height));
+    if (minimumSize() == maximumSize())
+        setFixedSize(size);
+    else
+        resize(size);
+}
+
+QSizeF FloatingWindow::screenTwips() const
+{
+    const QScreen *s = screen();
+    const QSize pixels = s ? s->geometry().size() : QSize(1366, 768);
+    return {twips(pixels.width()), twips(pixels.height())};
+}
+
+bool FloatingWindow::handleAdjustingKey(QKeyEvent *event)
+{
+    const std::optional<TwipsGeometry> next = adjustFloatingWindow(
+        twipsGeometry(), event->key(), event->modifiers(), m_shared.LayoutUnlocked);
+    if (!next)
+        return false;
+    setTwipsGeometry(*next);
+    return true;
+}
+
+void FloatingWindow::keepOnScreenNow()
+{
+    const QSizeF screen = screenTwips();
+    const TwipsGeometry now = twipsGeometry();
+    const TwipsGeometry kept = keepOnScreen(now, screen.width(), screen.height());
+    if (!(kept == now))
+        move(px(kept.left), px(kept.top));
+}
+
+void FloatingWindow::lockUnlessUnlocked()
+{
+    if (!m_shared.LayoutUnlocked)
+        lockWindowFrame(this);
+}
+
+void FloatingWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &FloatingWindow::firstActivation, Qt::QueuedConnection);
+}
+
+void FloatingWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A key a focused control did not take comes up here; the control's own filter has
+    // already seen it for the adjusting rules.
+    const QWidget *focus = focusWidget();
+    if ((focus && focus != this) || !handleAdjustingKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void FloatingWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (isBackground(event->position().toPoint()))
+        keepOnScreenNow();
+    QWidget::mouseMoveEvent(event);
+}
+
+void FloatingWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_limiting)
+        return;
+    const QSizeF screen = screenTwips();
+    const TwipsGeometry now = twipsGeometry();
+    const TwipsGeometry limited = limitSize(now, screen.width(), screen.height());
+    if (!(limited == now)) {
+        m_limiting = true;
+        setTwipsGeometry(limited);
+        m_limiting = false;
+    }
+}

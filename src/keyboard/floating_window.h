@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/shared_state.h"
+#include "common/window_adjust.h"
+
+#include <QWidget>
+
+// What the keypad and the keyboard share: a window owned by the main window that floats
+// above the others, keeps on screen when the pointer crosses it, stays within the
+// screen's size, and follows the adjusting keys while the layout is unlocked.
+class FloatingWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    FloatingWindow(SharedState &shared, QWidget *owner);
+
+    TwipsGeometry twipsGeometry() const;
+    void setTwipsGeometry(const TwipsGeometry &g);
+    QSizeF screenTwips() const;
+    int px(double twips) const;
+    double twips(int pixels) const;
+
+  protected:
+    // Runs once each opening, as soon as the window is on screen (a tool window shares
+    // its owner's activation, so it never gets an activation of its own to wait for).
+    virtual void firstActivation() = 0;
+    void showEvent(QShowEvent *event) override;
+
+    // A key for the adjusting rules; true when it moved or resized the window.
+    bool handleAdjustingKey(QKeyEvent *event);
+    void keepOnScreenNow();
+    // Trims the frame (no minimise, maximise, resizing) while the layout is locked.
+    void lockUnlessUnlocked();
+    bool isBackground(const QPoint &pos) const { return childAt(pos) == nullptr; }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    SharedState &m_shared;
+
+  private:
+    bool m_limiting = false;
+};

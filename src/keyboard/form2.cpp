@@ -1,0 +1,153 @@
+#include "form2.h"
+
+#include "keyboard_host.h"
+#include "keyboard_layout.h"
+#include "platform/key_injection.h"
+#include "platform/toggle_key.h"
+#include "platform/window_band.h"
+#include "settings/settings_store.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+
+namespace
+{
+const QColor kCyan(0, 255, 255);
+const QColor kYellow(255, 255, 0);
+} // namespace
+
+Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, KeyboardHost &host,
+             QWidget *owner)
+    : FloatingWindow(shared, owner), m_settings(settings), m_capsLock(capsLock), m_host(host)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral(" Velmora  Klavye"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+    resize(px(KeyboardLayout::kClientWidth), px(KeyboardLayout::kClientHeight));
+    move(px(315), px(2700));
+
+    for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
+        auto *key = new QLabel(k.caption, this);
+        key->setObjectName(QStringLiteral("Label1(%1)").arg(k.index));
+        key->setAlignment(Qt::AlignCenter);
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setBold(true);
+        font.setPointSizeF(k.index == KeyboardLayout::kCaseKey ? 36 : 48);
+        key->setFont(font);
+        key->setGeometry(px(k.left), px(k.top), px(k.width), px(k.height));
+        key->setMouseTracking(true);
+        key->installEventFilter(this);
+        paint(key, kCyan);
+        m_keys.push_back(key);
+    }
+
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("Command1"));
+    m_close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_close->setIconSize(QSize(px(700), px(700)));
+    m_close->setGeometry(px(KeyboardLayout::kCloseLeft), px(KeyboardLayout::kCloseTop),
+                         px(KeyboardLayout::kCloseWidth), px(KeyboardLayout::kCloseHeight));
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setEnabled(false); // enabled by the first activation of each opening
+    m_close->setMouseTracking(true);
+    m_close->installEventFilter(this);
+    paint(m_close, kCyan);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form2::paint(QWidget *key, const QColor &colour)
+{
+    key->setStyleSheet(QStringLiteral("background: %1; color: black;").arg(colour.name()));
+    key->setProperty("colour", colour);
+}
+
+void Form2::touchKey(int index)
+{
+    QWidget *field = m_host.focusSearchField();
+    const KeyboardLayout::Action action = KeyboardLayout::actionOf(index);
+    switch (action.kind) {
+    case KeyboardLayout::Action::Clear:
+        m_host.clearSearchField();
+        break;
+    case KeyboardLayout::Action::ToggleCase:
+        m_upperCaseOn = !m_upperCaseOn;
+        m_keys[KeyboardLayout::kCaseKey]->setText(KeyboardLayout::caseCaption(m_upperCaseOn));
+        SetCapsLock(m_capsLock, m_upperCaseOn);
+        break;
+    case KeyboardLayout::Action::Backspace:
+        sendKeys(field, QStringLiteral("{Backspace}"));
+        break;
+    case KeyboardLayout::Action::Type:
+        sendKeys(field, action.text);
+        break;
+    }
+}
+
+void Form2::pointerOver(int index)
+{
+    if (index < 0) {
+        if (m_close->property("colour").value<QColor>() != kYellow) {
+            paint(m_keys[m_highlight], kCyan);
+            paint(m_close, kYellow);
+        }
+        return;
+    }
+    if (m_keys[index]->property("colour").value<QColor>() != kYellow) {
+        paint(m_close, kCyan);
+        paint(m_keys[m_highlight], kCyan);
+        paint(m_keys[index], kYellow);
+    }
+    m_highlight = index;
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = static_cast<int>(m_keys.indexOf(static_cast<QLabel *>(watched)));
+    if (watched == m_close) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            pointerOver(-1);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            paint(m_close, kCyan);
+    } else if (index >= 0) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            pointerOver(index);
+        else if (event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+                 m_keys[index]->rect().contains(
+                     static_cast<QMouseEvent *>(event)->position().toPoint()))
+            touchKey(index);
+    }
+    return FloatingWindow::eventFilter(watched, event);
+}
+
+// Once an opening is on screen; the close key being enabled marks it done.
+void Form2::firstActivation()
+{
+    if (m_close->isEnabled())
+        return;
+    m_close->setEnabled(true);
+    // A stored place that is not a number counts as 0.
+    const double top =
+        SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardTop)).value_or(0);
+    const double left =
+        SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardLeft)).value_or(0);
+    move(px(left), px(top));
+    SetTopmost(this, true);
+    lockUnlessUnlocked();
+    SetCapsLock(m_capsLock, false);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    m_settings.WriteSetting(SettingKeys::KeyboardTop, SettingsStore::fromReal(twips(y())));
+    m_settings.WriteSetting(SettingKeys::KeyboardLeft, SettingsStore::fromReal(twips(x())));
+    setWindowFlag(Qt::WindowStaysOnTopHint, false); // out of the band as it goes
+    event->accept();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "floating_window.h"
+
+#include <QVector>
+
+class KeyboardHost;
+class QLabel;
+class QPushButton;
+class SettingsStore;
+class ToggleKey;
+
+// The on-screen Turkish keyboard: 49 keys in four rows that type into the main window's
+// search field, a case key that switches Caps Lock, and a close key. It remembers where
+// it stood.
+class Form2 : public FloatingWindow
+{
+    Q_OBJECT
+  public:
+    Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, KeyboardHost &host,
+          QWidget *owner);
+
+    void touchKey(int index);
+    bool upperCaseOn() const { return m_upperCaseOn; }
+    int highlightIndex() const { return m_highlight; }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void pointerOver(int index); // -1: the close key
+    void paint(QWidget *key, const QColor &colour);
+    void firstActivation() override;
+
+    SettingsStore &m_settings;
+    ToggleKey &m_capsLock;
+    KeyboardHost &m_host;
+    QVector<QLabel *> m_keys;
+    QPushButton *m_close = nullptr;
+    bool m_upperCaseOn = false;
+    int m_highlight = 0;
+};

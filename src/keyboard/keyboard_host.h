@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+// What the keyboard uses of the main window: its search field.
+class KeyboardHost
+{
+  public:
+    virtual ~KeyboardHost() = default;
+    // Gives the search field the focus (the main window becomes active) and returns it.
+    virtual QWidget *focusSearchField() = 0;
+    virtual void clearSearchField() = 0;
+};

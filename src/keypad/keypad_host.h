@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+// What the keypad uses of the main window: its quantity (0) and price (1) fields, and
+// where it stands (for the snap beside it).
+class KeypadHost
+{
+  public:
+    virtual ~KeypadHost() = default;
+    virtual QString fieldText(int index) const = 0;
+    // Goes through the field's own change handling (reformatting, amount).
+    virtual void setFieldText(int index, const QString &text) = 0;
+    virtual void setFieldBackground(int index, const QColor &colour) = 0;
+    virtual QRect mainWindowFrame() const = 0;
+};

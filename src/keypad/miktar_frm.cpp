@@ -1,0 +1,252 @@
+#include "miktar_frm.h"
+
+#include "keypad_entry.h"
+#include "keypad_host.h"
+#include "platform/window_band.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace
+{
+
+constexpr double kClientWidth = 3810, kClientHeight = 5670;
+constexpr double kSnapWidth = 3945, kSnapHeight = 6030;
+const QColor kLightCyan(192, 255, 255);
+const QColor kGreen(0, 192, 0);
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
+    : FloatingWindow(shared, owner), m_host(host)
+{
+    setObjectName(QStringLiteral("MiktarFrm"));
+    setWindowTitle(QStringLiteral(" Miktar Girişi"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(px(kClientWidth), px(kClientHeight));
+    move(px(7890), px(2280));
+
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("Text1"));
+    m_entry->setAlignment(Qt::AlignCenter);
+    m_entry->setMaxLength(KeypadEntry::kMaxLength);
+    m_entry->setToolTip(QStringLiteral(" DblClick veya F8  Miktar / Fiyat Seçimi "));
+    m_entry->setStyleSheet(QStringLiteral("background: rgb(255,255,0); color: blue;"));
+    m_design.insert(m_entry, {QRectF(75, 60, 3645, 780), 27.75});
+    m_entry->installEventFilter(this);
+    connect(m_entry, &QLineEdit::textChanged, this, &MiktarFrm::entryChanged);
+
+    const double columns[3] = {75, 1005, 1935};
+    const double rows[3] = {960, 1890, 2820};
+    for (int digit = 1; digit <= 9; ++digit)
+        addKey(QStringLiteral("cmd(%1)").arg(digit), QString::number(digit),
+               columns[(digit - 1) % 3], rows[(digit - 1) / 3], 885, 36, kLightCyan, "Agency FB");
+    addKey(QStringLiteral("cmd(0)"), QStringLiteral("10"), 75, 3750, 885, 36, kLightCyan,
+           "Agency FB");
+    addKey(QStringLiteral("cmd(10)"), QStringLiteral("<-"), 1005, 3750, 885, 36, kLightCyan,
+           "Agency FB");
+    addKey(QStringLiteral("cmdpoint"), QStringLiteral("."), 1935, 3750, 885, 36, kLightCyan,
+           "Agency FB");
+    addKey(QStringLiteral("Cmdc"), QStringLiteral("C"), 2865, 3750, 885, 36, kRed, "Agency FB");
+    const char *zeros[3] = {"0", "00", "000"};
+    for (int i = 0; i < 3; ++i)
+        addKey(QStringLiteral("Comonlu(%1)").arg(i), QString::fromLatin1(zeros[i]), 2865, rows[i],
+               885, i == 0 ? 36 : 27.75, kLightCyan, "Agency FB");
+    addKey(QStringLiteral("Command1"), QStringLiteral("Kapat"), 75, 4710, 1815, 24, kGreen,
+           "Arial Narrow");
+    m_tamam = addKey(QStringLiteral("Tamam"), QStringLiteral("Tamam"), 1935, 4710, 1815, 24, kGreen,
+                     "Arial Narrow");
+    m_tamam->hide(); // shown at the first activation
+    m_tamam->setEnabled(false);
+
+    m_popup = new QMenu(QStringLiteral("PopUpMenu"), this);
+    m_popup->setObjectName(QStringLiteral("Mnpop"));
+    m_popup->addAction(QStringLiteral("Tek Tuş"))->setObjectName(QStringLiteral("TekTus"));
+    scaleToSize();
+}
+
+QPushButton *MiktarFrm::addKey(const QString &name, const QString &caption, double left, double top,
+                               double width, double points, const QColor &colour,
+                               const char *family)
+{
+    auto *key = new QPushButton(caption, this);
+    key->setObjectName(name);
+    key->setFocusPolicy(Qt::NoFocus); // the entry field keeps the keyboard focus
+    QFont font(QString::fromLatin1(family));
+    font.setBold(true);
+    key->setFont(font);
+    key->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }"
+                                      "QPushButton:disabled { color: gray; }")
+                           .arg(colour.name()));
+    m_design.insert(key, {QRectF(left, top, width, 885), points});
+    key->installEventFilter(this);
+    connect(key, &QPushButton::clicked, this, [this, name] { pressKey(name); });
+    return key;
+}
+
+QString MiktarFrm::entryText() const
+{
+    return m_entry->text();
+}
+
+void MiktarFrm::setEntry(const QString &text)
+{
+    m_entry->setText(text);
+}
+
+void MiktarFrm::pressKey(const QString &name)
+{
+    const QString text = m_entry->text();
+    if (name == QLatin1String("Command1")) {
+        close();
+    } else if (name == QLatin1String("Tamam")) {
+        if (m_tamam->isEnabled())
+            confirm();
+    } else if (name == QLatin1String("Cmdc")) {
+        clear();
+    } else if (name == QLatin1String("cmdpoint")) {
+        setEntry(KeypadEntry::pressComma(text));
+    } else if (name == QLatin1String("cmd(10)")) {
+        setEntry(KeypadEntry::pressBackspace(text));
+    } else if (name.startsWith(QLatin1String("Comonlu"))) {
+        setEntry(KeypadEntry::pressZeros(text, findChild<QPushButton *>(name)->text()));
+    } else if (name.startsWith(QLatin1String("cmd("))) {
+        setEntry(KeypadEntry::pressDigit(text, findChild<QPushButton *>(name)->text()));
+    }
+}
+
+void MiktarFrm::entryChanged()
+{
+    m_tamam->setEnabled(KeypadEntry::canConfirm(m_entry->text()));
+    if (KeypadEntry::isExitText(m_entry->text()))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void MiktarFrm::clear()
+{
+    setEntry(QString());
+    m_host.setFieldText(m_shared.EditFieldIndex, QStringLiteral("0"));
+}
+
+void MiktarFrm::confirm()
+{
+    const int field = m_shared.EditFieldIndex;
+    const KeypadEntry::Confirmation c =
+        KeypadEntry::confirm(m_entry->text(), field, m_shared.MinSalePercent, m_shared.MinSalePrice,
+                             m_host.fieldText(1));
+    if (c.refused) {
+        setEntry(c.entryText);
+        return;
+    }
+    if (c.writeBack)
+        m_host.setFieldText(field, *c.writeBack);
+    setEntry(QString());
+    if (c.close) {
+        m_host.setFieldBackground(1, Qt::white);
+        close();
+        return;
+    }
+    setEntry(c.entryText);
+    m_host.setFieldBackground(1, QColor(255, 255, 0));
+    m_host.setFieldBackground(0, Qt::white);
+    m_shared.EditFieldIndex = 1;
+}
+
+bool MiktarFrm::typed(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F8) {
+        close();
+        return true;
+    }
+    if (handleAdjustingKey(event))
+        return false; // the field still sees the key
+    if (event->key() == Qt::Key_Backspace || event->text().isEmpty() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const std::optional<QChar> accepted = KeypadEntry::filterTyped(event->text().at(0));
+    if (!accepted) {
+        QApplication::beep();
+        return true;
+    }
+    if (*accepted != event->text().at(0)) {
+        m_entry->insert(QString(*accepted)); // "." is the decimal comma here
+        return true;
+    }
+    return false;
+}
+
+bool MiktarFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_entry && event->type() == QEvent::KeyPress)
+        return typed(static_cast<QKeyEvent *>(event));
+    if (watched == m_entry && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(m_entry, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        const QString name = watched->objectName();
+        if (name.startsWith(QLatin1String("cmd")) || name.startsWith(QLatin1String("Comonlu"))) {
+            m_popup->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return FloatingWindow::eventFilter(watched, event);
+}
+
+// Once an opening is on screen; "Tamam" being shown marks it done.
+void MiktarFrm::firstActivation()
+{
+    if (!m_tamam->isHidden())
+        return;
+    m_tamam->show();
+    SetTopmost(this, true);
+    lockUnlessUnlocked();
+    m_entry->setFocus();
+}
+
+void MiktarFrm::closeEvent(QCloseEvent *event)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, false); // out of the band as it goes
+    event->accept();
+}
+
+void MiktarFrm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (isBackground(event->position().toPoint()))
+        snapBesideMainWindow();
+}
+
+void MiktarFrm::snapBesideMainWindow()
+{
+    const QRect main = m_host.mainWindowFrame();
+    setTwipsGeometry({twips(main.x() + main.width()), twips(main.y()), kSnapWidth, kSnapHeight});
+}
+
+void MiktarFrm::resizeEvent(QResizeEvent *event)
+{
+    FloatingWindow::resizeEvent(event);
+    scaleToSize();
+}
+
+// The keys and the field grow and shrink with the window from its design size.
+void MiktarFrm::scaleToSize()
+{
+    const double fx = width() / double(px(kClientWidth));
+    const double fy = height() / double(px(kClientHeight));
+    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it) {
+        const QRectF &r = it.value().twips;
+        it.key()->setGeometry(qRound(px(r.x()) * fx), qRound(px(r.y()) * fy),
+                              qRound(px(r.width()) * fx), qRound(px(r.height()) * fy));
+        QFont font = it.key()->font();
+        font.setPointSizeF(std::max(6.0, it.value().points * std::min(fx, fy)));
+        it.key()->setFont(font);
+    }
+}

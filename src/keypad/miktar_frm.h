@@ -1,0 +1,51 @@
+#pragma once
+
+#include "keyboard/floating_window.h"
+
+#include <QMap>
+
+class KeypadHost;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// The quantity and price keypad: a 4 x 4 block of large keys under the entry field,
+// with "Kapat" and "Tamam" below. "Tamam" writes the number into the main window's
+// field being edited, goes on from the quantity to the price and closes after the price.
+class MiktarFrm : public FloatingWindow
+{
+    Q_OBJECT
+  public:
+    MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner);
+
+    QString entryText() const;
+    void pressKey(const QString &objectName); // as a touch on that key
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void firstActivation() override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    QPushButton *addKey(const QString &name, const QString &caption, double left, double top,
+                        double width, double points, const QColor &colour, const char *family);
+    void setEntry(const QString &text);
+    void entryChanged();
+    void confirm();
+    void clear();
+    bool typed(QKeyEvent *event);
+    void snapBesideMainWindow();
+    void scaleToSize();
+
+    KeypadHost &m_host;
+    QLineEdit *m_entry = nullptr;
+    QPushButton *m_tamam = nullptr;
+    QMenu *m_popup = nullptr;
+    struct Design {
+        QRectF twips;
+        double points;
+    };
+    QMap<QWidget *, Design> m_design;
+};

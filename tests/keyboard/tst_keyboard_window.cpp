@@ -1,0 +1,179 @@
+#include "keyboard/form2.h"
+#include "support/station_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace
+{
+
+// The main window with the keyboard opened by a touch on the search field.
+Form2 *openKeyboard(Station &s)
+{
+    if (!s.form)
+        s.startAndActivate();
+    // Closed by its own key, the keyboard leaves the field in typing state: that touch
+    // searches, the next one opens it.
+    if (s.form->KeyboardOpen())
+        QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
+    QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
+    Form2 *keyboard = s.form->keyboard();
+    // The first activation of an opening runs as soon as the window is on screen.
+    if (keyboard && !QTest::qWaitFor([keyboard] {
+            return keyboard->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled();
+        }))
+        qWarning("keyboard not activated");
+    return keyboard;
+}
+
+QLabel *key(Form2 *keyboard, int index)
+{
+    return keyboard->findChild<QLabel *>(QStringLiteral("Label1(%1)").arg(index));
+}
+
+void touch(Form2 *keyboard, int index)
+{
+    QTest::mouseClick(key(keyboard, index), Qt::LeftButton);
+}
+
+// The pointer moving over a key.
+void hover(QWidget *w)
+{
+    const QPointF at(5, 5);
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+QColor colourOf(QWidget *w)
+{
+    return w->property("colour").value<QColor>();
+}
+
+} // namespace
+
+class TstKeyboardWindow : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void typesIntoTheSearchField()
+    {
+        Station s;
+        s.startAndActivate();
+        auto *search = s.child<QLineEdit>("Text2");
+        search->setText(QStringLiteral("eski"));
+        Form2 *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        QCOMPARE(search->text(), QString()); // the touch emptied it
+        QVERIFY(s.form->KeyboardOpen());
+        QCOMPARE(keyboard->windowTitle(), QStringLiteral(" Velmora  Klavye"));
+        QCOMPARE(keyboard->findChildren<QLabel *>().size(), 49);
+
+        for (int index : {13, 0, 14, 5}) // K A L E
+            touch(keyboard, index);
+        QTRY_COMPARE(search->text(), QStringLiteral("KALE"));
+        QCOMPARE(s.form->focusWidget(), search); // the keyboard does not keep the focus
+        touch(keyboard, 33);                     // Geri Al
+        QTRY_COMPARE(search->text(), QStringLiteral("KAL"));
+        touch(keyboard, 34); // " Boşluk": one blank, never the word
+        QTRY_COMPARE(search->text(), QStringLiteral("KAL "));
+        touch(keyboard, 8); // Ğ, a letter without a key code of its own
+        touch(keyboard, 48);
+        QTRY_COMPARE(search->text(), QStringLiteral("KAL Ğ*"));
+        touch(keyboard, 46); // Sil
+        QCOMPARE(search->text(), QString());
+    }
+
+    void caseKeyAndCapsLock()
+    {
+        Station s;
+        Form2 *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        QLabel *caseKey = key(keyboard, 47);
+        QCOMPARE(caseKey->text(), QStringLiteral("ab"));
+        touch(keyboard, 47);
+        QCOMPARE(caseKey->text(), QStringLiteral("AB"));
+        QVERIFY(s.capsLock.isOn());
+        touch(keyboard, 47);
+        QCOMPARE(caseKey->text(), QStringLiteral("ab"));
+        QVERIFY(!s.capsLock.isOn());
+
+        // Closed while "AB" shows: the next opening starts at "ab" with Caps Lock off.
+        touch(keyboard, 47);
+        QVERIFY(s.capsLock.isOn());
+        QPointer<Form2> old(keyboard);
+        QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!old);
+        Form2 *again = openKeyboard(s);
+        QVERIFY(again);
+        QCOMPARE(key(again, 47)->text(), QStringLiteral("ab"));
+        QVERIFY(!again->upperCaseOn());
+        QVERIFY(!s.capsLock.isOn());
+        touch(again, 47);
+        QCOMPARE(key(again, 47)->text(), QStringLiteral("AB"));
+    }
+
+    void placeIsRemembered()
+    {
+        Station s;
+        Form2 *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        QCOMPARE(keyboard->pos(), QPoint(0, 0)); // nothing stored yet
+        keyboard->move(keyboard->px(1200), keyboard->px(3000));
+        QPointer<Form2> old(keyboard);
+        keyboard->close();
+        QTRY_VERIFY(!old);
+        QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardLeft), QStringLiteral("1200"));
+        QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardTop), QStringLiteral("3000"));
+        Form2 *again = openKeyboard(s);
+        QVERIFY(again);
+        QCOMPARE(again->pos(), QPoint(again->px(1200), again->px(3000)));
+
+        // A stored place that is not a number counts as 0.
+        s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("sol"));
+        QPointer<Form2> second(again);
+        again->close();
+        QTRY_VERIFY(!second);
+        s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("sol"));
+        Form2 *third = openKeyboard(s);
+        QVERIFY(third);
+        QCOMPARE(third->pos(), QPoint(0, third->px(3000)));
+    }
+
+    void highlightFollowsThePointer()
+    {
+        Station s;
+        Form2 *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        auto *close = keyboard->findChild<QPushButton *>(QStringLiteral("Command1"));
+        QVERIFY(close->isEnabled());
+        hover(key(keyboard, 0)); // A
+        QCOMPARE(colourOf(key(keyboard, 0)), QColor(255, 255, 0));
+        hover(key(keyboard, 21)); // S
+        QCOMPARE(colourOf(key(keyboard, 0)), QColor(0, 255, 255));
+        QCOMPARE(colourOf(key(keyboard, 21)), QColor(255, 255, 0));
+        QCOMPARE(keyboard->highlightIndex(), 21);
+        hover(close);
+        QCOMPARE(colourOf(key(keyboard, 21)), QColor(0, 255, 255));
+        QCOMPARE(colourOf(close), QColor(255, 255, 0));
+        QTest::mouseRelease(close, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(colourOf(close), QColor(0, 255, 255));
+    }
+
+    void secondTouchClosesTheKeyboard()
+    {
+        Station s;
+        Form2 *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        QPointer<Form2> alive(keyboard);
+        QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
+        QVERIFY(!s.form->KeyboardOpen());
+        QTRY_VERIFY(!alive || !alive->isVisible());
+    }
+};
+
+QTEST_MAIN(TstKeyboardWindow)
+#include "tst_keyboard_window.moc"

@@ -1,0 +1,208 @@
+#include "keyboard/form2.h"
+#include "keypad/miktar_frm.h"
+#include "support/station_fixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+namespace
+{
+
+void press(MiktarFrm *keypad, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        QTest::mouseClick(keypad->findChild<QPushButton *>(key), Qt::LeftButton);
+}
+
+QString styleOf(Station &s, const char *field)
+{
+    return s.child<QLineEdit>(field)->styleSheet();
+}
+
+// The main window, active, with the keypad opened on the quantity field.
+MiktarFrm *openKeypad(Station &s)
+{
+    s.startAndActivate();
+    QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
+    MiktarFrm *keypad = s.form->keypad();
+    if (keypad && !QTest::qWaitFor([keypad] {
+            return keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible();
+        }))
+        qWarning("keypad not activated");
+    return keypad;
+}
+
+} // namespace
+
+class TstKeypadWindow : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void layout()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QCOMPARE(keypad->windowTitle(), QStringLiteral(" Miktar Girişi"));
+        QCOMPARE(keypad->parentWidget(), s.form.get()); // owned by the main window
+        const QStringList grid = {"cmd(1)", "cmd(2)",  "cmd(3)",   "Comonlu(0)",
+                                  "cmd(4)", "cmd(5)",  "cmd(6)",   "Comonlu(1)",
+                                  "cmd(7)", "cmd(8)",  "cmd(9)",   "Comonlu(2)",
+                                  "cmd(0)", "cmd(10)", "cmdpoint", "Cmdc"};
+        // Four rows of four square keys, left to right, top to bottom.
+        for (int i = 0; i < grid.size(); ++i) {
+            const QRect g = keypad->findChild<QPushButton *>(grid[i])->geometry();
+            const QRect first = keypad->findChild<QPushButton *>(grid[(i / 4) * 4])->geometry();
+            QCOMPARE(g.top(), first.top());
+            if (i % 4)
+                QVERIFY(g.left() >
+                        keypad->findChild<QPushButton *>(grid[i - 1])->geometry().left());
+            QCOMPARE(g.width(), g.height());
+        }
+        QCOMPARE(keypad->findChild<QPushButton *>(QStringLiteral("cmd(0)"))->text(),
+                 QStringLiteral("10"));
+        QCOMPARE(keypad->findChild<QPushButton *>(QStringLiteral("cmd(10)"))->text(),
+                 QStringLiteral("<-"));
+        auto *tamam = keypad->findChild<QPushButton *>(QStringLiteral("Tamam"));
+        QVERIFY(tamam->isVisible()); // shown by the first activation
+        QVERIFY(!tamam->isEnabled());
+        QVERIFY(keypad->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void quantityThenPriceThenClose()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QPointer<MiktarFrm> alive(keypad);
+        s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
+        s.shared.MinSalePercent = 10;
+        s.shared.MinSalePrice = 110;
+        QCOMPARE(s.shared.EditFieldIndex, 0);
+
+        press(keypad, {"cmd(2)", "Tamam"});
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("2"));
+        QCOMPARE(keypad->entryText(), QStringLiteral("12,5")); // on to the price, pre-filled
+        QCOMPARE(s.shared.EditFieldIndex, 1);
+        QVERIFY(styleOf(s, "Text1(1)").contains(QStringLiteral("#ffff00")));
+        QVERIFY(styleOf(s, "Text1(0)").contains(QStringLiteral("#ffffff")));
+
+        press(keypad, {"Cmdc"}); // "C" writes 0 into the price at once
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("0"));
+        QCOMPARE(keypad->entryText(), QString());
+
+        press(keypad, {"cmd(1)", "cmd(1)", "Comonlu(0)", "Tamam"}); // 110: refused
+        QCOMPARE(keypad->entryText(), QStringLiteral("110"));
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("0"));
+        QVERIFY(keypad->isVisible());
+
+        press(keypad, {"cmd(10)", "cmd(1)", "Tamam"}); // 111: written, closed
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("111"));
+        QVERIFY(styleOf(s, "Text1(1)").contains(QStringLiteral("#ffffff")));
+        QTRY_VERIFY(!alive || !alive->isVisible());
+    }
+
+    void typingAndTextThatIsNoNumber()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        s.child<QLineEdit>("Text1(0)")->setText(QStringLiteral("7"));
+        auto *entry = keypad->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        QTest::keyClicks(entry, QStringLiteral("1a.5"));
+        QCOMPARE(entry->text(), QStringLiteral("1,5")); // "." is the comma, letters refused
+        entry->clear();
+        QTest::keyClicks(entry, QStringLiteral(","));
+        press(keypad, {"Tamam"});
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7")); // not written
+        QCOMPARE(s.shared.EditFieldIndex, 1);
+
+        // A right press on a key opens the pop-up and enters nothing.
+        entry->setText(QStringLiteral("4"));
+        QTest::mousePress(keypad->findChild<QPushButton *>(QStringLiteral("cmd(5)")),
+                          Qt::RightButton);
+        auto *popup = keypad->findChild<QMenu *>(QStringLiteral("Mnpop"));
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->title(), QStringLiteral("PopUpMenu"));
+        popup->close();
+        QCOMPARE(entry->text(), QStringLiteral("4"));
+
+        QPointer<MiktarFrm> alive(keypad);
+        QTest::keyClick(entry, Qt::Key_F8);
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7"));
+    }
+
+    void snapAndKeepOnScreen()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(1, keypad->height() - 1));
+        const QRect main = s.form->frameGeometry();
+        QCOMPARE(keypad->pos(), QPoint(main.x() + main.width(), main.y()));
+        QCOMPARE(keypad->size(), QSize(keypad->px(3945), keypad->px(6030)));
+
+        const QRect screen = keypad->screen()->geometry();
+        keypad->move(20, screen.height() - keypad->height() / 2);
+        QTest::mouseMove(keypad, QPoint(1, keypad->height() - 2));
+        const double expectedTop =
+            keypad->twips(screen.height()) - keypad->twips(keypad->height()) - 400;
+        QCOMPARE(keypad->y(), keypad->px(expectedTop));
+    }
+
+    void lockedKeypadStaysPut()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QVERIFY(!(keypad->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(keypad->minimumSize(), keypad->maximumSize());
+        const QPoint before = keypad->pos();
+        QTest::keyClick(keypad->findChild<QLineEdit *>(QStringLiteral("Text1")), Qt::Key_Right,
+                        Qt::ControlModifier);
+        QCOMPARE(keypad->pos(), before);
+    }
+
+    void unlockedKeypadFollowsTheKeys()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QVERIFY(keypad->minimumSize() != keypad->maximumSize());
+        keypad->move(100, 100);
+        auto *entry = keypad->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        const QSize size = keypad->size();
+        QTest::keyClick(entry, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(keypad->pos(), QPoint(100 + keypad->px(30), 100));
+        QTest::keyClick(entry, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(keypad->size(), QSize(size.width(), size.height() + keypad->px(30)));
+        // The keys grow with the window.
+        keypad->resize(size * 1.5);
+        QVERIFY(keypad->findChild<QPushButton *>(QStringLiteral("cmd(1)"))->width() >
+                keypad->px(885) * 1.4);
+    }
+
+    void closingTheMainWindowClosesBoth()
+    {
+        Station s;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
+        QPointer<QWidget> keyboard(s.form->keyboard());
+        QPointer<QWidget> pad(keypad);
+        QVERIFY(keyboard && keyboard->isVisible());
+        s.form->close(); // "Kapat" or the close box
+        QVERIFY(!keyboard || !keyboard->isVisible());
+        QVERIFY(!pad || !pad->isVisible());
+        s.form.reset(); // and with the main window they are gone
+        QVERIFY(!keyboard);
+        QVERIFY(!pad);
+    }
+};
+
+QTEST_MAIN(TstKeypadWindow)
+#include "tst_keypad_window.moc"
