@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "barcode_view.h"
+#include "common/turkish_number.h"
 #include "common/twips.h"
 #include "common/window_adjust.h"
 #include "item_list_model.h"
@@ -7,6 +9,7 @@
 #include "keypad/miktar_frm.h"
 #include "platform/desktop_launcher.h"
 #include "printing/printer_system.h"
+#include "sale/sale_line.h"
 #include "settings/settings_store.h"
 #include "station.h"
 #include "wrapping_button.h"
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +186,7 @@ void Form1::buildControls()
         m_text1[i]->setStyleSheet(i == 0 ? QStringLiteral("background: rgb(255,255,0);")
                                          : QStringLiteral("background: white;"));
         placeTwips(m_text1[i], 14880, fieldTops[i], 3825, fieldHeights[i]);
+        connect(m_text1[i], &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });
     }
 
     m_amount = new QLabel(QStringLiteral("0"), this);
@@ -208,9 +213,8 @@ void Form1::buildControls()
     m_command2->setEnabled(false); // the first activation enables it
     connect(m_command2, &QPushButton::clicked, this, &QWidget::close);
 
-    m_barcode = new QWidget(this);
+    m_barcode = new BarcodeView(this);
     m_barcode->setObjectName(QStringLiteral("BarCode1"));
-    paintBackground(m_barcode, Qt::white);
     placeTwips(m_barcode, 14880, 5340, 3795, 1245);
 
     const double slotTops[5] = {3690, 5010, 6300, 7590, 8880};
@@ -278,7 +282,8 @@ void Form1::buildMenus()
     item(m_yazNo, "YazAd", "Yazıcı Adı");
 
     m_minYuz = menu("MinYüz", "Min Satış Yüzdesi");
-    item(m_minYuz, "MinYüzde", "MinYüzde");
+    connect(item(m_minYuz, "MinYüzde", "MinYüzde"), &QAction::triggered, this,
+            &Form1::askMinSalePercent);
 }
 
 void Form1::startUp()
@@ -398,16 +403,96 @@ bool Form1::selectFirstItem()
 {
     if (m_items->rowCount() == 0)
         return true;
-    m_list1->setCurrentIndex(m_items->index(0));
+    // The list may have made its first row current by itself when it got the focus.
+    if (m_list1->currentIndex().row() == 0)
+        itemSelected(0);
+    else
+        m_list1->setCurrentIndex(m_items->index(0));
     return true;
 }
 
+// The touched (or found) entry becomes the current item: its record current, its
+// minimum price worked out, quantity 0, its price and name in the fields.
 void Form1::itemSelected(int row)
 {
     RecordSet *rs = m_data1.Recordset();
     if (!rs || row < 0 || row >= m_items->rowCount())
         return;
     rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), m_items->names().at(row)));
+    if (rs->NoMatch()) {
+        // The catalogue changed under the list: nothing to sell from this entry.
+        m_barcode->setData(QString());
+        setFieldText(0, QStringLiteral("0"));
+        setFieldText(1, QStringLiteral("0"));
+        return;
+    }
+    m_ctx.shared.MinSalePrice =
+        SaleLine::minSalePrice(m_ctx.shared.MinSalePercent, rs->value(QStringLiteral("gFiyat")));
+    m_barcode->setData(rs->value(QStringLiteral("Barkod")).toString());
+    setFieldText(0, QStringLiteral("0"));
+    setFieldText(1, SaleLine::priceText(rs->value(QStringLiteral("Fiyat"))));
+    m_text2->setText(rs->value(QStringLiteral("StokAdi")).toString());
+    m_text1[0]->setFocus();
+}
+
+// Every change of a field: reformat it (which comes back here once), then the amount.
+void Form1::fieldChanged(int index)
+{
+    const QString text = m_text1[index]->text();
+    const QString formatted = SaleLine::reformatField(text);
+    if (formatted != text) {
+        m_text1[index]->setText(formatted);
+        return;
+    }
+    showAmount(SaleLine::amountText(m_text1[0]->text(), m_text1[1]->text()));
+    refreshBarcode();
+}
+
+void Form1::showAmount(const QString &amount)
+{
+    if (m_amount->text() == amount)
+        return;
+    m_amount->setText(amount);
+    m_command1->setEnabled(SaleLine::printEnabled(amount));
+}
+
+// The on-screen barcode follows every change of the line, not only of the amount, so it
+// never shows a quantity or price the fields no longer hold.
+void Form1::refreshBarcode()
+{
+    RecordSet *rs = m_data1.Recordset();
+    if (!rs || rs->AbsolutePosition() < 0) {
+        m_barcode->setData(QString());
+        return;
+    }
+    const std::optional<QString> data = SaleLine::barcodeData(
+        rs->value(QStringLiteral("Barkod")), m_text1[0]->text(), m_text1[1]->text());
+    m_barcode->setData(data.value_or(QString()));
+}
+
+void Form1::askMinSalePercent()
+{
+    const QString prompt = QStringLiteral("Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi");
+    const QString proposed = TurkishNumber::plain(m_ctx.shared.MinSalePercent);
+    std::optional<QString> answer;
+    if (m_ctx.inputBox) {
+        answer = m_ctx.inputBox(prompt, QStringLiteral("Velmora Vovarid"), proposed);
+    } else {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Velmora Vovarid"), prompt,
+                                                   QLineEdit::Normal, proposed, &ok);
+        if (ok)
+            answer = text;
+    }
+    double percent = 0;
+    if (answer && !answer->isEmpty()) {
+        const std::optional<double> value = TurkishNumber::read(*answer);
+        if (!value)
+            return; // not a number: the percentage stays as it was
+        percent = *value;
+    }
+    m_ctx.shared.MinSalePercent = percent;
+    m_ctx.settings.WriteSetting(MinYuzde, SettingsStore::fromReal(percent));
 }
 
 void Form1::placeWindowTopLeft()
@@ -574,7 +659,7 @@ void Form1::clearSearchField()
 void Form1::fieldTouched(int)
 {
     setFieldBackground(0, kYellow);
-    if (!m_keypad)
+    if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
         m_keypad = new MiktarFrm(m_ctx.shared, *this, this);
     m_keypad->show();
     m_keypad->raise();
@@ -592,7 +677,7 @@ void Form1::fieldTouched(int)
 
 void Form1::showKeyboard()
 {
-    if (!m_keyboard)
+    if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
         m_keyboard = new Form2(m_ctx.shared, m_ctx.settings, m_ctx.capsLock, *this, this);
     m_keyboard->show();
     m_keyboard->raise();
@@ -613,7 +698,24 @@ void Form1::searchFieldTouched()
     searchItem();
 }
 
-void Form1::searchItem() {}
+// The second touch on the search field: the first name that begins with the typed text.
+void Form1::searchItem()
+{
+    RecordSet *rs = m_data1.Recordset();
+    const int position = rs ? SaleLine::findByPrefix(*rs, m_text2->text()) : -1;
+    if (position < 0) {
+        showKeyboard(); // the text stays for another try
+        return;
+    }
+    m_text2->setText(rs->value(QStringLiteral("StokAdi")).toString());
+    const QModelIndex entry = m_items->index(position);
+    if (m_list1->currentIndex() == entry)
+        itemSelected(position);
+    else
+        m_list1->setCurrentIndex(entry);
+    m_list1->scrollTo(entry, QAbstractItemView::PositionAtTop);
+    m_keyboardOpen = false;
+}
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {

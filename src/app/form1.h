@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+class BarcodeView;
 class Form2;
 class ItemListModel;
 class MiktarFrm;
@@ -40,6 +42,9 @@ struct Form1Context {
     QString executablePath;
     QString desktopFolder;         // "" when the user has none
     std::function<double()> clock; // seconds, steady
+    // The standard input box: prompt, title, proposed answer; nothing when cancelled.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &)>
+        inputBox = {};
 };
 
 // The station's main window: the sale line on the right, the item list on the left, the
@@ -103,6 +108,10 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void loadStaff();
     void salespersonChosen();
     void itemSelected(int row);
+    void fieldChanged(int index);
+    void showAmount(const QString &amount);
+    void refreshBarcode();
+    void askMinSalePercent();
     void holdTick();
     void endHoldPointer();
     bool adjustWithKeys(QKeyEvent *event);
@@ -110,7 +119,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void fieldTouched(int index);
     void searchFieldTouched();
     void showKeyboard();
-    virtual void searchItem();
+    void searchItem();
     int px(double twips) const;
 
     Form1Context m_ctx;
@@ -142,7 +151,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     QLineEdit *m_text1[2] = {};
     QLabel *m_amount = nullptr;
     QPushButton *m_command1 = nullptr;
-    QWidget *m_barcode = nullptr;
+    BarcodeView *m_barcode = nullptr;
     QPushButton *m_option1[5] = {};
     QPushButton *m_command3 = nullptr;
     QPushButton *m_command2 = nullptr;
