@@ -5,6 +5,7 @@
 
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
+#include "sale/sale_line.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,29 +89,37 @@ void BM_BareLibmdbScan(benchmark::State &state)
     state.counters["self_peak_MiB"] = peakSelfMiB();
 }
 
+// The big catalogue converted once, for the benchmarks that read it.
+QString bigLocal(benchmark::State &state)
+{
+    static QTemporaryDir dir;
+    static QString local;
+    if (local.isEmpty() && haveBig(state)) {
+        HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
+        const QString path = dir.filePath(QStringLiteral("Stok.db"));
+        QString message;
+        if (LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig, path, reader, &message))
+            local = path;
+        else
+            state.SkipWithError(qPrintable(message));
+    }
+    return local;
+}
+
+const QString kListed =
+    QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC");
+
 // The start-up's item list: open the listed-items query, fetch every name in order, and
 // position the record set on rows spread over the list.
 void BM_ListedItemsQuery(benchmark::State &state)
 {
-    if (!haveBig(state))
+    const QString local = bigLocal(state);
+    if (local.isEmpty())
         return;
-    static QTemporaryDir dir;
-    static QString local;
-    if (local.isEmpty()) {
-        HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
-        local = dir.filePath(QStringLiteral("Stok.db"));
-        QString message;
-        if (!LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig, local, reader,
-                                       &message)) {
-            state.SkipWithError(qPrintable(message));
-            return;
-        }
-    }
     for (auto _ : state) {
         DataSource data1;
         data1.setDatabaseName(local);
-        data1.setRecordSource(
-            QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
+        data1.setRecordSource(kListed);
         RefreshDataSource(data1);
         const QStringList names = data1.Recordset()->texts(1);
         for (int position : {0, 50000, 100000, 189779}) {
@@ -122,9 +131,51 @@ void BM_ListedItemsQuery(benchmark::State &state)
     state.counters["self_peak_MiB"] = peakSelfMiB();
 }
 
+// What the search field's second touch costs: the prefix search in the list's order, with
+// letter case ignored under Turkish rules. Prefixes found early, late, in the middle of
+// names, and not at all (which runs the search twice).
+const char *const kPrefixes[] = {"KAZAK", "YELEK ORGANİK", "*FERMUARLI", "YOKBÖYLE"};
+
+void BM_PrefixFindFirst(benchmark::State &state)
+{
+    const QString local = bigLocal(state);
+    if (local.isEmpty())
+        return;
+    DataSource data1;
+    data1.setDatabaseName(local);
+    data1.setRecordSource(kListed);
+    RefreshDataSource(data1);
+    const QString typed = QString::fromUtf8(kPrefixes[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaleLine::findByPrefix(*data1.Recordset(), typed));
+    state.SetLabel(kPrefixes[state.range(0)]);
+}
+
+// The same table searched by SQLite's own LIKE (ASCII case folding, no order): the floor
+// of what a scan of these rows costs.
+void BM_PlainLikeScan(benchmark::State &state)
+{
+    const QString local = bigLocal(state);
+    if (local.isEmpty())
+        return;
+    QString error;
+    const std::unique_ptr<Database> db = Database::open(local, &error);
+    QString pattern = QString::fromUtf8(kPrefixes[state.range(0)]) + QLatin1Char('%');
+    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+    for (auto _ : state) {
+        Statement s(*db, QStringLiteral("SELECT rowid FROM StokKartlar WHERE StokGizle = 0 AND "
+                                        "StokAdi LIKE ? LIMIT 1"));
+        s.bind(1, pattern);
+        benchmark::DoNotOptimize(s.step());
+    }
+    state.SetLabel(kPrefixes[state.range(0)]);
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportThroughReader)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ListedItemsQuery)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

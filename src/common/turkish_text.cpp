@@ -239,9 +239,36 @@ int compare(std::string_view a, std::string_view b)
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+namespace
+{
+
+// The common search, a plain beginning followed by "*": compared as it is decoded, so a
+// name that differs in its first letter costs one letter.
+bool matchesPrefix(std::string_view text, std::string_view prefix)
+{
+    size_t ti = 0, pi = 0;
+    while (pi < prefix.size()) {
+        if (ti >= text.size())
+            return false;
+        if (lower(next(text, ti)) != lower(next(prefix, pi)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool matchesPattern(std::string_view text, std::string_view pattern)
 {
-    std::vector<char32_t> t, p;
+    const size_t firstStar = pattern.find('*');
+    if (firstStar != std::string_view::npos &&
+        pattern.find_first_not_of('*', firstStar) == std::string_view::npos)
+        return matchesPrefix(text, pattern.substr(0, firstStar));
+
+    // Called once per row while searching: keep the buffers between calls.
+    thread_local std::vector<char32_t> t, p;
+    t.clear();
+    p.clear();
     for (size_t i = 0; i < text.size();)
         t.push_back(lower(next(text, i)));
     for (size_t i = 0; i < pattern.size();)
