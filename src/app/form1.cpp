@@ -9,6 +9,7 @@
 #include "keypad/miktar_frm.h"
 #include "platform/desktop_launcher.h"
 #include "printing/printer_system.h"
+#include "printing/label_job.h"
 #include "sale/sale_line.h"
 #include "settings/settings_store.h"
 #include "station.h"
@@ -98,7 +99,8 @@ void useFreeFontsForDesignFonts()
 } // namespace
 
 Form1::Form1(Form1Context context, QWidget *parent)
-    : QWidget(parent), m_ctx(std::move(context)), m_catalogue(m_ctx.programFolder)
+    : QWidget(parent), m_ctx(std::move(context)), m_catalogue(m_ctx.programFolder),
+      m_labelJob(std::make_unique<LabelJob>(m_ctx.settings, m_ctx.printers))
 {
     setObjectName(QStringLiteral("Form1"));
     useFreeFontsForDesignFonts();
@@ -208,6 +210,7 @@ void Form1::buildControls()
         return b;
     };
     m_command1 = button("Command1", "Yazdır", 14910, 3690, 3825, 1365, 36);
+    connect(m_command1, &QPushButton::clicked, this, &Form1::printLabel);
     m_command3 = button("Command3", "Bilgileri Güncelle", 14910, 7170, 3825, 1635, 36);
     m_command2 = button("Command2", "Kapat", 14910, 8880, 3825, 1245, 36);
     m_command2->setEnabled(false); // the first activation enables it
@@ -468,6 +471,30 @@ void Form1::refreshBarcode()
     const std::optional<QString> data = SaleLine::barcodeData(
         rs->value(QStringLiteral("Barkod")), m_text1[0]->text(), m_text1[1]->text());
     m_barcode->setData(data.value_or(QString()));
+}
+
+// "Yazdır": one label of the line as it stands, on the current slot's printer.
+void Form1::printLabel()
+{
+    RecordSet *rs = m_data1.Recordset();
+    Label::Inputs in;
+    in.salesperson = m_combo1->currentIndex() >= 0 ? m_combo1->currentText() : QString();
+    in.salespersonIndex = m_combo1->currentIndex();
+    in.quantity = m_text1[0]->text();
+    in.price = m_text1[1]->text();
+    in.item = m_text2->text();
+    in.hasRecord = rs && rs->AbsolutePosition() >= 0;
+    if (in.hasRecord)
+        in.barkod = rs->value(QStringLiteral("Barkod"));
+    const LabelJob::Outcome outcome = m_labelJob->print(in, m_currentSlot, m_barcodeSize);
+    if (outcome == LabelJob::Outcome::NoPrinter || outcome == LabelJob::Outcome::Busy)
+        return;
+    if (const std::optional<QImage> logo = m_labelJob->loadedLogo()) {
+        m_resim->setPixmap(QPixmap::fromImage(*logo));
+        m_resim->resize(logo->size());
+    }
+    if (const std::optional<QString> data = Label::data(in))
+        m_barcode->setData(*data); // with the salesperson, until the line changes
 }
 
 void Form1::askMinSalePercent()

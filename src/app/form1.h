@@ -11,11 +11,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BarcodeView;
 class Form2;
 class ItemListModel;
+class LabelJob;
 class MiktarFrm;
 class ToggleKey;
 class PrinterSystem;
@@ -66,6 +68,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     bool lockedAtStart() const { return m_lockedAtStart; }
     DataSource &Data1() { return m_data1; }
     QStringList skippedActivationSteps() const { return m_skippedSteps; }
+    LabelJob &labelJob() { return *m_labelJob; }
     MiktarFrm *keypad() const;
     Form2 *keyboard() const;
     bool KeyboardOpen() const { return m_keyboardOpen; }
@@ -112,6 +115,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void showAmount(const QString &amount);
     void refreshBarcode();
     void askMinSalePercent();
+    void printLabel();
     void holdTick();
     void endHoldPointer();
     bool adjustWithKeys(QKeyEvent *event);
@@ -130,6 +134,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     QStringList m_problems;
     QStringList m_skippedSteps;
     HoldGesture m_hold;
+    std::unique_ptr<LabelJob> m_labelJob;
     bool m_pointerChanged = false;
     bool m_lockedAtStart = false;
     bool m_keyboardOpen = false;

@@ -1,0 +1,77 @@
+#include "label.h"
+
+#include "common/turkish_number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Label {
+
+std::optional<QString> data(const Inputs &in)
+{
+    if (!in.hasRecord)
+        return std::nullopt;
+    const std::optional<QString> quantity = TurkishNumber::six(in.quantity);
+    const std::optional<QString> price = TurkishNumber::six(in.price);
+    if (!quantity || !price)
+        return std::nullopt;
+    return in.barkod.toString() + *quantity + *price +
+           TurkishNumber::formatTwoDigits(in.salespersonIndex);
+}
+
+std::optional<BarcodeSize> barcodeSize(int index)
+{
+    switch (index) {
+    case 0:
+        return BarcodeSize{0.4, 0.25, 10};
+    case 1:
+        return BarcodeSize{0.7, 0.33, 13};
+    case 2:
+        return BarcodeSize{1.5, 0.5, 20};
+    default:
+        return std::nullopt;
+    }
+}
+
+int dotsPerModule(const BarcodeSize &size, double dpi)
+{
+    return std::max(2, static_cast<int>(std::lround(size.moduleMm * dpi / 25.4)));
+}
+
+QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm)
+{
+    const double widthTwips = (modules + 2 * kQuietModules) * dots * 1440.0 / dpi;
+    const double heightTwips = heightMm * 1440.0 / 25.4;
+    const double widthPixels = std::ceil(widthTwips / 16.0);
+    const double heightPixels = std::round(heightTwips / 15.0);
+    return {16.0 * widthPixels, 15.0 * heightPixels};
+}
+
+QString fontName(const QString &printerFont)
+{
+    return printerFont == QLatin1String("Arial") ? QStringLiteral("Courier New Tur") : printerFont;
+}
+
+Layout layout(const Inputs &in, double printableWidth, double paperWidth,
+              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure)
+{
+    Layout l;
+    double y = 0;
+    if (logoSize) {
+        l.logoAt = QPointF((std::trunc(paperWidth) - logoSize->width()) / 2, 0);
+        y = logoSize->height();
+    }
+    const std::pair<QString, double> lines[3] = {
+        {QStringLiteral("SS=") + in.salesperson, 10},
+        {in.quantity + QStringLiteral(" Mt"), 16},
+        {in.item, 10}};
+    for (const auto &[text, points] : lines) {
+        l.lines.push_back({text, points, QPointF((printableWidth - measure.width(text, points)) / 2, y)});
+        y += measure.lineHeight(points);
+    }
+    l.barcode = QRectF(QPointF((printableWidth - box.width()) / 2, y - 60), box);
+    l.dot = {QStringLiteral("."), 10, QPointF(l.barcode.x(), y + box.height())};
+    return l;
+}
+
+} // namespace Label

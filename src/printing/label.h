@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+// One label: what it says, and where each part goes on the page, in twips from the top
+// left corner of the printable area.
+namespace Label {
+
+// What the label is made of, read from the main window at the press.
+struct Inputs {
+    QString salesperson;   // Combo1's text
+    int salespersonIndex;  // Combo1's index, -1 when none
+    QString quantity;      // Text1(0)
+    QString price;         // Text1(1)
+    QString item;          // Text2
+    QVariant barkod;       // the current record's Barkod (null counts as empty)
+    bool hasRecord = true; // Data1 has a current record
+};
+
+// Barkod + six(quantity) + six(price) + the salesperson's index as "00". Nothing when
+// there is no current record or a number does not fit six digits.
+std::optional<QString> data(const Inputs &in);
+
+// The three barcode sizes (BarZum 0, 1, 2): the size value of each, and the narrowest
+// bar's width and the bars' height it stands for. Nothing for any other index.
+struct BarcodeSize {
+    double value;    // 0.4, 0.7, 1.5
+    double moduleMm; // narrowest bar, before rounding to whole printer dots
+    double heightMm;
+};
+std::optional<BarcodeSize> barcodeSize(int index);
+
+// Printer dots per module at `dpi`: the size's width rounded to whole dots, at least 2,
+// so that every bar is a whole number of dots.
+int dotsPerModule(const BarcodeSize &size, double dpi);
+
+inline constexpr int kQuietModules = 10; // each side of the symbol
+
+// The box the layout places the symbol in: 16 twips wide and 15 high per pixel of the
+// symbol's screen picture (15 twips to the pixel).
+QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm);
+
+// The printer font of the label: "Arial" gives way to "Courier New Tur"; any other stays.
+QString fontName(const QString &printerFont);
+
+// Measures text on the page, in twips.
+class TextMeasure
+{
+public:
+    virtual ~TextMeasure() = default;
+    virtual double width(const QString &text, double points) const = 0;
+    virtual double lineHeight(double points) const = 0;
+};
+
+struct PlacedText {
+    QString text;
+    double points;
+    QPointF at; // top-left corner
+};
+
+struct Layout {
+    std::optional<QPointF> logoAt;
+    std::vector<PlacedText> lines; // salesperson, quantity, item
+    QRectF barcode;                // the symbol's box
+    PlacedText dot;                // the closing "."
+};
+
+// Lays out the label from the top down. Positions are not rounded; a line wider than the
+// page starts left of it.
+Layout layout(const Inputs &in, double printableWidth, double paperWidth,
+              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure);
+
+} // namespace Label

@@ -1,0 +1,92 @@
+#include "label_job.h"
+
+#include "label_painter.h"
+#include "platform/code128.h"
+#include "platform/cups_queue.h"
+#include "printer_system.h"
+#include "settings/settings_store.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
+}
+
+LabelJob::LabelJob(SettingsStore &settings, PrinterSystem &printers)
+    : m_settings(settings), m_printers(printers), m_size(*Label::barcodeSize(0))
+{
+}
+
+LabelJob::Outcome LabelJob::print(const Label::Inputs &inputs, int currentSlot, int barcodeSizeIndex)
+{
+    if (m_busy)
+        return Outcome::Busy; // never two jobs in one document
+    const QString device = m_settings.ReadSetting(
+        QString::fromUtf8(SettingKeys::kMainSection),
+        SettingKeys::slotKey(SettingKeys::kSlotPrinter, currentSlot), QString());
+    if (!SelectPrinterByName(m_printers, device))
+        return Outcome::NoPrinter;
+    CupsQueue::PurgePrintQueue(m_printers.currentDevice());
+    m_busy = true;
+    const Outcome outcome = compose(m_printers.currentDevice(), inputs, barcodeSizeIndex);
+    m_busy = false;
+    return outcome;
+}
+
+LabelJob::Outcome LabelJob::compose(const QString &device, const Label::Inputs &inputs,
+                                    int barcodeSizeIndex)
+{
+    LabelPage page;
+    page.inputs = inputs;
+    m_printerFont = Label::fontName(m_printerFont);
+    page.fontFamily = m_printerFont;
+
+    const QString logoPath = m_settings.ReadSetting(SettingKeys::Logo);
+    if (!logoPath.isEmpty() && QFileInfo(logoPath).isFile()) {
+        QImage logo;
+        if (!logo.load(logoPath))
+            return Outcome::Discarded;
+        m_logo = logo;
+        page.logo = logo;
+    }
+
+    const std::optional<QString> data = Label::data(inputs);
+    if (!data)
+        return Outcome::Discarded;
+    if (const std::optional<Label::BarcodeSize> size = Label::barcodeSize(barcodeSizeIndex))
+        m_size = *size;
+    page.size = m_size;
+    const std::optional<Code128Symbol> symbol = encodeCode128(*data);
+    if (!symbol)
+        return Outcome::Discarded;
+    page.symbol = *symbol;
+
+    // Qt would quietly print to a PDF file for a queue CUPS does not know (or when CUPS
+    // is down): make sure the queue is there.
+    if (QPrinterInfo::printerInfo(device).isNull())
+        return Outcome::Discarded;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(device);
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return Outcome::Discarded;
+    const int dpi = CupsQueue::resolution(device);
+    printer.setResolution(dpi > 0 ? dpi : kLabelPrinterDpi);
+    printer.setDocName(QStringLiteral("Etiket"));
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Outcome::Discarded;
+    const double twipsPerDot = 1440.0 / printer.resolution();
+    const QRectF paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF fullRect = printer.pageLayout().fullRectPixels(printer.resolution());
+    drawLabel(painter, page, paintRect.width() * twipsPerDot, fullRect.width() * twipsPerDot);
+    if (!painter.end()) {
+        printer.abort();
+        return Outcome::Discarded;
+    }
+    return Outcome::Printed;
+}

@@ -1,0 +1,97 @@
+#include "label_painter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QFont labelFont(const QString &family, double points)
+{
+    // The design's label font; the free monospace of the same metrics stands in.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Courier New Tur"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+class DeviceMeasure : public Label::TextMeasure
+{
+public:
+    DeviceMeasure(QPaintDevice *device, QString family) : m_device(device), m_family(std::move(family)) {}
+    double width(const QString &text, double points) const override
+    {
+        return toTwips(QFontMetricsF(labelFont(m_family, points), m_device).horizontalAdvance(text));
+    }
+    double lineHeight(double points) const override
+    {
+        return toTwips(QFontMetricsF(labelFont(m_family, points), m_device).height());
+    }
+    double toTwips(double dots) const { return dots * 1440.0 / m_device->logicalDpiX(); }
+
+private:
+    QPaintDevice *m_device;
+    QString m_family;
+};
+
+} // namespace
+
+QSizeF logoTwips(const QImage &logo)
+{
+    const double dpiX = logo.dotsPerMeterX() > 0 ? logo.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpiY = logo.dotsPerMeterY() > 0 ? logo.dotsPerMeterY() * 0.0254 : 96.0;
+    return {logo.width() * 1440.0 / dpiX, logo.height() * 1440.0 / dpiY};
+}
+
+void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth)
+{
+    QPaintDevice *device = painter.device();
+    const double dpi = device->logicalDpiX();
+    const auto dots = [dpi](double twips) { return twips * dpi / 1440.0; };
+    const DeviceMeasure measure(device, page.fontFamily);
+
+    const int perModule = Label::dotsPerModule(page.size, dpi);
+    const QSizeF box = Label::barcodeBox(page.symbol.modules, perModule, dpi, page.size.heightMm);
+    std::optional<QSizeF> logoSize;
+    if (page.logo)
+        logoSize = logoTwips(*page.logo);
+    const Label::Layout l = Label::layout(page.inputs, printableWidth, paperWidth, logoSize, box, measure);
+
+    if (page.logo && l.logoAt)
+        painter.drawImage(QRectF(dots(l.logoAt->x()), dots(l.logoAt->y()), dots(logoSize->width()),
+                                 dots(logoSize->height())),
+                          *page.logo);
+
+    painter.setPen(Qt::black);
+    auto print = [&](const Label::PlacedText &t) {
+        const QFont font = labelFont(page.fontFamily, t.points);
+        painter.setFont(font);
+        const double ascent = QFontMetricsF(font, device).ascent();
+        painter.drawText(QPointF(dots(t.at.x()), dots(t.at.y()) + ascent), t.text);
+    };
+    for (const Label::PlacedText &line : l.lines)
+        print(line);
+
+    // The bars on whole device dots, centred in their box.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int symbolDots = (page.symbol.modules + 2 * Label::kQuietModules) * perModule;
+    const int boxLeft = static_cast<int>(std::lround(dots(l.barcode.x())));
+    const int boxWidth = static_cast<int>(std::lround(dots(l.barcode.width())));
+    const int left = boxLeft + (boxWidth - symbolDots) / 2 + Label::kQuietModules * perModule;
+    const int top = static_cast<int>(std::lround(dots(l.barcode.y())));
+    const int height = static_cast<int>(std::lround(dots(l.barcode.height())));
+    for (const Code128Symbol::Bar &bar : page.symbol.bars)
+        painter.fillRect(QRect(left + bar.start * perModule, top, bar.width * perModule, height), Qt::black);
+
+    print(l.dot);
+}

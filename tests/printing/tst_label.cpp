@@ -1,0 +1,130 @@
+#include "printing/label.h"
+#include "printing/label_painter.h"
+#include "support/print_check.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+Label::Inputs example()
+{
+    Label::Inputs in;
+    in.salesperson = QStringLiteral("Çağrı Demir");
+    in.salespersonIndex = 2;
+    in.quantity = QStringLiteral("2,5");
+    in.price = QStringLiteral("12,5");
+    in.item = QStringLiteral("ŞİFON EŞARP");
+    in.barkod = QStringLiteral("8690001");
+    return in;
+}
+
+// Text 100 twips wide per character, 200 high per 10 points.
+class FixedMeasure : public Label::TextMeasure
+{
+public:
+    double width(const QString &text, double) const override { return 100.0 * text.size(); }
+    double lineHeight(double points) const override { return 20.0 * points; }
+};
+
+} // namespace
+
+class TstLabel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void labelData()
+    {
+        Label::Inputs in = example();
+        QCOMPARE(Label::data(in).value_or(QString()), QStringLiteral("869000100025000125002"));
+        in.salespersonIndex = -1;
+        QVERIFY(Label::data(in)->endsWith(QStringLiteral("-01")));
+        in.salespersonIndex = 142;
+        QVERIFY(Label::data(in)->endsWith(QStringLiteral("001250142")));
+        in.barkod = QVariant();
+        QCOMPARE(*Label::data(in), QStringLiteral("000250001250142"));
+        in.quantity = QStringLiteral("10000");
+        QVERIFY(!Label::data(in));
+        in = example();
+        in.hasRecord = false;
+        QVERIFY(!Label::data(in));
+    }
+
+    void sizesAndFont()
+    {
+        QCOMPARE(Label::barcodeSize(0)->value, 0.4);
+        QCOMPARE(Label::barcodeSize(1)->value, 0.7);
+        QCOMPARE(Label::barcodeSize(2)->value, 1.5);
+        QVERIFY(!Label::barcodeSize(3));
+        QVERIFY(!Label::barcodeSize(-1));
+        // Whole dots, at least two, growing with the size.
+        for (double dpi : {203.0, 300.0, 600.0}) {
+            int previous = 0;
+            for (int i = 0; i < 3; ++i) {
+                const int dots = Label::dotsPerModule(*Label::barcodeSize(i), dpi);
+                QVERIFY(dots >= 2);
+                QVERIFY(dots >= previous);
+                previous = dots;
+            }
+        }
+        QCOMPARE(Label::dotsPerModule(*Label::barcodeSize(0), 203), 2);
+        // The box: 16 twips a pixel across, 15 down, holding the symbol.
+        const QSizeF box = Label::barcodeBox(167, 2, 203, 10);
+        QCOMPARE(std::fmod(box.width(), 16.0), 0.0);
+        QCOMPARE(std::fmod(box.height(), 15.0), 0.0);
+        QVERIFY(box.width() >= (167 + 20) * 2 * 1440.0 / 203);
+        QCOMPARE(Label::fontName(QStringLiteral("Arial")), QStringLiteral("Courier New Tur"));
+        QCOMPARE(Label::fontName(QStringLiteral("Verdana")), QStringLiteral("Verdana"));
+    }
+
+    void layoutFromTheTop()
+    {
+        const FixedMeasure m;
+        const QSizeF box(3200, 900);
+        const Label::Layout plain = Label::layout(example(), 4000, 4200.7, std::nullopt, box, m);
+        QVERIFY(!plain.logoAt);
+        QCOMPARE(plain.lines.size(), size_t(3));
+        QCOMPARE(plain.lines[0].text, QStringLiteral("SS=Çağrı Demir"));
+        QCOMPARE(plain.lines[0].at, QPointF((4000 - 1400) / 2.0, 0));
+        QCOMPARE(plain.lines[1].text, QStringLiteral("2,5 Mt"));
+        QCOMPARE(plain.lines[1].points, 16.0);
+        QCOMPARE(plain.lines[1].at.y(), 200.0);
+        QCOMPARE(plain.lines[2].at.y(), 520.0);
+        QCOMPARE(plain.barcode, QRectF(400, 720 - 60, 3200, 900));
+        QCOMPARE(plain.dot.at, QPointF(400, 720 + 900));
+
+        // A logo is centred on the whole paper width and pushes everything down.
+        const Label::Layout logo = Label::layout(example(), 4000, 4200.7, QSizeF(1200, 600), box, m);
+        QCOMPARE(*logo.logoAt, QPointF((4200 - 1200) / 2.0, 0));
+        QCOMPARE(logo.lines[0].at.y(), 600.0);
+
+        // A name wider than the page starts left of it.
+        Label::Inputs wide = example();
+        wide.item = QString(60, QLatin1Char('W'));
+        QVERIFY(Label::layout(wide, 4000, 4200, std::nullopt, box, m).lines[2].at.x() < 0);
+    }
+
+    // The label drawn into a 203 dpi picture, as a label printer would print it, reads back.
+    void picturesAt203DpiScan()
+    {
+        QTemporaryDir dir;
+        for (int size = 0; size < 3; ++size) {
+            QImage page(4 * 203, 3 * 203, QImage::Format_RGB32);
+            page.setDotsPerMeterX(qRound(203 / 0.0254));
+            page.setDotsPerMeterY(qRound(203 / 0.0254));
+            page.fill(Qt::white);
+            LabelPage label{example(), *encodeCode128(*Label::data(example())),
+                            *Label::barcodeSize(size), std::nullopt, QStringLiteral("Courier New Tur")};
+            QPainter painter(&page);
+            drawLabel(painter, label, 4 * 1440, 4 * 1440);
+            painter.end();
+            const QString file = dir.filePath(QStringLiteral("label%1.png").arg(size));
+            QVERIFY(page.save(file));
+            QCOMPARE(PrintCheck::decode(file), QStringList{QStringLiteral("869000100025000125002")});
+        }
+    }
+};
+
+QTEST_MAIN(TstLabel)
+#include "tst_label.moc"

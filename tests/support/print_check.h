@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// Checks on printed labels with the real tools: zbarimg reads the barcode, poppler turns
+// PDFs into pictures and text.
+namespace PrintCheck {
+
+inline QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The barcodes zbarimg finds in a picture, as their data.
+inline QStringList decode(const QString &image)
+{
+    QStringList found;
+    const QString out = run(QStringLiteral("zbarimg"),
+                            {QStringLiteral("--nodbus"), QStringLiteral("-q"), image});
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found << line.section(QLatin1Char(':'), 1);
+    return found;
+}
+
+// The PDF's first page as a PNG at `dpi`.
+inline QString rasterise(const QString &pdf, int dpi, const QString &outBase)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, outBase});
+    return outBase + QStringLiteral(".png");
+}
+
+inline QString text(const QString &pdf)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// Files in `folder` matching `pattern` that were not in `before`; waits up to `ms`.
+inline QStringList newFiles(const QString &folder, const QString &pattern, const QStringList &before,
+                            int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QStringList fresh;
+        for (const QString &f : QDir(folder).entryList({pattern}, QDir::Files))
+            if (!before.contains(f))
+                fresh << QDir(folder).filePath(f);
+        if (!fresh.isEmpty())
+            return fresh;
+        QTest::qWait(100);
+    } while (t.elapsed() < ms);
+    return {};
+}
+
+} // namespace PrintCheck
