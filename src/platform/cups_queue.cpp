@@ -2,7 +2,8 @@
 
 #include <cups/cups.h>
 
-namespace CupsQueue {
+namespace CupsQueue
+{
 
 void PurgePrintQueue(const QString &deviceName)
 {
@@ -10,8 +11,8 @@ void PurgePrintQueue(const QString &deviceName)
     if (cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), CUPS_JOBID_ALL, 0) == IPP_STATUS_OK)
         return;
     cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 1,
-                                   CUPS_WHICHJOBS_ACTIVE);
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
     for (int i = 0; i < count; ++i)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), jobs[i].id, 0);
     cupsFreeJobs(count, jobs);
@@ -43,8 +44,8 @@ int pendingJobs(const QString &deviceName)
 {
     const QByteArray name = deviceName.toUtf8();
     cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0,
-                                   CUPS_WHICHJOBS_ACTIVE);
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(count, jobs);
     return std::max(0, count);
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The CUPS queue of a printer: what the label job needs beyond Qt's printing.
-namespace CupsQueue {
+namespace CupsQueue
+{
 
 // Cancels every job in the printer's queue. CUPS lets only operators (the lpadmin group)
 // cancel other users' jobs; without that right the station's own jobs are cancelled one

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Label {
+namespace Label
+{
 
 std::optional<QString> data(const Inputs &in)
 {
@@ -61,12 +62,12 @@ Layout layout(const Inputs &in, double printableWidth, double paperWidth,
         l.logoAt = QPointF((std::trunc(paperWidth) - logoSize->width()) / 2, 0);
         y = logoSize->height();
     }
-    const std::pair<QString, double> lines[3] = {
-        {QStringLiteral("SS=") + in.salesperson, 10},
-        {in.quantity + QStringLiteral(" Mt"), 16},
-        {in.item, 10}};
+    const std::pair<QString, double> lines[3] = {{QStringLiteral("SS=") + in.salesperson, 10},
+                                                 {in.quantity + QStringLiteral(" Mt"), 16},
+                                                 {in.item, 10}};
     for (const auto &[text, points] : lines) {
-        l.lines.push_back({text, points, QPointF((printableWidth - measure.width(text, points)) / 2, y)});
+        l.lines.push_back(
+            {text, points, QPointF((printableWidth - measure.width(text, points)) / 2, y)});
         y += measure.lineHeight(points);
     }
     l.barcode = QRectF(QPointF((printableWidth - box.width()) / 2, y - 60), box);

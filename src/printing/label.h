@@ -10,7 +10,8 @@
 
 // One label: what it says, and where each part goes on the page, in twips from the top
 // left corner of the printable area.
-namespace Label {
+namespace Label
+{
 
 // What the label is made of, read from the main window at the press.
 struct Inputs {
@@ -52,7 +53,7 @@ QString fontName(const QString &printerFont);
 // Measures text on the page, in twips.
 class TextMeasure
 {
-public:
+  public:
     virtual ~TextMeasure() = default;
     virtual double width(const QString &text, double points) const = 0;
     virtual double lineHeight(double points) const = 0;

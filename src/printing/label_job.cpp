@@ -12,7 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace {
+namespace
+{
 constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
 }
 
@@ -21,7 +22,8 @@ LabelJob::LabelJob(SettingsStore &settings, PrinterSystem &printers)
 {
 }
 
-LabelJob::Outcome LabelJob::print(const Label::Inputs &inputs, int currentSlot, int barcodeSizeIndex)
+LabelJob::Outcome LabelJob::print(const Label::Inputs &inputs, int currentSlot,
+                                  int barcodeSizeIndex)
 {
     if (m_busy)
         return Outcome::Busy; // never two jobs in one document

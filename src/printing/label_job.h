@@ -13,7 +13,7 @@ class SettingsStore;
 // failure after the purge throws the page away.
 class LabelJob
 {
-public:
+  public:
     enum class Outcome {
         NoPrinter, // no device for the slot, or not installed: nothing touched
         Printed,
@@ -29,7 +29,7 @@ public:
     std::optional<QImage> loadedLogo() const { return m_logo; }
     QString printerFont() const { return m_printerFont; }
 
-private:
+  private:
     Outcome compose(const QString &device, const Label::Inputs &inputs, int barcodeSizeIndex);
 
     SettingsStore &m_settings;

@@ -6,13 +6,15 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QFont labelFont(const QString &family, double points)
 {
     // The design's label font; the free monospace of the same metrics stands in.
     static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Courier New Tur"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Courier New Tur"),
+                                  QStringLiteral("Liberation Mono"));
         QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
         return true;
     }();
@@ -27,11 +29,15 @@ QFont labelFont(const QString &family, double points)
 
 class DeviceMeasure : public Label::TextMeasure
 {
-public:
-    DeviceMeasure(QPaintDevice *device, QString family) : m_device(device), m_family(std::move(family)) {}
+  public:
+    DeviceMeasure(QPaintDevice *device, QString family)
+        : m_device(device), m_family(std::move(family))
+    {
+    }
     double width(const QString &text, double points) const override
     {
-        return toTwips(QFontMetricsF(labelFont(m_family, points), m_device).horizontalAdvance(text));
+        return toTwips(
+            QFontMetricsF(labelFont(m_family, points), m_device).horizontalAdvance(text));
     }
     double lineHeight(double points) const override
     {
@@ -39,7 +45,7 @@ public:
     }
     double toTwips(double dots) const { return dots * 1440.0 / m_device->logicalDpiX(); }
 
-private:
+  private:
     QPaintDevice *m_device;
     QString m_family;
 };
@@ -65,7 +71,8 @@ void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, 
     std::optional<QSizeF> logoSize;
     if (page.logo)
         logoSize = logoTwips(*page.logo);
-    const Label::Layout l = Label::layout(page.inputs, printableWidth, paperWidth, logoSize, box, measure);
+    const Label::Layout l =
+        Label::layout(page.inputs, printableWidth, paperWidth, logoSize, box, measure);
 
     if (page.logo && l.logoAt)
         painter.drawImage(QRectF(dots(l.logoAt->x()), dots(l.logoAt->y()), dots(logoSize->width()),
@@ -91,7 +98,8 @@ void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, 
     const int top = static_cast<int>(std::lround(dots(l.barcode.y())));
     const int height = static_cast<int>(std::lround(dots(l.barcode.height())));
     for (const Code128Symbol::Bar &bar : page.symbol.bars)
-        painter.fillRect(QRect(left + bar.start * perModule, top, bar.width * perModule, height), Qt::black);
+        painter.fillRect(QRect(left + bar.start * perModule, top, bar.width * perModule, height),
+                         Qt::black);
 
     print(l.dot);
 }

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 Label::Inputs example()
 {
@@ -23,7 +24,7 @@ Label::Inputs example()
 // Text 100 twips wide per character, 200 high per 10 points.
 class FixedMeasure : public Label::TextMeasure
 {
-public:
+  public:
     double width(const QString &text, double) const override { return 100.0 * text.size(); }
     double lineHeight(double points) const override { return 20.0 * points; }
 };
@@ -33,7 +34,7 @@ public:
 class TstLabel : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void labelData()
     {
         Label::Inputs in = example();
@@ -95,7 +96,8 @@ private slots:
         QCOMPARE(plain.dot.at, QPointF(400, 720 + 900));
 
         // A logo is centred on the whole paper width and pushes everything down.
-        const Label::Layout logo = Label::layout(example(), 4000, 4200.7, QSizeF(1200, 600), box, m);
+        const Label::Layout logo =
+            Label::layout(example(), 4000, 4200.7, QSizeF(1200, 600), box, m);
         QCOMPARE(*logo.logoAt, QPointF((4200 - 1200) / 2.0, 0));
         QCOMPARE(logo.lines[0].at.y(), 600.0);
 
@@ -115,13 +117,15 @@ private slots:
             page.setDotsPerMeterY(qRound(203 / 0.0254));
             page.fill(Qt::white);
             LabelPage label{example(), *encodeCode128(*Label::data(example())),
-                            *Label::barcodeSize(size), std::nullopt, QStringLiteral("Courier New Tur")};
+                            *Label::barcodeSize(size), std::nullopt,
+                            QStringLiteral("Courier New Tur")};
             QPainter painter(&page);
             drawLabel(painter, label, 4 * 1440, 4 * 1440);
             painter.end();
             const QString file = dir.filePath(QStringLiteral("label%1.png").arg(size));
             QVERIFY(page.save(file));
-            QCOMPARE(PrintCheck::decode(file), QStringList{QStringLiteral("869000100025000125002")});
+            QCOMPARE(PrintCheck::decode(file),
+                     QStringList{QStringLiteral("869000100025000125002")});
         }
     }
 };

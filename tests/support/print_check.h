@@ -2,15 +2,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 // Checks on printed labels with the real tools: zbarimg reads the barcode, poppler turns
 // PDFs into pictures and text.
-namespace PrintCheck {
+namespace PrintCheck
+{
 
 inline QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
 {
@@ -26,8 +30,8 @@ inline QString run(const QString &program, const QStringList &args, int *exitCod
 inline QStringList decode(const QString &image)
 {
     QStringList found;
-    const QString out = run(QStringLiteral("zbarimg"),
-                            {QStringLiteral("--nodbus"), QStringLiteral("-q"), image});
+    const QString out =
+        run(QStringLiteral("zbarimg"), {QStringLiteral("--nodbus"), QStringLiteral("-q"), image});
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         found << line.section(QLatin1Char(':'), 1);
     return found;
@@ -36,8 +40,9 @@ inline QStringList decode(const QString &image)
 // The PDF's first page as a PNG at `dpi`.
 inline QString rasterise(const QString &pdf, int dpi, const QString &outBase)
 {
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, outBase});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, outBase});
     return outBase + QStringLiteral(".png");
 }
 
@@ -46,9 +51,23 @@ inline QString text(const QString &pdf)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-// Files in `folder` matching `pattern` that were not in `before`; waits up to `ms`.
-inline QStringList newFiles(const QString &folder, const QString &pattern, const QStringList &before,
-                            int ms = 15000)
+// A file another process is still writing is not finished until its size holds still.
+inline bool finished(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    QTest::qWait(300);
+    QFile f(path);
+    if (size <= 0 || QFileInfo(path).size() != size || !f.open(QIODevice::ReadOnly))
+        return false;
+    if (!path.endsWith(QLatin1String(".pdf")))
+        return true;
+    f.seek(std::max<qint64>(0, size - 64));
+    return f.readAll().contains("%%EOF");
+}
+
+// Finished files in `folder` matching `pattern` that were not in `before`; waits up to `ms`.
+inline QStringList newFiles(const QString &folder, const QString &pattern,
+                            const QStringList &before, int ms = 20000)
 {
     QElapsedTimer t;
     t.start();
@@ -57,7 +76,7 @@ inline QStringList newFiles(const QString &folder, const QString &pattern, const
         for (const QString &f : QDir(folder).entryList({pattern}, QDir::Files))
             if (!before.contains(f))
                 fresh << QDir(folder).filePath(f);
-        if (!fresh.isEmpty())
+        if (!fresh.isEmpty() && std::all_of(fresh.begin(), fresh.end(), finished))
             return fresh;
         QTest::qWait(100);
     } while (t.elapsed() < ms);

@@ -29,6 +29,7 @@ struct Station {
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
     SharedState shared;
     FakePrinters printers;
+    PrinterSystem *printerSystem = &printers; // a test may put CUPS's printers here
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock; // a test may put the system's Caps Lock here
@@ -47,7 +48,7 @@ struct Station {
     Form1 &start()
     {
         form = std::make_unique<Form1>(
-            Form1Context{settings, shared, printers, reader, *caps, folder.path(),
+            Form1Context{settings, shared, *printerSystem, reader, *caps, folder.path(),
                          folder.filePath(QStringLiteral("Velmora Vovarid")), desktop.path(),
                          [this] { return now; }});
         return *form;

@@ -1,0 +1,293 @@
+// The label job against a real CUPS scheduler (started by scripts/services/cups): a
+// cups-pdf queue whose PDFs are read back, and a raw queue on a socket listener.
+#include "platform/cups_printers.h"
+#include "platform/cups_queue.h"
+#include "printing/label_job.h"
+#include "settings/settings_store.h"
+#include "support/print_check.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+namespace
+{
+
+const QString kPdfQueue = QStringLiteral("VelmoraPDF");
+const QString kRawQueue = QStringLiteral("VelmoraRaw");
+
+QString pdfFolder()
+{
+    return qEnvironmentVariable("VELMORA_PDF_DIR", QStringLiteral("/tmp/velmora-cups/pdf"));
+}
+
+QString rawFolder()
+{
+    return qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+}
+
+bool schedulerRunning()
+{
+    return PrintCheck::run(QStringLiteral("lpstat"), {QStringLiteral("-r")})
+               .contains(QStringLiteral("is running")) &&
+           !QPrinterInfo::printerInfo(kPdfQueue).isNull();
+}
+
+Label::Inputs example()
+{
+    Label::Inputs in;
+    in.salesperson = QStringLiteral("Çağrı Demir");
+    in.salespersonIndex = 2;
+    in.quantity = QStringLiteral("2,5");
+    in.price = QStringLiteral("12,5");
+    in.item = QStringLiteral("ŞİFON EŞARP");
+    in.barkod = QStringLiteral("8690001");
+    return in;
+}
+
+// A job held in the queue, as one waiting for an offline printer would be.
+int holdJob(const QString &queue)
+{
+    const QString out = PrintCheck::run(QStringLiteral("lp"),
+                                        {QStringLiteral("-d"), queue, QStringLiteral("-H"),
+                                         QStringLiteral("hold"), QStringLiteral("/etc/hostname")});
+    return out.section(QLatin1Char('-'), -1).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+bool jobExists(const QString &queue, int id)
+{
+    return PrintCheck::run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue})
+        .contains(QStringLiteral("%1-%2 ").arg(queue).arg(id));
+}
+
+struct Job {
+    QTemporaryDir config;
+    SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
+    CupsPrinters printers;
+    LabelJob job{settings, printers};
+
+    explicit Job(const QString &device = kPdfQueue)
+    {
+        if (!device.isEmpty())
+            settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
+    }
+};
+
+} // namespace
+
+class TstLabelJob : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            return;
+        if (!schedulerRunning())
+            QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
+        PrintCheck::run(QStringLiteral("cancel"), {QStringLiteral("-a"), kPdfQueue, kRawQueue});
+        PrintCheck::run(QStringLiteral("cupsenable"), {kPdfQueue, kRawQueue});
+    }
+
+    // The example label on the PDF printer, for each barcode size, read back from the PDF
+    // rasterised at the queue's resolution; then once more with the queue at 600 dpi.
+    void exampleLabelScans_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("Küçük 300") << 0 << 300;
+        QTest::newRow("Orta 300") << 1 << 300;
+        QTest::newRow("Büyük 300") << 2 << 300;
+        QTest::newRow("Küçük 600") << 0 << 600;
+    }
+    void exampleLabelScans()
+    {
+        QFETCH(int, size);
+        QFETCH(int, dpi);
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        PrintCheck::run(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), kPdfQueue, QStringLiteral("-o"),
+                         QStringLiteral("printer-resolution-default=%1dpi").arg(dpi)});
+        QCOMPARE(CupsQueue::resolution(kPdfQueue), dpi);
+        Job j;
+        const QStringList before =
+            QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        const LabelJob::Outcome outcome = j.job.print(example(), 0, size);
+        PrintCheck::run(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), kPdfQueue, QStringLiteral("-o"),
+                         QStringLiteral("printer-resolution-default=300dpi")});
+        QCOMPARE(outcome, LabelJob::Outcome::Printed);
+        const QStringList pdfs = PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before);
+        QCOMPARE(pdfs.size(), 1);
+
+        QTemporaryDir dir;
+        const QString png =
+            PrintCheck::rasterise(pdfs[0], dpi, dir.filePath(QStringLiteral("page")));
+        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
+    }
+
+    void nothingPrintedWithoutTheSlotsPrinter()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        const int held = holdJob(kPdfQueue);
+        QVERIFY(held > 0);
+        Job noDevice{QString()};
+        QCOMPARE(noDevice.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+        Job wrongCase{QStringLiteral("velmorapdf")};
+        QCOMPARE(wrongCase.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QVERIFY(jobExists(kPdfQueue, held)); // the queue was not touched
+    }
+
+    // From the purge on, a failure throws the page away; the purge has happened.
+    void failuresDiscardThePage()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        QTemporaryDir dir;
+        const QStringList before =
+            QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+        int held = holdJob(kPdfQueue);
+        Job big;
+        Label::Inputs tooMuch = example();
+        tooMuch.quantity = QStringLiteral("10000");
+        QCOMPARE(big.job.print(tooMuch, 0, 0), LabelJob::Outcome::Discarded);
+        QVERIFY(!jobExists(kPdfQueue, held));
+
+        held = holdJob(kPdfQueue);
+        Job badLogo;
+        const QString notAPicture = dir.filePath(QStringLiteral("logo.bmp"));
+        QFile f(notAPicture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        badLogo.settings.WriteSetting(SettingKeys::Logo, notAPicture);
+        QCOMPARE(badLogo.job.print(example(), 0, 0), LabelJob::Outcome::Discarded);
+        QVERIFY(!jobExists(kPdfQueue, held));
+
+        Job noRecord;
+        Label::Inputs none = example();
+        none.hasRecord = false;
+        QCOMPARE(noRecord.job.print(none, 0, 0), LabelJob::Outcome::Discarded);
+
+        QCOMPARE(PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before, 2000),
+                 QStringList());
+    }
+
+    // A missing logo file is no failure: the label starts at the top. A real logo pushes
+    // the text down by its height.
+    void logo()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        QTemporaryDir dir;
+        auto firstTextTop = [&](const QString &logoPath) -> double {
+            Job j;
+            j.settings.WriteSetting(SettingKeys::Logo, logoPath);
+            const QStringList before =
+                QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (j.job.print(example(), 0, 0) != LabelJob::Outcome::Printed)
+                return -1;
+            const QStringList pdfs =
+                PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before);
+            if (pdfs.isEmpty())
+                return -1;
+            const QString bbox =
+                PrintCheck::run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")});
+            const qsizetype at = bbox.indexOf(QStringLiteral("yMin=\""));
+            return at < 0 ? -1 : bbox.mid(at + 6).section(QLatin1Char('"'), 0, 0).toDouble();
+        };
+        const double withoutLogo = firstTextTop(dir.filePath(QStringLiteral("yok.png")));
+        QVERIFY(withoutLogo >= 0);
+        QImage picture(192, 96, QImage::Format_RGB32); // 2 x 1 inch at 96 dpi
+        picture.fill(Qt::black);
+        picture.setDotsPerMeterX(qRound(96 / 0.0254));
+        picture.setDotsPerMeterY(qRound(96 / 0.0254));
+        const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(picture.save(logoPath));
+        const double withLogo = firstTextTop(logoPath);
+        QVERIFY(withLogo >= 0);
+        QVERIFY2(qAbs(withLogo - withoutLogo - 72) < 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(withoutLogo).arg(withLogo)));
+    }
+
+    // Jobs waiting in a disabled printer's queue are gone after the next press.
+    void heldJobsPurged()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        PrintCheck::run(QStringLiteral("cupsdisable"), {kRawQueue});
+        const int first = holdJob(kRawQueue);
+        const int second = holdJob(kRawQueue);
+        QVERIFY(jobExists(kRawQueue, first) && jobExists(kRawQueue, second));
+        Job j{kRawQueue};
+        j.job.print(example(), 0, 0);
+        QVERIFY(!jobExists(kRawQueue, first));
+        QVERIFY(!jobExists(kRawQueue, second));
+        PrintCheck::run(QStringLiteral("cancel"), {QStringLiteral("-a"), kRawQueue});
+        PrintCheck::run(QStringLiteral("cupsenable"), {kRawQueue});
+    }
+
+    // A label printer on a raw queue gets the page's bytes, with the bars on whole dots of
+    // the 203 dpi that a queue without a resolution is taken to have.
+    void rawLabelPrinter()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        const QStringList before =
+            QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Job j{kRawQueue};
+        QCOMPARE(j.job.print(example(), 0, 0), LabelJob::Outcome::Printed);
+        const QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), 1);
+        QFile bytes(jobs[0]);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        QVERIFY(bytes.read(4) == "%PDF");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("raw.pdf"));
+        QVERIFY(QFile::copy(jobs[0], pdf));
+        const QString png = PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("raw")));
+        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
+
+        // The document as the station sent it carries its text: the three lines, in order
+        // from the top. (cups-pdf's Ghostscript pass turns the fonts into Type 3 glyphs
+        // without usable text, so the text is read here.)
+        const QString text = PrintCheck::text(pdf);
+        const qsizetype ss = text.indexOf(QStringLiteral("SS=Çağrı Demir"));
+        const qsizetype quantity = text.indexOf(QStringLiteral("2,5 Mt"));
+        const qsizetype item = text.indexOf(QStringLiteral("ŞİFON EŞARP"));
+        QVERIFY2(ss >= 0 && quantity > ss && item > quantity, qPrintable(text));
+    }
+
+    // With no scheduler to talk to (run with CUPS_SERVER pointing nowhere): no printer,
+    // nothing printed, and never a quiet print into a file.
+    void schedulerDown()
+    {
+        if (!qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with CUPS_SERVER pointing nowhere");
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+        Job j;
+        QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList());
+        QCOMPARE(j.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+
+        // Even when the slot's printer is taken for installed, the page is thrown away.
+        class Claims : public PrinterSystem
+        {
+          public:
+            QStringList deviceNames() const override { return {kPdfQueue}; }
+            QString currentDevice() const override { return kPdfQueue; }
+            void makeCurrent(const QString &) override {}
+        } claims;
+        LabelJob blind(j.settings, claims);
+        QCOMPARE(blind.print(example(), 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+QTEST_MAIN(TstLabelJob)
+#include "tst_label_job.moc"
