@@ -1,0 +1,72 @@
+// Label printing: from the press to the job accepted by CUPS (raw label-printer queue of
+// scripts/services/cups), and the page rendering alone at 203 dpi.
+#include "platform/cups_printers.h"
+#include "printing/label_job.h"
+#include "printing/label_painter.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+Label::Inputs example()
+{
+    Label::Inputs in;
+    in.salesperson = QStringLiteral("Çağrı Demir");
+    in.salespersonIndex = 2;
+    in.quantity = QStringLiteral("2,5");
+    in.price = QStringLiteral("12,5");
+    in.item = QStringLiteral("ŞİFON EŞARP");
+    in.barkod = QStringLiteral("8690001");
+    return in;
+}
+
+void BM_RenderLabel203(benchmark::State &state)
+{
+    const LabelPage page{example(), *encodeCode128(*Label::data(example())), *Label::barcodeSize(0),
+                         std::nullopt, QStringLiteral("Courier New Tur")};
+    QImage image(4 * 203, 3 * 203, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(203 / 0.0254));
+    image.setDotsPerMeterY(qRound(203 / 0.0254));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawLabel(painter, page, 4 * 1440, 4 * 1440);
+    }
+}
+
+void BM_PressToAccepted(benchmark::State &state)
+{
+    const QString queue = QStringLiteral("VelmoraRaw");
+    if (QPrinterInfo::printerInfo(queue).isNull()) {
+        state.SkipWithError("no CUPS test queue: run scripts/services/cups start");
+        return;
+    }
+    QTemporaryDir config;
+    SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
+    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
+    CupsPrinters printers;
+    LabelJob job(settings, printers);
+    for (auto _ : state)
+        if (job.print(example(), 0, 0) != LabelJob::Outcome::Printed)
+            state.SkipWithError("the label was not printed");
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderLabel203)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressToAccepted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
