@@ -4,6 +4,7 @@
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
 #include "settings/settings_store.h"
+#include "support/label_example.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,21 +15,10 @@
 namespace
 {
 
-Label::Inputs example()
-{
-    Label::Inputs in;
-    in.salesperson = QStringLiteral("Çağrı Demir");
-    in.salespersonIndex = 2;
-    in.quantity = QStringLiteral("2,5");
-    in.price = QStringLiteral("12,5");
-    in.item = QStringLiteral("ŞİFON EŞARP");
-    in.barkod = QStringLiteral("8690001");
-    return in;
-}
 
 void BM_RenderLabel203(benchmark::State &state)
 {
-    const LabelPage page{example(), *encodeCode128(*Label::data(example())), *Label::barcodeSize(0),
+    const LabelPage page{exampleLabel(), *encodeCode128(*Label::data(exampleLabel())), *Label::barcodeSize(0),
                          std::nullopt, QStringLiteral("Courier New Tur")};
     QImage image(4 * 203, 3 * 203, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(203 / 0.0254));
@@ -53,7 +43,7 @@ void BM_PressToAccepted(benchmark::State &state)
     CupsPrinters printers;
     LabelJob job(settings, printers);
     for (auto _ : state)
-        if (job.print(example(), 0, 0) != LabelJob::Outcome::Printed)
+        if (job.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
             state.SkipWithError("the label was not printed");
 }
 

@@ -3,11 +3,13 @@
 
     raw-printer.py PORT FOLDER
 
-Each connection becomes FOLDER/job-N.bin. Listens on 127.0.0.1 only.
+Each connection becomes FOLDER/job-<time>-<n>.bin, a name no earlier run used.
+Listens on 127.0.0.1 only.
 """
 import os
 import socket
 import sys
+import time
 
 port, folder = int(sys.argv[1]), sys.argv[2]
 os.makedirs(folder, exist_ok=True)
@@ -26,4 +28,4 @@ while True:
             if not chunk:
                 break
             out.write(chunk)
-    os.rename(partial, os.path.join(folder, f"job-{count}.bin"))
+    os.rename(partial, os.path.join(folder, f"job-{time.time_ns()}-{count}.bin"))

@@ -84,20 +84,16 @@ std::optional<TwipsGeometry> adjustWindow(const TwipsGeometry &current, int key,
                                           Qt::KeyboardModifiers modifiers, double screenWidth,
                                           bool layoutUnlocked)
 {
-    const std::optional<Step> s = stepFor(key, modifiers, layoutUnlocked);
-    if (!s)
+    std::optional<TwipsGeometry> g = adjustFloatingWindow(current, key, modifiers, layoutUnlocked);
+    if (!g)
         return std::nullopt;
-    TwipsGeometry g = current;
-    if (s->move) {
-        g.left = std::max(0.0, g.left + s->dx);
-        g.top = std::max(0.0, g.top + s->dy);
-    } else {
-        g.width += s->dx;
-        g.height += s->dy;
-        if (g.width > screenWidth) {
-            g.width = screenWidth;
-            g.left = 0;
-        }
+    const bool moved = g->width == current.width && g->height == current.height;
+    if (moved) {
+        g->left = std::max(0.0, g->left);
+        g->top = std::max(0.0, g->top);
+    } else if (g->width > screenWidth) {
+        g->width = screenWidth;
+        g->left = 0;
     }
     return g;
 }

@@ -1,5 +1,6 @@
 #include "printing/label.h"
 #include "printing/label_painter.h"
+#include "support/label_example.h"
 #include "support/print_check.h"
 
 #include <QGuiApplication>
@@ -9,17 +10,6 @@
 namespace
 {
 
-Label::Inputs example()
-{
-    Label::Inputs in;
-    in.salesperson = QStringLiteral("Çağrı Demir");
-    in.salespersonIndex = 2;
-    in.quantity = QStringLiteral("2,5");
-    in.price = QStringLiteral("12,5");
-    in.item = QStringLiteral("ŞİFON EŞARP");
-    in.barkod = QStringLiteral("8690001");
-    return in;
-}
 
 // Text 100 twips wide per character, 200 high per 10 points.
 class FixedMeasure : public Label::TextMeasure
@@ -37,7 +27,7 @@ class TstLabel : public QObject
   private slots:
     void labelData()
     {
-        Label::Inputs in = example();
+        Label::Inputs in = exampleLabel();
         QCOMPARE(Label::data(in).value_or(QString()), QStringLiteral("869000100025000125002"));
         in.salespersonIndex = -1;
         QVERIFY(Label::data(in)->endsWith(QStringLiteral("-01")));
@@ -47,7 +37,7 @@ class TstLabel : public QObject
         QCOMPARE(*Label::data(in), QStringLiteral("000250001250142"));
         in.quantity = QStringLiteral("10000");
         QVERIFY(!Label::data(in));
-        in = example();
+        in = exampleLabel();
         in.hasRecord = false;
         QVERIFY(!Label::data(in));
     }
@@ -83,7 +73,7 @@ class TstLabel : public QObject
     {
         const FixedMeasure m;
         const QSizeF box(3200, 900);
-        const Label::Layout plain = Label::layout(example(), 4000, 4200.7, std::nullopt, box, m);
+        const Label::Layout plain = Label::layout(exampleLabel(), 4000, 4200.7, std::nullopt, box, m);
         QVERIFY(!plain.logoAt);
         QCOMPARE(plain.lines.size(), size_t(3));
         QCOMPARE(plain.lines[0].text, QStringLiteral("SS=Çağrı Demir"));
@@ -97,12 +87,12 @@ class TstLabel : public QObject
 
         // A logo is centred on the whole paper width and pushes everything down.
         const Label::Layout logo =
-            Label::layout(example(), 4000, 4200.7, QSizeF(1200, 600), box, m);
+            Label::layout(exampleLabel(), 4000, 4200.7, QSizeF(1200, 600), box, m);
         QCOMPARE(*logo.logoAt, QPointF((4200 - 1200) / 2.0, 0));
         QCOMPARE(logo.lines[0].at.y(), 600.0);
 
         // A name wider than the page starts left of it.
-        Label::Inputs wide = example();
+        Label::Inputs wide = exampleLabel();
         wide.item = QString(60, QLatin1Char('W'));
         QVERIFY(Label::layout(wide, 4000, 4200, std::nullopt, box, m).lines[2].at.x() < 0);
     }
@@ -116,7 +106,7 @@ class TstLabel : public QObject
             page.setDotsPerMeterX(qRound(203 / 0.0254));
             page.setDotsPerMeterY(qRound(203 / 0.0254));
             page.fill(Qt::white);
-            LabelPage label{example(), *encodeCode128(*Label::data(example())),
+            LabelPage label{exampleLabel(), *encodeCode128(*Label::data(exampleLabel())),
                             *Label::barcodeSize(size), std::nullopt,
                             QStringLiteral("Courier New Tur")};
             QPainter painter(&page);

@@ -4,6 +4,7 @@
 #include "platform/cups_queue.h"
 #include "printing/label_job.h"
 #include "settings/settings_store.h"
+#include "support/label_example.h"
 #include "support/print_check.h"
 
 #include <QApplication>
@@ -34,17 +35,6 @@ bool schedulerRunning()
            !QPrinterInfo::printerInfo(kPdfQueue).isNull();
 }
 
-Label::Inputs example()
-{
-    Label::Inputs in;
-    in.salesperson = QStringLiteral("Çağrı Demir");
-    in.salespersonIndex = 2;
-    in.quantity = QStringLiteral("2,5");
-    in.price = QStringLiteral("12,5");
-    in.item = QStringLiteral("ŞİFON EŞARP");
-    in.barkod = QStringLiteral("8690001");
-    return in;
-}
 
 // A job held in the queue, as one waiting for an offline printer would be.
 int holdJob(const QString &queue)
@@ -114,7 +104,7 @@ class TstLabelJob : public QObject
         Job j;
         const QStringList before =
             QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        const LabelJob::Outcome outcome = j.job.print(example(), 0, size);
+        const LabelJob::Outcome outcome = j.job.print(exampleLabel(), 0, size);
         PrintCheck::run(QStringLiteral("lpadmin"),
                         {QStringLiteral("-p"), kPdfQueue, QStringLiteral("-o"),
                          QStringLiteral("printer-resolution-default=300dpi")});
@@ -135,9 +125,9 @@ class TstLabelJob : public QObject
         const int held = holdJob(kPdfQueue);
         QVERIFY(held > 0);
         Job noDevice{QString()};
-        QCOMPARE(noDevice.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QCOMPARE(noDevice.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
         Job wrongCase{QStringLiteral("velmorapdf")};
-        QCOMPARE(wrongCase.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QCOMPARE(wrongCase.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
         QVERIFY(jobExists(kPdfQueue, held)); // the queue was not touched
     }
 
@@ -152,7 +142,7 @@ class TstLabelJob : public QObject
 
         int held = holdJob(kPdfQueue);
         Job big;
-        Label::Inputs tooMuch = example();
+        Label::Inputs tooMuch = exampleLabel();
         tooMuch.quantity = QStringLiteral("10000");
         QCOMPARE(big.job.print(tooMuch, 0, 0), LabelJob::Outcome::Discarded);
         QVERIFY(!jobExists(kPdfQueue, held));
@@ -165,11 +155,11 @@ class TstLabelJob : public QObject
         f.write("not a picture");
         f.close();
         badLogo.settings.WriteSetting(SettingKeys::Logo, notAPicture);
-        QCOMPARE(badLogo.job.print(example(), 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(badLogo.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
         QVERIFY(!jobExists(kPdfQueue, held));
 
         Job noRecord;
-        Label::Inputs none = example();
+        Label::Inputs none = exampleLabel();
         none.hasRecord = false;
         QCOMPARE(noRecord.job.print(none, 0, 0), LabelJob::Outcome::Discarded);
 
@@ -189,7 +179,7 @@ class TstLabelJob : public QObject
             j.settings.WriteSetting(SettingKeys::Logo, logoPath);
             const QStringList before =
                 QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            if (j.job.print(example(), 0, 0) != LabelJob::Outcome::Printed)
+            if (j.job.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
                 return -1;
             const QStringList pdfs =
                 PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before);
@@ -225,7 +215,7 @@ class TstLabelJob : public QObject
         const int second = holdJob(kRawQueue);
         QVERIFY(jobExists(kRawQueue, first) && jobExists(kRawQueue, second));
         Job j{kRawQueue};
-        j.job.print(example(), 0, 0);
+        j.job.print(exampleLabel(), 0, 0);
         QVERIFY(!jobExists(kRawQueue, first));
         QVERIFY(!jobExists(kRawQueue, second));
         PrintCheck::run(QStringLiteral("cancel"), {QStringLiteral("-a"), kRawQueue});
@@ -241,7 +231,7 @@ class TstLabelJob : public QObject
         const QStringList before =
             QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         Job j{kRawQueue};
-        QCOMPARE(j.job.print(example(), 0, 0), LabelJob::Outcome::Printed);
+        QCOMPARE(j.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
         const QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
         QCOMPARE(jobs.size(), 1);
         QFile bytes(jobs[0]);
@@ -273,7 +263,7 @@ class TstLabelJob : public QObject
         qputenv("HOME", home.path().toUtf8());
         Job j;
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList());
-        QCOMPARE(j.job.print(example(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QCOMPARE(j.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
 
         // Even when the slot's printer is taken for installed, the page is thrown away.
         class Claims : public PrinterSystem
@@ -284,7 +274,7 @@ class TstLabelJob : public QObject
             void makeCurrent(const QString &) override {}
         } claims;
         LabelJob blind(j.settings, claims);
-        QCOMPARE(blind.print(example(), 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(blind.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     }
 };
