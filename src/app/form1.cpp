@@ -421,8 +421,15 @@ void Form1::itemSelected(int row)
     RecordSet *rs = m_data1.Recordset();
     if (!rs || row < 0 || row >= m_items->rowCount())
         return;
-    rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), m_items->names().at(row)));
-    if (rs->NoMatch()) {
+    // Row n of the list is record n of the set. Going by position, not by the name, keeps
+    // two items of the same name apart (each has its own barcode and price).
+    const QString name = m_items->names().at(row);
+    bool found = rs->moveTo(row) && rs->value(QStringLiteral("StokAdi")).toString() == name;
+    if (!found) {
+        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), name));
+        found = !rs->NoMatch();
+    }
+    if (!found) {
         // The catalogue changed under the list: nothing to sell from this entry.
         m_barcode->setData(QString());
         setFieldText(0, QStringLiteral("0"));

@@ -101,6 +101,26 @@ class TstSaleEntry : public QObject
         QTRY_VERIFY(!alive || !alive->isVisible());
     }
 
+    // Two items of the same name: each touch sells the one touched.
+    void sameNameItemsStayApart()
+    {
+        Station s;
+        s.startAndActivate();
+        const int first = rowOf(s, QStringLiteral("TİŞÖRT PAMUK BİSİKLET YAKA"));
+        QVERIFY(first >= 0);
+        const QModelIndex second = list(s)->model()->index(first + 1, 0);
+        QCOMPARE(second.data().toString(), QStringLiteral("TİŞÖRT PAMUK BİSİKLET YAKA"));
+        list(s)->scrollTo(second);
+        QTest::mouseClick(list(s)->viewport(), Qt::LeftButton, {},
+                          list(s)->visualRect(second).center());
+        QCOMPARE(field(s, "Text1(1)"), QStringLiteral("169,9"));
+        s.child<QLineEdit>("Text1(0)")->setText(QStringLiteral("1"));
+        QVERIFY(
+            s.child<BarcodeView>("BarCode1")->data().startsWith(QStringLiteral("8690001000127")));
+        touchItem(s, QStringLiteral("TİŞÖRT PAMUK BİSİKLET YAKA")); // the first of the two
+        QCOMPARE(field(s, "Text1(1)"), QStringLiteral("149,9"));
+    }
+
     void searching()
     {
         Station s;
