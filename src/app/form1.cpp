@@ -45,7 +45,6 @@ namespace
 const QColor kBlue(0, 0, 192);
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
-const QColor kGrey(192, 192, 192);
 
 constexpr double kClientWidth = 19320;
 constexpr double kClientHeight = 10455;
@@ -143,7 +142,7 @@ void Form1::buildControls()
         placeTwips(label, l, t, w, h);
         return label;
     };
-    m_salesHeading = heading("Label1(4)", "Satış Sorumlusu", 210, 180, 4650, 825);
+    heading("Label1(4)", "Satış Sorumlusu", 210, 180, 4650, 825);
     heading("Label1(0)", "Miktar", 12720, 300, 1920, 825);
     heading("Label1(1)", "Fiyat", 12750, 1410, 1425, 825);
     heading("Label1(2)", "Tutar", 12750, 2460, 1545, 825);

@@ -147,7 +147,6 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     int m_currentSlot = 0;
     int m_barcodeSize = 0;
 
-    QLabel *m_salesHeading = nullptr;
     QComboBox *m_combo1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     QListView *m_list1 = nullptr;

@@ -80,6 +80,23 @@ QString checkStaging(LocalCatalogue::File file, const QString &jetPath, const Da
     return {};
 }
 
+// The reader's detail ("count StokKartlar 12 41", "table Birim", "value T.F: …") in the
+// operator's words.
+QString damagedMessage(const QString &file, const QString &detail)
+{
+    const QStringList words = detail.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString code = words.value(0);
+    const QString table = words.value(1).section(QLatin1Char(':'), 0, 0);
+    if (code == QLatin1String("count") && words.size() >= 4)
+        return QStringLiteral("%1 bozuk: %2 tablosunda %3 kayıt olmalı, %4 okunabildi.")
+            .arg(file, table, words[3], words[2]);
+    if (code == QLatin1String("value"))
+        return QStringLiteral("%1 bozuk: %2 alanında okunamayan bir değer var.").arg(file, table);
+    if (!table.isEmpty())
+        return QStringLiteral("%1 bozuk: %2 tablosu okunamadı.").arg(file, table);
+    return QStringLiteral("%1 bozuk, okunamadı.").arg(file);
+}
+
 } // namespace
 
 LocalCatalogue::LocalCatalogue(QString programFolder) : m_folder(std::move(programFolder)) {}
@@ -120,7 +137,7 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
         return QStringLiteral("%1 açılamadı: Access (Jet) veritabanı değil ya da okunamıyor.")
             .arg(name);
     case JetReadResult::Status::Damaged:
-        return QStringLiteral("%1 bozuk, okunamadı (%2).").arg(name, result.detail);
+        return damagedMessage(name, result.detail);
     case JetReadResult::Status::Crashed:
         return QStringLiteral("%1 okunurken okuyucu durdu; dosya bozuk.").arg(name);
     case JetReadResult::Status::TimedOut:

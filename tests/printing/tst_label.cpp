@@ -10,7 +10,6 @@
 namespace
 {
 
-
 // Text 100 twips wide per character, 200 high per 10 points.
 class FixedMeasure : public Label::TextMeasure
 {
@@ -73,7 +72,8 @@ class TstLabel : public QObject
     {
         const FixedMeasure m;
         const QSizeF box(3200, 900);
-        const Label::Layout plain = Label::layout(exampleLabel(), 4000, 4200.7, std::nullopt, box, m);
+        const Label::Layout plain =
+            Label::layout(exampleLabel(), 4000, 4200.7, std::nullopt, box, m);
         QVERIFY(!plain.logoAt);
         QCOMPARE(plain.lines.size(), size_t(3));
         QCOMPARE(plain.lines[0].text, QStringLiteral("SS=Çağrı Demir"));

@@ -35,7 +35,6 @@ bool schedulerRunning()
            !QPrinterInfo::printerInfo(kPdfQueue).isNull();
 }
 
-
 // A job held in the queue, as one waiting for an offline printer would be.
 int holdJob(const QString &queue)
 {
