@@ -308,8 +308,12 @@ void Form1::startUp()
     SelectPrinterByName(m_ctx.printers, m_printerDeviceName);
 
     m_problems = m_catalogue.installMissing(m_ctx.jetReader);
-    if (!m_catalogue.hasLocal(LocalCatalogue::File::Stock) ||
-        !m_catalogue.hasLocal(LocalCatalogue::File::Accounts))
+    // A file that was there but could not be read has said so above.
+    bool absent = false;
+    for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
+        absent = absent || (!m_catalogue.hasLocal(file) &&
+                            LocalCatalogue::findJetFile(m_catalogue.folder(), file).isEmpty());
+    if (absent)
         m_problems << QStringLiteral("Katalog bulunamadı. Stok.Mdb ve Cari.Mdb dosyaları şu "
                                      "klasörde olmalı: %1")
                           .arg(QDir::toNativeSeparators(m_catalogue.folder()));

@@ -112,6 +112,18 @@ class TstForm1 : public QObject
         QVERIFY(empty.child<QPushButton>("Command2")->isEnabled()); // the station still runs
     }
 
+    void damagedStockFileSaysSo()
+    {
+        Station s{QStringLiteral("corrupt/Stok-segv.Mdb"), QStringLiteral("small/Cari.Mdb")};
+        Form1 &form = s.startAndActivate();
+        QCOMPARE(form.startupProblems().size(), 1);
+        QVERIFY(form.startupProblems()[0].contains(QStringLiteral("Stok.Mdb")));
+        QVERIFY(!form.startupProblems()[0].contains(QStringLiteral("bulunamadı")));
+        QCOMPARE(s.child<QListView>("List1")->model()->rowCount(), 0);
+        QCOMPARE(s.child<QComboBox>("Combo1")->count(), 7);
+        QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
+    }
+
     void firstActivationRestoresChoices()
     {
         Station s;
