@@ -130,7 +130,6 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     LocalCatalogue m_catalogue;
     DataSource m_data1;
     DataSource m_dataTmp;
-    DataSource m_data2;
     QStringList m_problems;
     QStringList m_skippedSteps;
     HoldGesture m_hold;

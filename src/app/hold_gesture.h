@@ -11,7 +11,6 @@ class HoldGesture
     void press(double now) { m_deadline = now + kHoldSeconds; }
     void release() { m_deadline = 0; }
     bool isPending() const { return m_deadline != 0; }
-    double deadline() const { return m_deadline; }
 
     // True once, at the first tick past the deadline; the gesture is then idle again.
     bool tick(double now)

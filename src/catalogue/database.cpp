@@ -88,11 +88,6 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
-QString Database::lastError() const
-{
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
-}
-
 QString Database::quoted(const QString &identifier)
 {
     QString out = identifier;
@@ -218,15 +213,6 @@ bool Statement::step()
     if (rc != SQLITE_DONE)
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
     return false;
-}
-
-void Statement::reset()
-{
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    m_error.clear();
 }
 
 qint64 Statement::int64(int column) const

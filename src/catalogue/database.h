@@ -22,7 +22,6 @@ class Database
 
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
-    QString lastError() const;
 
     struct Column {
         QString name;
@@ -60,7 +59,6 @@ class Statement
     void bindAll(const QVariantList &values);
     bool step(); // true while a row is there
     bool ok() const { return m_error.isEmpty(); }
-    void reset();
 
     qint64 int64(int column) const;
     // A column's value as the station reads it: null stays null; the declared Jet type

@@ -70,7 +70,6 @@ class RecordSet
     QStringList texts(int position) const;
 
     void Close();
-    bool isOpen() const { return m_open; }
 
   private:
     bool hasCurrent() const { return m_open && !m_bof && !m_eof; }

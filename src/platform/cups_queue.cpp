@@ -40,14 +40,4 @@ int resolution(const QString &deviceName)
     return dpi;
 }
 
-int pendingJobs(const QString &deviceName)
-{
-    const QByteArray name = deviceName.toUtf8();
-    cups_job_t *jobs = nullptr;
-    const int count =
-        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
-    cupsFreeJobs(count, jobs);
-    return std::max(0, count);
-}
-
 } // namespace CupsQueue

@@ -15,7 +15,4 @@ void PurgePrintQueue(const QString &deviceName);
 // or 0 when it declares none (a raw queue).
 int resolution(const QString &deviceName);
 
-// Jobs still in the queue (pending, held, processing).
-int pendingJobs(const QString &deviceName);
-
 } // namespace CupsQueue

@@ -27,7 +27,6 @@ class LabelJob
 
     // The logo as the last job loaded it (the main window's picture box shows it).
     std::optional<QImage> loadedLogo() const { return m_logo; }
-    QString printerFont() const { return m_printerFont; }
 
   private:
     Outcome compose(const QString &device, const Label::Inputs &inputs, int barcodeSizeIndex);
