@@ -163,6 +163,7 @@ void Form1::buildControls()
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setModel(m_items);
     m_list1->setUniformItemSizes(true); // stays fast with 200,000 rows
+    m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list1->setFont(timesFont(48));
     m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list1->setStyleSheet(
@@ -307,7 +308,8 @@ void Form1::startUp()
 
     SelectPrinterByName(m_ctx.printers, m_printerDeviceName);
 
-    m_problems = m_catalogue.installMissing(m_ctx.jetReader);
+    m_problems = m_ctx.installProblems ? *m_ctx.installProblems
+                                       : m_catalogue.installMissing(m_ctx.jetReader);
     // A file that was there but could not be read has said so above.
     bool absent = false;
     for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})

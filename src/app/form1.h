@@ -47,6 +47,8 @@ struct Form1Context {
     // The standard input box: prompt, title, proposed answer; nothing when cancelled.
     std::function<std::optional<QString>(const QString &, const QString &, const QString &)>
         inputBox = {};
+    // Set when the first install already ran (off the window thread): its messages.
+    std::optional<QStringList> installProblems = {};
 };
 
 // The station's main window: the sale line on the right, the item list on the left, the

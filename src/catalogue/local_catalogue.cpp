@@ -190,6 +190,14 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
     return true;
 }
 
+bool LocalCatalogue::needsInstall() const
+{
+    for (File file : {File::Stock, File::Accounts})
+        if (!hasLocal(file) && !findJetFile(m_folder, file).isEmpty())
+            return true;
+    return false;
+}
+
 QStringList LocalCatalogue::installMissing(JetFileReader &reader) const
 {
     QStringList messages;

@@ -36,6 +36,8 @@ class LocalCatalogue
     // the same name in the program's folder. Returns the operator's messages of the
     // files that failed (empty when all went well or there was nothing to do).
     QStringList installMissing(JetFileReader &reader) const;
+    // True when installMissing has something to convert.
+    bool needsInstall() const;
 
     // The Turkish message for a failed read of `jetPath`.
     static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
