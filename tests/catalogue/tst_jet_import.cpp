@@ -324,7 +324,9 @@ class TstJetImport : public QObject
                             dir.filePath(QStringLiteral("cari.mdb"))));
         LocalCatalogue catalogue(dir.path());
         HelperProcessJetReader reader = Fixture::reader();
+        QVERIFY(catalogue.needsInstall());
         QCOMPARE(catalogue.installMissing(reader), QStringList());
+        QVERIFY(!catalogue.needsInstall());
         QVERIFY(catalogue.hasLocal(File::Stock));
         QVERIFY(catalogue.hasLocal(File::Accounts));
 
