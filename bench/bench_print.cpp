@@ -15,11 +15,10 @@
 namespace
 {
 
-
 void BM_RenderLabel203(benchmark::State &state)
 {
-    const LabelPage page{exampleLabel(), *encodeCode128(*Label::data(exampleLabel())), *Label::barcodeSize(0),
-                         std::nullopt, QStringLiteral("Courier New Tur")};
+    const LabelPage page{exampleLabel(), *encodeCode128(*Label::data(exampleLabel())),
+                         *Label::barcodeSize(0), std::nullopt, QStringLiteral("Courier New Tur")};
     QImage image(4 * 203, 3 * 203, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(203 / 0.0254));
     image.setDotsPerMeterY(qRound(203 / 0.0254));

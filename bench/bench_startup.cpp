@@ -4,7 +4,10 @@
 //   bench_startup --child form1 <program folder> <config folder>
 //   bench_startup --child bare
 #include "app/form1.h"
+#include "app/main_window_state.h"
+#include "app/startup.h"
 #include "catalogue/local_catalogue.h"
+#include "common/shared_state.h"
 #include "platform/cups_printers.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
@@ -43,17 +46,31 @@ int runChild(int argc, char **argv)
     }
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), QString::fromUtf8(argv[4]));
     SharedState shared;
+    MainWindowState state(settings);
     CupsPrinters printers;
     HelperProcessJetReader reader;
     RememberedToggleKey capsLock;
     QElapsedTimer steady;
     steady.start();
-    Form1 form(Form1Context{settings, shared, printers, reader, capsLock,
-                            QString::fromUtf8(argv[3]),
-                            QString::fromUtf8(argv[3]) + QStringLiteral("/Velmora Vovarid"),
-                            QString(), [&] { return steady.elapsed() / 1000.0; }});
-    form.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    const QString folder = QString::fromUtf8(argv[3]);
+    // The program's own path: the start-up, then the main window.
+    Startup startup(settings, shared, state, printers, reader,
+                    {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()});
+    std::unique_ptr<Form1> form;
+    QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
+        form = std::make_unique<Form1>(Form1Context{settings,
+                                                    shared,
+                                                    state,
+                                                    printers,
+                                                    capsLock,
+                                                    folder,
+                                                    [&] { return steady.elapsed() / 1000.0; },
+                                                    {},
+                                                    problems});
+        form->show();
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
+    startup.run();
     return app.exec();
 }
 

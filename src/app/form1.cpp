@@ -1,31 +1,28 @@
 #include "form1.h"
 
-#include "barcode_view.h"
-#include "common/turkish_number.h"
-#include "common/twips.h"
+#include "app/form1_layout.h"
+#include "app/main_window_state.h"
+#include "catalogue/local_catalogue.h"
+#include "catalogue/station_queries.h"
+#include "common/design.h"
+#include "common/shared_state.h"
 #include "common/window_adjust.h"
-#include "item_list_model.h"
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
-#include "platform/desktop_launcher.h"
+#include "platform/window_band.h"
 #include "printing/label_job.h"
-#include "printing/printer_system.h"
-#include "sale/sale_line.h"
 #include "settings/settings_store.h"
-#include "station.h"
-#include "wrapping_button.h"
+#include "widgets/barcode_view.h"
+#include "widgets/item_list_model.h"
+#include "widgets/twips_place.h"
+#include "widgets/wrapping_button.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -34,33 +31,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
-#include <iterator>
-
 using namespace SettingKeys;
+namespace Layout = Form1Layout;
 
 namespace
 {
-
-const QColor kBlue(0, 0, 192);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-
-constexpr double kClientWidth = 19320;
-constexpr double kClientHeight = 10455;
-
-QFont designFont(const char *family, double points, bool bold = false)
-{
-    QFont font(QString::fromUtf8(family));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont timesFont(double points)
-{
-    return designFont("Times New Roman", points);
-}
 
 QString indexed(const char *name, int index)
 {
@@ -84,30 +59,38 @@ QString buttonStyle()
                           "QPushButton:disabled { color: rgb(128,128,128); }");
 }
 
-// The design names fonts of another system; these free fonts have the same metrics, and
-// for Agency FB (none has) the narrow sans serif comes closest.
-void useFreeFontsForDesignFonts()
+bool isLeftRelease(QEvent *event)
 {
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                              QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Agency FB"),
-                              QStringLiteral("Liberation Sans Narrow"));
+    return event->type() == QEvent::MouseButtonRelease &&
+           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
 }
 
 } // namespace
 
 Form1::Form1(Form1Context context, QWidget *parent)
-    : QWidget(parent), m_ctx(std::move(context)), m_catalogue(m_ctx.programFolder),
-      m_labelJob(std::make_unique<LabelJob>(m_ctx.settings, m_ctx.printers))
+    : QWidget(parent), m_ctx(std::move(context)), m_sale(m_ctx.shared),
+      m_labelJob(std::make_unique<LabelJob>(m_ctx.settings, m_ctx.printers)),
+      m_problems(m_ctx.startupProblems)
 {
     setObjectName(QStringLiteral("Form1"));
-    useFreeFontsForDesignFonts();
-    setWindowTitle(QStringLiteral(" Velmora Satış Takip"));
-    paintBackground(this, kBlue);
+    setWindowTitle(Design::kMainCaption);
+    paintBackground(this, Design::kBlue);
     buildControls();
-    buildMenus();
-    startUp();
+    m_menus = new StationMenus(this, m_ctx.settings, m_ctx.shared, m_ctx.state, m_ctx.inputBox);
+    m_menus->attach(m_printButton, m_updateButton,
+                    {std::begin(m_slotButtons), std::end(m_slotButtons)});
+    connect(&m_sale, &SaleLine::lineChanged, this, &Form1::showLine);
+    connect(&m_sale, &SaleLine::itemChanged, this, &Form1::showItem);
+    connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);
+    if (!m_ctx.shared.LayoutUnlocked) {
+        m_lockedAtStart = true;
+        lockWindowFrame(this);
+    }
+    loadItems();
+    loadStaff();
+    // One filter on the whole application: the adjusting keys see every key before the
+    // focused control, and the controls' touches and right presses come here too.
+    qApp->installEventFilter(this);
 }
 
 Form1::~Form1()
@@ -118,288 +101,192 @@ Form1::~Form1()
 
 int Form1::px(double twips) const
 {
-    return Twips::toPixels(twips, logicalDpiX());
+    return TwipsPlace::px(this, twips);
 }
 
-void Form1::placeTwips(QWidget *w, double left, double top, double width, double height)
+QPushButton *Form1::addButton(const char *name, const char *caption, const QRectF &place,
+                              double points)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    auto *b = new WrappingButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setFont(Design::font(Design::kTimesNewRoman, points));
+    b->setFocusPolicy(Qt::NoFocus);
+    TwipsPlace::place(b, place);
+    return b;
 }
 
 void Form1::buildControls()
 {
-    resize(px(kClientWidth), px(kClientHeight));
+    resize(px(Layout::kClientWidth), px(Layout::kClientHeight));
     setStyleSheet(buttonStyle());
 
-    auto heading = [this](const char *name, const char *caption, double l, double t, double w,
-                          double h) {
-        auto *label = new QLabel(QString::fromUtf8(caption), this);
-        label->setObjectName(QString::fromUtf8(name));
-        label->setFont(timesFont(36));
+    for (const Layout::Heading &h : Layout::kHeadings) {
+        auto *label = new QLabel(QString::fromUtf8(h.caption), this);
+        label->setObjectName(QString::fromUtf8(h.name));
+        label->setFont(Design::font(Design::kTimesNewRoman, 36));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(p);
-        placeTwips(label, l, t, w, h);
-        return label;
-    };
-    heading("Label1(4)", "Satış Sorumlusu", 210, 180, 4650, 825);
-    heading("Label1(0)", "Miktar", 12720, 300, 1920, 825);
-    heading("Label1(1)", "Fiyat", 12750, 1410, 1425, 825);
-    heading("Label1(2)", "Tutar", 12750, 2460, 1545, 825);
+        TwipsPlace::place(label, h.place);
+    }
 
-    m_combo1 = new QComboBox(this);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setFont(timesFont(27.75));
-    m_combo1->setGeometry(px(5010), px(300), px(6465), m_combo1->sizeHint().height());
-    connect(m_combo1, &QComboBox::activated, this, [this] { salespersonChosen(); });
+    m_salespersonBox = new QComboBox(this);
+    m_salespersonBox->setObjectName(QStringLiteral("Combo1"));
+    m_salespersonBox->setFont(Design::font(Design::kTimesNewRoman, 27.75));
+    m_salespersonBox->setGeometry(px(Layout::kSalespersonLeft), px(Layout::kSalespersonTop),
+                                  px(Layout::kSalespersonWidth),
+                                  m_salespersonBox->sizeHint().height());
+    connect(m_salespersonBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_sale.setSalesperson(index, m_salespersonBox->itemText(index)); });
+    connect(m_salespersonBox, &QComboBox::activated, this, &Form1::salespersonChosen);
 
-    m_text2 = new QLineEdit(this);
-    m_text2->setObjectName(QStringLiteral("Text2"));
-    m_text2->setFont(timesFont(36));
-    placeTwips(m_text2, 180, 1290, 11295, 990);
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("Text2"));
+    m_searchField->setFont(Design::font(Design::kTimesNewRoman, 36));
+    TwipsPlace::place(m_searchField, Layout::kSearchField);
+    connect(m_searchField, &QLineEdit::textChanged, &m_sale, &SaleLine::setItemText);
 
-    m_items = new ItemListModel(this);
-    m_list1 = new QListView(this);
-    m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setModel(m_items);
-    m_list1->setUniformItemSizes(true); // stays fast with 200,000 rows
-    m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list1->setFont(timesFont(48));
-    m_list1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list1->setStyleSheet(
+    m_itemModel = new ItemListModel(this);
+    m_itemList = new QListView(this);
+    m_itemList->setObjectName(QStringLiteral("List1"));
+    m_itemList->setModel(m_itemModel);
+    m_itemList->setUniformItemSizes(true); // stays fast with 200,000 rows
+    m_itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_itemList->setFont(Design::font(Design::kTimesNewRoman, 48));
+    m_itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_itemList->setStyleSheet(
         QStringLiteral("QListView { background: rgb(255,255,0); color: black; }"));
-    placeTwips(m_list1, 180, 2430, 11295, 7710);
-    connect(m_list1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { itemSelected(current.row()); });
+    TwipsPlace::place(m_itemList, Layout::kItemList);
+    connect(m_itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { m_sale.selectRow(current.row()); });
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    placeTwips(m_progress, 180, 10230, 11295, 165);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    TwipsPlace::place(m_progressBar, Layout::kProgressBar);
 
-    const double fieldTops[2] = {300, 1410};
-    const double fieldHeights[2] = {990, 885};
     for (int i = 0; i < 2; ++i) {
-        m_text1[i] = new QLineEdit(QStringLiteral("0"), this);
-        m_text1[i]->setObjectName(indexed("Text1", i));
-        m_text1[i]->setFont(designFont("Agency FB", 36));
-        m_text1[i]->setStyleSheet(i == 0 ? QStringLiteral("background: rgb(255,255,0);")
-                                         : QStringLiteral("background: white;"));
-        placeTwips(m_text1[i], 14880, fieldTops[i], 3825, fieldHeights[i]);
-        connect(m_text1[i], &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });
+        m_fields[i] = new QLineEdit(m_sale.field(i), this);
+        m_fields[i]->setObjectName(indexed("Text1", i));
+        m_fields[i]->setFont(Design::font(Design::kAgencyFb, 36));
+        setFieldBackground(i, i == 0 ? Design::kYellow : QColor(Qt::white));
+        TwipsPlace::place(m_fields[i], Layout::kFields[i]);
+        connect(m_fields[i], &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            m_sale.setField(i, text);
+            showLine(); // a reformatted text goes back into the field
+        });
     }
 
-    m_amount = new QLabel(QStringLiteral("0"), this);
-    m_amount->setObjectName(QStringLiteral("Label1(3)"));
-    m_amount->setFont(designFont("Agency FB", 36));
-    m_amount->setAutoFillBackground(true);
-    m_amount->setPalette(QApplication::palette());
-    m_amount->setBackgroundRole(QPalette::Base);
-    m_amount->setForegroundRole(QPalette::Text);
-    placeTwips(m_amount, 14880, 2460, 3825, 885);
+    m_amountLabel = new QLabel(m_sale.amount(), this);
+    m_amountLabel->setObjectName(QStringLiteral("Label1(3)"));
+    m_amountLabel->setFont(Design::font(Design::kAgencyFb, 36));
+    m_amountLabel->setAutoFillBackground(true);
+    m_amountLabel->setPalette(QApplication::palette());
+    m_amountLabel->setBackgroundRole(QPalette::Base);
+    m_amountLabel->setForegroundRole(QPalette::Text);
+    TwipsPlace::place(m_amountLabel, Layout::kAmount);
 
-    auto button = [this](const char *name, const char *caption, double l, double t, double w,
-                         double h, double points) {
-        auto *b = new WrappingButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setFont(timesFont(points));
-        b->setFocusPolicy(Qt::NoFocus);
-        placeTwips(b, l, t, w, h);
-        return b;
-    };
-    m_command1 = button("Command1", "Yazdır", 14910, 3690, 3825, 1365, 36);
-    connect(m_command1, &QPushButton::clicked, this, &Form1::printLabel);
-    m_command3 = button("Command3", "Bilgileri Güncelle", 14910, 7170, 3825, 1635, 36);
-    m_command2 = button("Command2", "Kapat", 14910, 8880, 3825, 1245, 36);
-    m_command2->setEnabled(false); // the first activation enables it
-    connect(m_command2, &QPushButton::clicked, this, &QWidget::close);
+    m_printButton = addButton("Command1", "Yazdır", Layout::kPrintButton, 36);
+    connect(m_printButton, &QPushButton::clicked, this, &Form1::printLabel);
+    m_updateButton = addButton("Command3", "Bilgileri Güncelle", Layout::kUpdateButton, 36);
+    m_closeButton = addButton("Command2", "Kapat", Layout::kCloseButton, 36);
+    m_closeButton->setEnabled(false); // the first activation enables it
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    m_barcode = new BarcodeView(this);
-    m_barcode->setObjectName(QStringLiteral("BarCode1"));
-    placeTwips(m_barcode, 14880, 5340, 3795, 1245);
+    m_barcodeView = new BarcodeView(this);
+    m_barcodeView->setObjectName(QStringLiteral("BarCode1"));
+    TwipsPlace::place(m_barcodeView, Layout::kBarcode);
 
-    const double slotTops[5] = {3690, 5010, 6300, 7590, 8880};
-    for (int i = 0; i < 5; ++i) {
-        m_option1[i] = button("", "", 12000, slotTops[i], 2265, 1245, 18);
-        m_option1[i]->setObjectName(indexed("Option1", i));
-        m_option1[i]->setText(defaultSlotName(i));
-        m_option1[i]->setCheckable(true);
-        m_option1[i]->setAutoExclusive(true);
-        connect(m_option1[i], &QPushButton::clicked, this, [this, i] { chooseSlot(i); });
+    for (int i = 0; i < kSlotCount; ++i) {
+        m_slotButtons[i] = addButton("", "", Layout::kSlots[i], 18);
+        m_slotButtons[i]->setObjectName(indexed("Option1", i));
+        m_slotButtons[i]->setText(defaultSlotName(i));
+        m_slotButtons[i]->setCheckable(true);
+        m_slotButtons[i]->setAutoExclusive(true);
+        connect(m_slotButtons[i], &QPushButton::clicked, this, [this, i] { chooseSlot(i); });
     }
-    m_option1[0]->setChecked(true);
+    m_slotButtons[0]->setChecked(true);
 
-    m_txtResults = new QPlainTextEdit(this);
-    m_txtResults->setObjectName(QStringLiteral("txtResults"));
-    m_txtResults->setReadOnly(true);
-    m_txtResults->setStyleSheet(QStringLiteral("background: rgb(192,192,192);"));
-    placeTwips(m_txtResults, 12000, 300, 6735, 9825);
-    m_txtResults->hide();
+    m_transferLog = new QPlainTextEdit(this);
+    m_transferLog->setObjectName(QStringLiteral("txtResults"));
+    m_transferLog->setReadOnly(true);
+    m_transferLog->setStyleSheet(QStringLiteral("background: %1;").arg(Design::kSilver.name()));
+    TwipsPlace::place(m_transferLog, Layout::kTransferLog);
+    m_transferLog->hide();
 
-    m_resim = new QLabel(this);
-    m_resim->setObjectName(QStringLiteral("Resim"));
-    placeTwips(m_resim, 20100, 5070, 525, 345);
-    m_resim->hide();
+    m_logoPicture = new QLabel(this);
+    m_logoPicture->setObjectName(QStringLiteral("Resim"));
+    TwipsPlace::place(m_logoPicture, Layout::kLogoPicture);
+    m_logoPicture->hide();
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1000);
-    connect(m_timer1, &QTimer::timeout, this, &Form1::holdTick);
-}
-
-void Form1::buildMenus()
-{
-    auto menu = [this](const char *name, const char *title) {
-        auto *m = new QMenu(QString::fromUtf8(title), this);
-        m->setObjectName(QString::fromUtf8(name));
-        return m;
-    };
-    auto item = [](QMenu *m, const char *name, const char *caption) {
-        QAction *a = m->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    m_dosya = menu("Dosya", "Dosya");
-    item(m_dosya, "Yazıcı", "Yazıcı Seçimi");
-    item(m_dosya, "PrnSize", "Kağıt Ölçüsü");
-    m_prnOpt = item(m_dosya, "PrnOpt", "Printer Optimize");
-    m_prnOpt->setCheckable(true);
-    item(m_dosya, "LogoEk", "Logo Ekle");
-    m_barBoy = menu("BarBoy", "Barkod Boyut");
-    m_dosya->addMenu(m_barBoy);
-    const char *sizes[3] = {"Küçük", "Orta", "Büyük"};
-    for (int i = 0; i < 3; ++i) {
-        m_barZum[i] = m_barBoy->addAction(QString::fromUtf8(sizes[i]));
-        m_barZum[i]->setObjectName(indexed("BarZum", i));
-        m_barZum[i]->setCheckable(true);
-        connect(m_barZum[i], &QAction::triggered, this, [this, i] { chooseBarcodeSize(i); });
-    }
-
-    m_veri = menu("Veri", "Veri");
-    item(m_veri, "Server", "Server İp");
-    item(m_veri, "DosyaAd", "Dosya Adı");
-
-    m_yazNo = menu("YazNo", "YazNo");
-    item(m_yazNo, "YazAd", "Yazıcı Adı");
-
-    m_minYuz = menu("MinYüz", "Min Satış Yüzdesi");
-    connect(item(m_minYuz, "MinYüzde", "MinYüzde"), &QAction::triggered, this,
-            &Form1::askMinSalePercent);
-}
-
-void Form1::startUp()
-{
-    const QFileInfo exe(m_ctx.executablePath);
-    const QString launcherProblem = DesktopLauncher::Create_ShortCut(
-        m_ctx.executablePath, m_ctx.desktopFolder, exe.completeBaseName());
-    if (!launcherProblem.isEmpty())
-        qInfo("Desktop launcher not written: %s", qPrintable(launcherProblem));
-
-    m_printerDeviceName = m_ctx.settings.ReadSetting(Prnn);
-    m_prnOpt->setChecked(
-        SettingsStore::toBoolean(m_ctx.settings.ReadSetting(PrnOpt)).value_or(false));
-    m_serverPath = m_ctx.settings.ReadSetting(Ip);
-    m_ctx.shared.LayoutUnlocked =
-        SettingsStore::toBoolean(m_ctx.settings.ReadSetting(Sabit)).value_or(false);
-    if (!m_ctx.shared.LayoutUnlocked)
-        lockWindow();
-
-    SelectPrinterByName(m_ctx.printers, m_printerDeviceName);
-
-    m_problems = m_ctx.installProblems ? *m_ctx.installProblems
-                                       : m_catalogue.installMissing(m_ctx.jetReader);
-    // A file that was there but could not be read has said so above.
-    bool absent = false;
-    for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
-        absent = absent || (!m_catalogue.hasLocal(file) &&
-                            LocalCatalogue::findJetFile(m_catalogue.folder(), file).isEmpty());
-    if (absent)
-        m_problems << QStringLiteral("Katalog bulunamadı. Stok.Mdb ve Cari.Mdb dosyaları şu "
-                                     "klasörde olmalı: %1")
-                          .arg(QDir::toNativeSeparators(m_catalogue.folder()));
-    loadItems();
-    loadStaff();
-    // One filter on the whole application: the adjusting keys see every key before the
-    // focused control, and the controls' touches and right presses come here too.
-    qApp->installEventFilter(this);
-}
-
-void Form1::lockWindow()
-{
-    m_lockedAtStart = true;
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setObjectName(QStringLiteral("Timer1"));
+    m_holdTimer->setInterval(1000);
+    connect(m_holdTimer, &QTimer::timeout, this, &Form1::holdTick);
 }
 
 void Form1::loadItems()
 {
-    if (!m_catalogue.hasLocal(LocalCatalogue::File::Stock))
+    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
+    if (!catalogue.hasLocal(LocalCatalogue::File::Stock))
         return;
-    m_data1.setDatabaseName(m_catalogue.localPath(LocalCatalogue::File::Stock));
-    m_data1.setRecordSource(StationQueries::listedItems);
     QString error;
-    if (!RefreshDataSource(m_data1, &error)) {
+    if (!m_sale.openItems(catalogue.localPath(LocalCatalogue::File::Stock), &error))
         m_problems << QStringLiteral("Stok listesi okunamadı: %1").arg(error);
-        return;
-    }
-    m_items->setNames(m_data1.Recordset()->texts(1));
+    m_itemModel->setNames(m_sale.itemNames());
 }
 
 void Form1::loadStaff()
 {
-    m_combo1->clear();
-    if (m_catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
-        m_dataTmp.setDatabaseName(m_catalogue.localPath(LocalCatalogue::File::Accounts));
-        m_dataTmp.setRecordSource(StationQueries::staff);
+    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
+    m_salespersonBox->clear();
+    if (catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
         QString error;
-        if (RefreshDataSource(m_dataTmp, &error)) {
-            RecordSet *rs = m_dataTmp.Recordset();
+        const std::optional<QStringList> staff =
+            StationQueries::readStaff(catalogue.localPath(LocalCatalogue::File::Accounts), &error);
+        if (staff) {
             // The bar's range follows the staff count, however many there are.
-            m_progress->setRange(0, std::max(1, rs->RecordCount()));
-            const int unvan = rs->fieldPosition(QStringLiteral("Unvan"));
-            for (int n = 1; !rs->isEOF(); rs->MoveNext(), ++n) {
-                m_progress->setValue(n);
-                m_combo1->addItem(rs->value(unvan).toString());
-            }
-            rs->Close();
+            m_progressBar->setRange(0, std::max(1, int(staff->size())));
+            m_progressBar->setValue(int(staff->size()));
+            m_salespersonBox->addItems(*staff);
         } else {
             m_problems << QStringLiteral("Eleman listesi okunamadı: %1").arg(error);
         }
     }
-    if (m_combo1->count() == 0)
-        m_combo1->addItem(QStringLiteral("Eleman Yok"));
+    if (m_salespersonBox->count() == 0)
+        m_salespersonBox->addItem(QStringLiteral("Eleman Yok"));
 }
 
 void Form1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_command2->isEnabled())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        !m_closeButton->isEnabled())
         m_skippedSteps = runFirstActivation(m_ctx.settings, *this);
 }
 
 void Form1::enableClose()
 {
-    m_command2->setEnabled(true);
+    m_closeButton->setEnabled(true);
 }
 
 bool Form1::selectSalesperson(int index)
 {
-    if (index < 0 || index >= m_combo1->count()) {
-        m_combo1->setCurrentIndex(-1);
+    if (index < 0 || index >= m_salespersonBox->count()) {
+        m_salespersonBox->setCurrentIndex(-1);
         return false;
     }
-    m_combo1->setCurrentIndex(index);
+    m_salespersonBox->setCurrentIndex(index);
     salespersonChosen();
     return true;
 }
 
 void Form1::salespersonChosen()
 {
-    m_list1->setFocus();
-    m_ctx.settings.WriteSetting(Eleman, QString::number(m_combo1->currentIndex()));
+    m_itemList->setFocus();
+    m_ctx.settings.WriteSetting(Eleman, QString::number(m_salespersonBox->currentIndex()));
 }
 
 void Form1::setMinSalePercent(double percent)
@@ -409,129 +296,50 @@ void Form1::setMinSalePercent(double percent)
 
 bool Form1::selectFirstItem()
 {
-    if (m_items->rowCount() == 0)
+    if (m_itemModel->rowCount() == 0)
         return true;
     // The list may have made its first row current by itself when it got the focus.
-    if (m_list1->currentIndex().row() == 0)
-        itemSelected(0);
+    if (m_itemList->currentIndex().row() == 0)
+        m_sale.selectRow(0);
     else
-        m_list1->setCurrentIndex(m_items->index(0));
+        m_itemList->setCurrentIndex(m_itemModel->index(0));
     return true;
 }
 
-// The touched (or found) entry becomes the current item: its record current, its
-// minimum price worked out, quantity 0, its price and name in the fields.
-void Form1::itemSelected(int row)
+// A new current item: its name in the search field, the quantity field next.
+void Form1::showItem()
 {
-    RecordSet *rs = m_data1.Recordset();
-    if (!rs || row < 0 || row >= m_items->rowCount())
-        return;
-    // Row n of the list is record n of the set. Going by position, not by the name, keeps
-    // two items of the same name apart (each has its own barcode and price).
-    const QString name = m_items->names().at(row);
-    bool found = rs->moveTo(row) && rs->value(QStringLiteral("StokAdi")).toString() == name;
-    if (!found) {
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"), name));
-        found = !rs->NoMatch();
-    }
-    if (!found) {
-        // The catalogue changed under the list: nothing to sell from this entry.
-        m_barcode->setData(QString());
-        setFieldText(0, QStringLiteral("0"));
-        setFieldText(1, QStringLiteral("0"));
-        return;
-    }
-    m_ctx.shared.MinSalePrice =
-        SaleLine::minSalePrice(m_ctx.shared.MinSalePercent, rs->value(QStringLiteral("gFiyat")));
-    m_barcode->setData(rs->value(QStringLiteral("Barkod")).toString());
-    setFieldText(0, QStringLiteral("0"));
-    setFieldText(1, SaleLine::priceText(rs->value(QStringLiteral("Fiyat"))));
-    m_text2->setText(rs->value(QStringLiteral("StokAdi")).toString());
-    m_text1[0]->setFocus();
+    m_searchField->setText(m_sale.itemName());
+    m_fields[SaleLine::Quantity]->setFocus();
 }
 
-// Every change of a field: reformat it (which comes back here once), then the amount.
-void Form1::fieldChanged(int index)
+// The fields, the amount, the print button and the on-screen barcode as the line says.
+void Form1::showLine()
 {
-    const QString text = m_text1[index]->text();
-    const QString formatted = SaleLine::reformatField(text);
-    if (formatted != text) {
-        m_text1[index]->setText(formatted);
-        return;
+    for (int i = 0; i < 2; ++i)
+        if (m_fields[i]->text() != m_sale.field(i))
+            m_fields[i]->setText(m_sale.field(i));
+    if (m_amountLabel->text() != m_sale.amount()) {
+        m_amountLabel->setText(m_sale.amount());
+        m_printButton->setEnabled(m_sale.canPrint());
     }
-    showAmount(SaleLine::amountText(m_text1[0]->text(), m_text1[1]->text()));
-    refreshBarcode();
-}
-
-void Form1::showAmount(const QString &amount)
-{
-    if (m_amount->text() == amount)
-        return;
-    m_amount->setText(amount);
-    m_command1->setEnabled(SaleLine::printEnabled(amount));
-}
-
-// The on-screen barcode follows every change of the line, not only of the amount, so it
-// never shows a quantity or price the fields no longer hold.
-void Form1::refreshBarcode()
-{
-    RecordSet *rs = m_data1.Recordset();
-    if (!rs || rs->AbsolutePosition() < 0) {
-        m_barcode->setData(QString());
-        return;
-    }
-    const std::optional<QString> data = SaleLine::barcodeData(
-        rs->value(QStringLiteral("Barkod")), m_text1[0]->text(), m_text1[1]->text());
-    m_barcode->setData(data.value_or(QString()));
+    // The barcode follows every change of the line, not only of the amount, so it never
+    // shows a quantity or price the fields no longer hold.
+    m_barcodeView->setData(m_sale.lineBarcodeData().value_or(QString()));
 }
 
 // "Yazdır": one label of the line as it stands, on the current slot's printer.
 void Form1::printLabel()
 {
-    RecordSet *rs = m_data1.Recordset();
-    Label::Inputs in;
-    in.salesperson = m_combo1->currentIndex() >= 0 ? m_combo1->currentText() : QString();
-    in.salespersonIndex = m_combo1->currentIndex();
-    in.quantity = m_text1[0]->text();
-    in.price = m_text1[1]->text();
-    in.item = m_text2->text();
-    in.hasRecord = rs && rs->AbsolutePosition() >= 0;
-    if (in.hasRecord)
-        in.barkod = rs->value(QStringLiteral("Barkod"));
-    const LabelJob::Outcome outcome = m_labelJob->print(in, m_currentSlot, m_barcodeSize);
+    const Label::Inputs in = m_sale.labelInputs();
+    const LabelJob::Outcome outcome =
+        m_labelJob->print(in, m_ctx.state.CurrentSlot(), m_ctx.state.BarcodeSize());
     if (outcome == LabelJob::Outcome::NoPrinter || outcome == LabelJob::Outcome::Busy)
         return;
-    if (const std::optional<QImage> logo = m_labelJob->loadedLogo()) {
-        m_resim->setPixmap(QPixmap::fromImage(*logo));
-        m_resim->resize(logo->size());
-    }
+    if (const std::optional<QImage> logo = m_labelJob->loadedLogo())
+        showLogo(QPixmap::fromImage(*logo));
     if (const std::optional<QString> data = Label::data(in))
-        m_barcode->setData(*data); // with the salesperson, until the line changes
-}
-
-void Form1::askMinSalePercent()
-{
-    const QString prompt = QStringLiteral("Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi");
-    const QString proposed = TurkishNumber::plain(m_ctx.shared.MinSalePercent);
-    std::optional<QString> answer;
-    if (m_ctx.inputBox) {
-        answer = m_ctx.inputBox(prompt, QStringLiteral("Velmora Vovarid"), proposed);
-    } else {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Velmora Vovarid"), prompt,
-                                                   QLineEdit::Normal, proposed, &ok);
-        if (ok)
-            answer = text;
-    }
-    double percent = 0;
-    if (answer && !answer->isEmpty()) {
-        const std::optional<double> value = TurkishNumber::read(*answer);
-        if (!value)
-            return; // not a number: the percentage stays as it was
-        percent = *value;
-    }
-    m_ctx.shared.MinSalePercent = percent;
-    m_ctx.settings.WriteSetting(MinYuzde, SettingsStore::fromReal(percent));
+        m_barcodeView->setData(*data); // with the salesperson, until the line changes
 }
 
 void Form1::placeWindowTopLeft()
@@ -542,58 +350,57 @@ void Form1::placeWindowTopLeft()
 
 bool Form1::chooseBarcodeSize(int index)
 {
-    if (index < 0 || index > 2)
-        return false;
-    m_barZum[m_barcodeSize]->setChecked(false);
-    m_barZum[index]->setChecked(true);
-    m_barcodeSize = index;
-    m_barBoy->setTitle(m_barZum[index]->text());
-    m_ctx.settings.WriteSetting(BarZum, QString::number(index));
-    return true;
+    return m_ctx.state.chooseBarcodeSize(index);
 }
 
 QString Form1::slotCaption(int slot) const
 {
-    return m_option1[slot]->text();
+    return m_slotButtons[slot]->text();
 }
 
 void Form1::setSlotCaption(int slot, const QString &caption)
 {
-    m_option1[slot]->setText(caption);
+    m_slotButtons[slot]->setText(caption);
 }
 
 bool Form1::chooseSlot(int slot)
 {
-    if (slot < 0 || slot >= kSlotCount)
-        return false;
-    m_currentSlot = slot;
+    return m_ctx.state.chooseSlot(slot);
+}
+
+// The current slot's caption is underlined and its button pressed.
+void Form1::showSlot(int slot)
+{
     for (int j = 0; j < kSlotCount; ++j) {
-        QFont f = m_option1[j]->font();
+        QFont f = m_slotButtons[j]->font();
         f.setUnderline(j == slot);
-        m_option1[j]->setFont(f);
+        m_slotButtons[j]->setFont(f);
     }
-    m_option1[slot]->setChecked(true);
-    m_ctx.settings.WriteSetting(YazNo, QString::number(slot));
-    return true;
+    m_slotButtons[slot]->setChecked(true);
 }
 
 bool Form1::loadLogo(const QString &path)
 {
-    m_resim->clear();
+    m_logoPicture->clear();
     if (path.isEmpty())
         return true;
     QPixmap picture;
     if (!picture.load(path))
         return false;
-    m_resim->setPixmap(picture);
-    m_resim->resize(picture.size());
-    m_resim->show();
+    showLogo(picture);
+    m_logoPicture->show();
     return true;
+}
+
+void Form1::showLogo(const QPixmap &picture)
+{
+    m_logoPicture->setPixmap(picture);
+    m_logoPicture->resize(picture.size());
 }
 
 void Form1::setPackageName(const QString &name)
 {
-    m_packageName = name;
+    m_ctx.state.setPackageName(name);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
@@ -603,7 +410,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::RightButton) {
-        m_minYuz->popup(event->globalPosition().toPoint());
+        m_menus->backgroundRightPress(event->globalPosition().toPoint());
         return;
     }
     m_hold.press(m_ctx.clock());
@@ -611,7 +418,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         QApplication::setOverrideCursor(Qt::SizeAllCursor);
         m_pointerChanged = true;
     }
-    m_timer1->start();
+    m_holdTimer->start();
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent *event)
@@ -620,7 +427,7 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    m_timer1->stop();
+    m_holdTimer->stop();
     m_hold.release();
     endHoldPointer();
     if (x() < 0)
@@ -641,8 +448,8 @@ void Form1::holdTick()
 {
     if (!m_hold.tick(m_ctx.clock()))
         return;
-    m_timer1->stop();
-    paintBackground(this, kRed);
+    m_holdTimer->stop();
+    paintBackground(this, Design::kRed);
     endHoldPointer();
     m_ctx.shared.LayoutUnlocked = !m_ctx.shared.LayoutUnlocked;
     m_ctx.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_ctx.shared.LayoutUnlocked));
@@ -668,50 +475,43 @@ Form2 *Form1::keyboard() const
 
 QString Form1::fieldText(int index) const
 {
-    return m_text1[index]->text();
+    return m_sale.field(index);
 }
 
 void Form1::setFieldText(int index, const QString &text)
 {
-    m_text1[index]->setText(text);
+    m_sale.setField(index, text);
+    showLine();
 }
 
 void Form1::setFieldBackground(int index, const QColor &colour)
 {
-    m_text1[index]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+    m_fields[index]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
 }
 
 QWidget *Form1::focusSearchField()
 {
     activateWindow();
-    m_text2->setFocus();
-    return m_text2;
+    m_searchField->setFocus();
+    return m_searchField;
 }
 
 void Form1::clearSearchField()
 {
-    m_text2->clear();
+    m_searchField->clear();
 }
 
 // Touching a quantity or price field: the quantity field lights up and the keypad opens
 // for the field the focus rule chose, pulled fully onto the screen.
-void Form1::fieldTouched(int)
+void Form1::fieldTouched()
 {
-    setFieldBackground(0, kYellow);
+    setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
         m_keypad = new MiktarFrm(m_ctx.shared, *this, this);
     m_keypad->show();
     m_keypad->raise();
     m_keypad->activateWindow();
-    const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
-    QRect g = m_keypad->frameGeometry();
-    g.moveLeft(std::max(0, g.left()));
-    g.moveTop(std::max(0, g.top()));
-    if (g.right() > screenArea.right())
-        g.moveLeft(screenArea.width() - g.width());
-    if (g.bottom() > screenArea.bottom())
-        g.moveTop(screenArea.height() - g.height());
-    m_keypad->move(g.topLeft());
+    m_keypad->pullFullyOnScreen();
 }
 
 void Form1::showKeyboard()
@@ -727,7 +527,7 @@ void Form1::searchFieldTouched()
 {
     if (!m_keyboardOpen) {
         m_keyboardOpen = true;
-        m_text2->clear();
+        m_searchField->clear();
         showKeyboard();
         return;
     }
@@ -740,58 +540,50 @@ void Form1::searchFieldTouched()
 // The second touch on the search field: the first name that begins with the typed text.
 void Form1::searchItem()
 {
-    RecordSet *rs = m_data1.Recordset();
-    const int position = rs ? SaleLine::findByPrefix(*rs, m_text2->text()) : -1;
+    const int position = m_sale.find(m_searchField->text());
     if (position < 0) {
         showKeyboard(); // the text stays for another try
         return;
     }
-    m_text2->setText(rs->value(QStringLiteral("StokAdi")).toString());
-    const QModelIndex entry = m_items->index(position);
-    if (m_list1->currentIndex() == entry)
-        itemSelected(position);
+    m_searchField->setText(m_sale.itemNames().at(position));
+    const QModelIndex entry = m_itemModel->index(position);
+    if (m_itemList->currentIndex() == entry)
+        m_sale.selectRow(position);
     else
-        m_list1->setCurrentIndex(entry);
-    m_list1->scrollTo(entry, QAbstractItemView::PositionAtTop);
+        m_itemList->setCurrentIndex(entry);
+    m_itemList->scrollTo(entry, QAbstractItemView::PositionAtTop);
     m_keyboardOpen = false;
+}
+
+// The focus rule: the field that gets the focus is the one the keypad writes; a touch
+// on it opens the keypad.
+bool Form1::filterFieldEvent(int index, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        m_ctx.shared.EditFieldIndex = index;
+        QMetaObject::invokeMethod(m_fields[index], &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (isLeftRelease(event)) {
+        fieldTouched();
+    }
+    return false;
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    for (int i = 0; i < 2; ++i) {
-        if (watched != m_text1[i])
-            continue;
-        if (event->type() == QEvent::FocusIn) {
-            m_ctx.shared.EditFieldIndex = i;
-            QMetaObject::invokeMethod(m_text1[i], &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            fieldTouched(i);
-        }
-    }
-    if (watched == m_text2 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    for (int i = 0; i < 2; ++i)
+        if (watched == m_fields[i])
+            filterFieldEvent(i, event);
+    if (watched == m_searchField && isLeftRelease(event))
         searchFieldTouched();
-    if (watched == m_list1 && event->type() == QEvent::FocusIn) {
-        setFieldBackground(0, Qt::white);
-        setFieldBackground(1, Qt::white);
+    if (watched == m_itemList && event->type() == QEvent::FocusIn) {
+        setFieldBackground(SaleLine::Quantity, Qt::white);
+        setFieldBackground(SaleLine::Price, Qt::white);
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::RightButton) {
-            QMenu *menu = nullptr;
-            if (watched == m_command1)
-                menu = m_dosya;
-            else if (watched == m_command3)
-                menu = m_veri;
-            else if (std::find(std::begin(m_option1), std::end(m_option1), watched) !=
-                     std::end(m_option1))
-                menu = m_yazNo;
-            if (menu) {
-                menu->popup(mouse->globalPosition().toPoint());
-                return true;
-            }
-        }
+        if (mouse->button() == Qt::RightButton &&
+            m_menus->rightPress(watched, mouse->globalPosition().toPoint()))
+            return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *target = qobject_cast<QWidget *>(watched);
@@ -807,11 +599,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 bool Form1::adjustWithKeys(QKeyEvent *event)
 {
-    const double dpi = logicalDpiX();
-    const TwipsGeometry now{Twips::fromPixels(x(), dpi), Twips::fromPixels(y(), dpi),
-                            Twips::fromPixels(width(), dpi), Twips::fromPixels(height(), dpi)};
+    const TwipsGeometry now{TwipsPlace::twips(this, x()), TwipsPlace::twips(this, y()),
+                            TwipsPlace::twips(this, width()), TwipsPlace::twips(this, height())};
     const QScreen *s = screen();
-    const double screenWidth = Twips::fromPixels(s ? s->geometry().width() : 1920, dpi);
+    const double screenWidth = TwipsPlace::twips(this, s ? s->geometry().width() : 1920);
     const std::optional<TwipsGeometry> next = adjustWindow(
         now, event->key(), event->modifiers(), screenWidth, m_ctx.shared.LayoutUnlocked);
     if (!next)

@@ -1,15 +1,36 @@
-#include "form1.h"
+#include "app/form1.h"
+#include "app/main_window_state.h"
+#include "app/startup.h"
+#include "common/design.h"
+#include "common/shared_state.h"
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
-#include "platform/toggle_key.h"
+#include "platform/system_caps_lock.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
-#include <QThread>
-#include <QTimer>
+
+namespace
+{
+
+// Shown while a first install converts the Jet files (seconds for a large catalogue).
+std::unique_ptr<QLabel> installNotice()
+{
+    auto notice =
+        std::make_unique<QLabel>(QStringLiteral("Katalog hazırlanıyor, lütfen bekleyin..."));
+    notice->setWindowTitle(Design::kTitle);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setMargin(40);
+    QFont font = notice->font();
+    font.setPointSize(24);
+    notice->setFont(font);
+    return notice;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +39,7 @@ int main(int argc, char *argv[])
 
     SettingsStore settings(SettingsStore::executableApplicationName());
     SharedState shared;
+    MainWindowState state(settings);
     CupsPrinters printers;
     HelperProcessJetReader jetReader;
     std::unique_ptr<ToggleKey> capsLock = systemCapsLock();
@@ -25,51 +47,34 @@ int main(int argc, char *argv[])
     steady.start();
     const QString folder = QCoreApplication::applicationDirPath();
 
+    Startup startup(
+        settings, shared, state, printers, jetReader,
+        {folder, QCoreApplication::applicationFilePath(), DesktopLauncher::desktopFolder()});
+    std::unique_ptr<QLabel> notice;
+    if (startup.needsInstall()) {
+        notice = installNotice();
+        notice->show();
+    }
     std::unique_ptr<Form1> form1;
-    auto openMainWindow = [&](std::optional<QStringList> installProblems) {
-        Form1Context context{settings,
-                             shared,
-                             printers,
-                             jetReader,
-                             *capsLock,
-                             folder,
-                             QCoreApplication::applicationFilePath(),
-                             DesktopLauncher::desktopFolder(),
-                             [&steady] { return steady.elapsed() / 1000.0; }};
-        context.installProblems = std::move(installProblems);
-        form1 = std::make_unique<Form1>(std::move(context));
+    QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
+        if (notice)
+            notice->hide();
+        form1 =
+            std::make_unique<Form1>(Form1Context{settings,
+                                                 shared,
+                                                 state,
+                                                 printers,
+                                                 *capsLock,
+                                                 folder,
+                                                 [&steady] { return steady.elapsed() / 1000.0; },
+                                                 {},
+                                                 problems});
         form1->show();
         form1->activateWindow();
         if (!form1->startupProblems().isEmpty())
-            QMessageBox::warning(form1.get(), QStringLiteral("Velmora Vovarid"),
+            QMessageBox::warning(form1.get(), Design::kTitle,
                                  form1->startupProblems().join(QLatin1Char('\n')));
-    };
-
-    // A first install converts the Jet files beside the program: seconds for a large
-    // catalogue, so it runs off the window thread while a notice is shown.
-    const LocalCatalogue catalogue(folder);
-    std::unique_ptr<QLabel> notice;
-    QStringList installProblems;
-    if (catalogue.needsInstall()) {
-        notice =
-            std::make_unique<QLabel>(QStringLiteral("Katalog hazırlanıyor, lütfen bekleyin..."));
-        notice->setWindowTitle(QStringLiteral("Velmora Vovarid"));
-        notice->setAlignment(Qt::AlignCenter);
-        notice->setMargin(40);
-        QFont font = notice->font();
-        font.setPointSize(24);
-        notice->setFont(font);
-        notice->show();
-        QThread *worker =
-            QThread::create([&] { installProblems = catalogue.installMissing(jetReader); });
-        QObject::connect(worker, &QThread::finished, &app, [&, worker] {
-            worker->deleteLater();
-            notice->hide();
-            openMainWindow(installProblems);
-        });
-        worker->start();
-    } else {
-        QTimer::singleShot(0, &app, [&] { openMainWindow(std::nullopt); });
-    }
+    });
+    startup.run();
     return app.exec();
 }

@@ -6,6 +6,12 @@
 namespace Twips
 {
 constexpr double kPerInch = 1440.0;
+constexpr double kMillimetresPerInch = 25.4;
+
+constexpr double millimetresToInches(double mm)
+{
+    return mm / kMillimetresPerInch;
+}
 
 inline int toPixels(double twips, double dpi)
 {

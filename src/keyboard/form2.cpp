@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "common/design.h"
 #include "keyboard_host.h"
 #include "keyboard_layout.h"
 #include "platform/key_injection.h"
@@ -15,8 +16,8 @@
 
 namespace
 {
-const QColor kCyan(0, 255, 255);
-const QColor kYellow(255, 255, 0);
+const QColor &kCyan = Design::kCyan;
+const QColor &kYellow = Design::kYellow;
 } // namespace
 
 Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, KeyboardHost &host,
@@ -37,10 +38,8 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, 
         auto *key = new QLabel(k.caption, this);
         key->setObjectName(QStringLiteral("Label1(%1)").arg(k.index));
         key->setAlignment(Qt::AlignCenter);
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setBold(true);
-        font.setPointSizeF(k.index == KeyboardLayout::kCaseKey ? 36 : 48);
-        key->setFont(font);
+        key->setFont(Design::font(Design::kTimesNewRoman,
+                                  k.index == KeyboardLayout::kCaseKey ? 36 : 48, true));
         key->setGeometry(px(k.left), px(k.top), px(k.width), px(k.height));
         key->setMouseTracking(true);
         key->installEventFilter(this);

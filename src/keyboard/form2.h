@@ -1,6 +1,6 @@
 #pragma once
 
-#include "floating_window.h"
+#include "widgets/floating_window.h"
 
 #include <QVector>
 

@@ -1,5 +1,6 @@
 #include "miktar_frm.h"
 
+#include "common/design.h"
 #include "keypad_entry.h"
 #include "keypad_host.h"
 #include "platform/window_band.h"
@@ -17,9 +18,13 @@ namespace
 
 constexpr double kClientWidth = 3810, kClientHeight = 5670;
 constexpr double kSnapWidth = 3945, kSnapHeight = 6030;
-const QColor kLightCyan(192, 255, 255);
-const QColor kGreen(0, 192, 0);
-const QColor kRed(255, 0, 0);
+constexpr double kKeyHeight = 885;
+
+// The keys' places: three digit columns and the zeros' column, four rows, and the two
+// wide keys below.
+constexpr double kColumns[4] = {75, 1005, 1935, 2865};
+constexpr double kRows[5] = {960, 1890, 2820, 3750, 4710};
+constexpr double kKeyWidth = 885, kWideKeyWidth = 1815;
 
 } // namespace
 
@@ -41,30 +46,12 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
     m_entry->setMaxLength(KeypadEntry::kMaxLength);
     m_entry->setToolTip(QStringLiteral(" DblClick veya F8  Miktar / Fiyat Seçimi "));
     m_entry->setStyleSheet(QStringLiteral("background: rgb(255,255,0); color: blue;"));
+    m_entry->setFont(Design::font(Design::kAgencyFb, 27.75, true));
     m_design.insert(m_entry, {QRectF(75, 60, 3645, 780), 27.75});
     m_entry->installEventFilter(this);
     connect(m_entry, &QLineEdit::textChanged, this, &MiktarFrm::entryChanged);
 
-    const double columns[3] = {75, 1005, 1935};
-    const double rows[3] = {960, 1890, 2820};
-    for (int digit = 1; digit <= 9; ++digit)
-        addKey(QStringLiteral("cmd(%1)").arg(digit), QString::number(digit),
-               columns[(digit - 1) % 3], rows[(digit - 1) / 3], 885, 36, kLightCyan, "Agency FB");
-    addKey(QStringLiteral("cmd(0)"), QStringLiteral("10"), 75, 3750, 885, 36, kLightCyan,
-           "Agency FB");
-    addKey(QStringLiteral("cmd(10)"), QStringLiteral("<-"), 1005, 3750, 885, 36, kLightCyan,
-           "Agency FB");
-    addKey(QStringLiteral("cmdpoint"), QStringLiteral("."), 1935, 3750, 885, 36, kLightCyan,
-           "Agency FB");
-    addKey(QStringLiteral("Cmdc"), QStringLiteral("C"), 2865, 3750, 885, 36, kRed, "Agency FB");
-    const char *zeros[3] = {"0", "00", "000"};
-    for (int i = 0; i < 3; ++i)
-        addKey(QStringLiteral("Comonlu(%1)").arg(i), QString::fromLatin1(zeros[i]), 2865, rows[i],
-               885, i == 0 ? 36 : 27.75, kLightCyan, "Agency FB");
-    addKey(QStringLiteral("Command1"), QStringLiteral("Kapat"), 75, 4710, 1815, 24, kGreen,
-           "Arial Narrow");
-    m_tamam = addKey(QStringLiteral("Tamam"), QStringLiteral("Tamam"), 1935, 4710, 1815, 24, kGreen,
-                     "Arial Narrow");
+    buildKeys();
     m_tamam->hide(); // shown at the first activation
     m_tamam->setEnabled(false);
 
@@ -74,22 +61,56 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
     scaleToSize();
 }
 
-QPushButton *MiktarFrm::addKey(const QString &name, const QString &caption, double left, double top,
-                               double width, double points, const QColor &colour,
-                               const char *family)
+void MiktarFrm::buildKeys()
+{
+    const auto typeDigit = [this](const QString &caption) {
+        return [this, caption] { setEntry(KeypadEntry::pressDigit(m_entry->text(), caption)); };
+    };
+    for (int digit = 1; digit <= 9; ++digit)
+        addKey(QStringLiteral("cmd(%1)").arg(digit), QString::number(digit),
+               {kColumns[(digit - 1) % 3], kRows[(digit - 1) / 3]}, 36, Design::kLightCyan,
+               typeDigit(QString::number(digit)));
+    addKey(QStringLiteral("cmd(0)"), QStringLiteral("10"), {kColumns[0], kRows[3]}, 36,
+           Design::kLightCyan, typeDigit(QStringLiteral("10")));
+    addKey(QStringLiteral("cmd(10)"), QStringLiteral("<-"), {kColumns[1], kRows[3]}, 36,
+           Design::kLightCyan, [this] { setEntry(KeypadEntry::pressBackspace(m_entry->text())); });
+    addKey(QStringLiteral("cmdpoint"), QStringLiteral("."), {kColumns[2], kRows[3]}, 36,
+           Design::kLightCyan, [this] { setEntry(KeypadEntry::pressComma(m_entry->text())); });
+    addKey(QStringLiteral("Cmdc"), QStringLiteral("C"), {kColumns[3], kRows[3]}, 36, Design::kRed,
+           [this] { clear(); });
+    const char *zeros[3] = {"0", "00", "000"};
+    for (int i = 0; i < 3; ++i) {
+        const QString caption = QString::fromLatin1(zeros[i]);
+        addKey(QStringLiteral("Comonlu(%1)").arg(i), caption, {kColumns[3], kRows[i]},
+               i == 0 ? 36 : 27.75, Design::kLightCyan,
+               [this, caption] { setEntry(KeypadEntry::pressZeros(m_entry->text(), caption)); });
+    }
+    QPushButton *kapat = addKey(QStringLiteral("Command1"), QStringLiteral("Kapat"),
+                                {kColumns[0], kRows[4]}, 24, Design::kGreen, [this] { close(); });
+    m_tamam = addKey(QStringLiteral("Tamam"), QStringLiteral("Tamam"), {kColumns[2], kRows[4]}, 24,
+                     Design::kGreen, [this] {
+                         if (m_tamam->isEnabled())
+                             confirm();
+                     });
+    for (QPushButton *wide : {kapat, m_tamam}) {
+        wide->setFont(Design::font(Design::kArialNarrow, 24, true));
+        m_design[wide].twips.setWidth(kWideKeyWidth);
+    }
+}
+
+QPushButton *MiktarFrm::addKey(const QString &name, const QString &caption, QPointF place,
+                               double points, const QColor &colour, std::function<void()> action)
 {
     auto *key = new QPushButton(caption, this);
     key->setObjectName(name);
     key->setFocusPolicy(Qt::NoFocus); // the entry field keeps the keyboard focus
-    QFont font(QString::fromLatin1(family));
-    font.setBold(true);
-    key->setFont(font);
+    key->setFont(Design::font(Design::kAgencyFb, points, true));
     key->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }"
                                       "QPushButton:disabled { color: gray; }")
                            .arg(colour.name()));
-    m_design.insert(key, {QRectF(left, top, width, 885), points});
+    m_design.insert(key, {QRectF(place, QSizeF(kKeyWidth, kKeyHeight)), points});
     key->installEventFilter(this);
-    connect(key, &QPushButton::clicked, this, [this, name] { pressKey(name); });
+    connect(key, &QPushButton::clicked, this, std::move(action));
     return key;
 }
 
@@ -101,27 +122,6 @@ QString MiktarFrm::entryText() const
 void MiktarFrm::setEntry(const QString &text)
 {
     m_entry->setText(text);
-}
-
-void MiktarFrm::pressKey(const QString &name)
-{
-    const QString text = m_entry->text();
-    if (name == QLatin1String("Command1")) {
-        close();
-    } else if (name == QLatin1String("Tamam")) {
-        if (m_tamam->isEnabled())
-            confirm();
-    } else if (name == QLatin1String("Cmdc")) {
-        clear();
-    } else if (name == QLatin1String("cmdpoint")) {
-        setEntry(KeypadEntry::pressComma(text));
-    } else if (name == QLatin1String("cmd(10)")) {
-        setEntry(KeypadEntry::pressBackspace(text));
-    } else if (name.startsWith(QLatin1String("Comonlu"))) {
-        setEntry(KeypadEntry::pressZeros(text, findChild<QPushButton *>(name)->text()));
-    } else if (name.startsWith(QLatin1String("cmd("))) {
-        setEntry(KeypadEntry::pressDigit(text, findChild<QPushButton *>(name)->text()));
-    }
 }
 
 void MiktarFrm::entryChanged()
@@ -156,7 +156,7 @@ void MiktarFrm::confirm()
         return;
     }
     setEntry(c.entryText);
-    m_host.setFieldBackground(1, QColor(255, 255, 0));
+    m_host.setFieldBackground(1, Design::kYellow);
     m_host.setFieldBackground(0, Qt::white);
     m_shared.EditFieldIndex = 1;
 }

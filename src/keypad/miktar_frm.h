@@ -1,8 +1,9 @@
 #pragma once
 
-#include "keyboard/floating_window.h"
+#include "widgets/floating_window.h"
 
 #include <QMap>
+#include <functional>
 
 class KeypadHost;
 class QLineEdit;
@@ -19,7 +20,6 @@ class MiktarFrm : public FloatingWindow
     MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner);
 
     QString entryText() const;
-    void pressKey(const QString &objectName); // as a touch on that key
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,8 +29,9 @@ class MiktarFrm : public FloatingWindow
     void resizeEvent(QResizeEvent *event) override;
 
   private:
-    QPushButton *addKey(const QString &name, const QString &caption, double left, double top,
-                        double width, double points, const QColor &colour, const char *family);
+    void buildKeys();
+    QPushButton *addKey(const QString &name, const QString &caption, QPointF place, double points,
+                        const QColor &colour, std::function<void()> action);
     void setEntry(const QString &text);
     void entryChanged();
     void confirm();
@@ -43,9 +44,9 @@ class MiktarFrm : public FloatingWindow
     QLineEdit *m_entry = nullptr;
     QPushButton *m_tamam = nullptr;
     QMenu *m_popup = nullptr;
-    struct Design {
+    struct DesignPlace {
         QRectF twips;
         double points;
     };
-    QMap<QWidget *, Design> m_design;
+    QMap<QWidget *, DesignPlace> m_design;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/printer_system.h"
+#include "platform/printer_system.h"
 
 // The printers of the CUPS scheduler, as Qt's print support lists them. With CUPS not
 // running the list is empty and no printer is current.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 // A toggle key of the whole desktop (Caps Lock), read and switched.
 class ToggleKey
 {
@@ -28,7 +26,3 @@ class RememberedToggleKey : public ToggleKey
   private:
     bool m_on = false;
 };
-
-// The desktop's Caps Lock: the X server's lock modifier under X11, else a remembered
-// state. Needs a running QGuiApplication.
-std::unique_ptr<ToggleKey> systemCapsLock();

@@ -1,6 +1,8 @@
 #include "label.h"
 
 #include "common/turkish_number.h"
+#include "common/twips.h"
+#include "sale/sale_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +14,10 @@ std::optional<QString> data(const Inputs &in)
 {
     if (!in.hasRecord)
         return std::nullopt;
-    const std::optional<QString> quantity = TurkishNumber::six(in.quantity);
-    const std::optional<QString> price = TurkishNumber::six(in.price);
-    if (!quantity || !price)
+    const std::optional<QString> line = SaleLine::barcodeData(in.barkod, in.quantity, in.price);
+    if (!line)
         return std::nullopt;
-    return in.barkod.toString() + *quantity + *price +
-           TurkishNumber::formatTwoDigits(in.salespersonIndex);
+    return *line + TurkishNumber::formatTwoDigits(in.salespersonIndex);
 }
 
 std::optional<BarcodeSize> barcodeSize(int index)
@@ -36,13 +36,14 @@ std::optional<BarcodeSize> barcodeSize(int index)
 
 int dotsPerModule(const BarcodeSize &size, double dpi)
 {
-    return std::max(2, static_cast<int>(std::lround(size.moduleMm * dpi / 25.4)));
+    return std::max(2,
+                    static_cast<int>(std::lround(Twips::millimetresToInches(size.moduleMm) * dpi)));
 }
 
 QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm)
 {
-    const double widthTwips = (modules + 2 * kQuietModules) * dots * 1440.0 / dpi;
-    const double heightTwips = heightMm * 1440.0 / 25.4;
+    const double widthTwips = (modules + 2 * kQuietModules) * dots * Twips::kPerInch / dpi;
+    const double heightTwips = Twips::millimetresToInches(heightMm) * Twips::kPerInch;
     const double widthPixels = std::ceil(widthTwips / 16.0);
     const double heightPixels = std::round(heightTwips / 15.0);
     return {16.0 * widthPixels, 15.0 * heightPixels};

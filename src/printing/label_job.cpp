@@ -1,9 +1,11 @@
 #include "label_job.h"
 
+#include "common/logging.h"
+#include "common/twips.h"
 #include "label_painter.h"
 #include "platform/code128.h"
 #include "platform/cups_queue.h"
-#include "printer_system.h"
+#include "platform/printer_system.h"
 #include "settings/settings_store.h"
 
 #include <QFileInfo>
@@ -15,7 +17,17 @@
 namespace
 {
 constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
+
+// The operator sees nothing of a label thrown away; the installer finds why in the log.
+template <typename... Args> LabelJob::Outcome discard(const char *why, const Args &...args)
+{
+    QString text = QString::fromUtf8(why);
+    for (const QString &arg : {QString(args)...})
+        text = text.arg(arg);
+    qCWarning(lcPrinting, "Label discarded: %s", qPrintable(text));
+    return LabelJob::Outcome::Discarded;
 }
+} // namespace
 
 LabelJob::LabelJob(SettingsStore &settings, PrinterSystem &printers)
     : m_settings(settings), m_printers(printers), m_size(*Label::barcodeSize(0))
@@ -30,8 +42,11 @@ LabelJob::Outcome LabelJob::print(const Label::Inputs &inputs, int currentSlot,
     const QString device = m_settings.ReadSetting(
         QString::fromUtf8(SettingKeys::kMainSection),
         SettingKeys::slotKey(SettingKeys::kSlotPrinter, currentSlot), QString());
-    if (!SelectPrinterByName(m_printers, device))
+    if (!SelectPrinterByName(m_printers, device)) {
+        qCInfo(lcPrinting, "No label: slot %d has no installed printer (\"%s\")", currentSlot,
+               qPrintable(device));
         return Outcome::NoPrinter;
+    }
     CupsQueue::PurgePrintQueue(m_printers.currentDevice());
     m_busy = true;
     const Outcome outcome = compose(m_printers.currentDevice(), inputs, barcodeSizeIndex);
@@ -51,44 +66,45 @@ LabelJob::Outcome LabelJob::compose(const QString &device, const Label::Inputs &
     if (!logoPath.isEmpty() && QFileInfo(logoPath).isFile()) {
         QImage logo;
         if (!logo.load(logoPath))
-            return Outcome::Discarded;
+            return discard("the logo %1 is not a picture", logoPath);
         m_logo = logo;
         page.logo = logo;
     }
 
     const std::optional<QString> data = Label::data(inputs);
     if (!data)
-        return Outcome::Discarded;
+        return discard("no current record, or a number beyond six digits (quantity %1, price %2)",
+                       inputs.quantity, inputs.price);
     if (const std::optional<Label::BarcodeSize> size = Label::barcodeSize(barcodeSizeIndex))
         m_size = *size;
     page.size = m_size;
     const std::optional<Code128Symbol> symbol = encodeCode128(*data);
     if (!symbol)
-        return Outcome::Discarded;
+        return discard("Code 128 cannot hold %1", *data);
     page.symbol = *symbol;
 
     // Qt would quietly print to a PDF file for a queue CUPS does not know (or when CUPS
     // is down): make sure the queue is there.
     if (QPrinterInfo::printerInfo(device).isNull())
-        return Outcome::Discarded;
+        return discard("the print system does not know the queue %1", device);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(device);
     if (printer.outputFormat() != QPrinter::NativeFormat)
-        return Outcome::Discarded;
+        return discard("the queue %1 does not take native output", device);
     const int dpi = CupsQueue::resolution(device);
     printer.setResolution(dpi > 0 ? dpi : kLabelPrinterDpi);
     printer.setDocName(QStringLiteral("Etiket"));
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return Outcome::Discarded;
-    const double twipsPerDot = 1440.0 / printer.resolution();
+        return discard("the page for %1 could not be started", device);
+    const double twipsPerDot = Twips::kPerInch / printer.resolution();
     const QRectF paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF fullRect = printer.pageLayout().fullRectPixels(printer.resolution());
     drawLabel(painter, page, paintRect.width() * twipsPerDot, fullRect.width() * twipsPerDot);
     if (!painter.end()) {
         printer.abort();
-        return Outcome::Discarded;
+        return discard("the page for %1 could not be finished", device);
     }
     return Outcome::Printed;
 }

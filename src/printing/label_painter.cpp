@@ -1,5 +1,8 @@
 #include "label_painter.h"
 
+#include "common/design.h"
+#include "common/twips.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -11,17 +14,14 @@ namespace
 
 QFont labelFont(const QString &family, double points)
 {
-    // The design's label font; the free monospace of the same metrics stands in.
+    // A label can be drawn without the windows (tests, benchmarks): make sure the design's
+    // label font has its free twin.
     static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Courier New Tur"),
-                                  QStringLiteral("Liberation Mono"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        Design::useFreeFonts();
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(true);
+    QFont font = Design::font(family, points, true);
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
@@ -43,7 +43,7 @@ class DeviceMeasure : public Label::TextMeasure
     {
         return toTwips(QFontMetricsF(labelFont(m_family, points), m_device).height());
     }
-    double toTwips(double dots) const { return dots * 1440.0 / m_device->logicalDpiX(); }
+    double toTwips(double dots) const { return dots * Twips::kPerInch / m_device->logicalDpiX(); }
 
   private:
     QPaintDevice *m_device;
@@ -54,16 +54,18 @@ class DeviceMeasure : public Label::TextMeasure
 
 QSizeF logoTwips(const QImage &logo)
 {
-    const double dpiX = logo.dotsPerMeterX() > 0 ? logo.dotsPerMeterX() * 0.0254 : 96.0;
-    const double dpiY = logo.dotsPerMeterY() > 0 ? logo.dotsPerMeterY() * 0.0254 : 96.0;
-    return {logo.width() * 1440.0 / dpiX, logo.height() * 1440.0 / dpiY};
+    const double dpiX =
+        logo.dotsPerMeterX() > 0 ? logo.dotsPerMeterX() * Twips::kMillimetresPerInch / 1000 : 96.0;
+    const double dpiY =
+        logo.dotsPerMeterY() > 0 ? logo.dotsPerMeterY() * Twips::kMillimetresPerInch / 1000 : 96.0;
+    return {logo.width() * Twips::kPerInch / dpiX, logo.height() * Twips::kPerInch / dpiY};
 }
 
 void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth)
 {
     QPaintDevice *device = painter.device();
     const double dpi = device->logicalDpiX();
-    const auto dots = [dpi](double twips) { return twips * dpi / 1440.0; };
+    const auto dots = [dpi](double twips) { return twips * dpi / Twips::kPerInch; };
     const DeviceMeasure measure(device, page.fontFamily);
 
     const int perModule = Label::dotsPerModule(page.size, dpi);

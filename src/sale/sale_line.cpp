@@ -1,12 +1,116 @@
 #include "sale_line.h"
 
-#include "catalogue/record_set.h"
+#include "catalogue/station_queries.h"
 #include "common/turkish_number.h"
+#include "printing/label.h"
 
-namespace SaleLine
+namespace
 {
+const QString kStokAdi = QStringLiteral("StokAdi");
+}
 
-QString reformatField(const QString &text)
+SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_shared(shared) {}
+
+bool SaleLine::openItems(const QString &stockFile, QString *error)
+{
+    clearItem();
+    m_names.clear();
+    m_data1.setDatabaseName(stockFile);
+    m_data1.setRecordSource(StationQueries::listedItems);
+    if (!RefreshDataSource(m_data1, error))
+        return false;
+    m_names = m_data1.Recordset()->texts(m_data1.Recordset()->fieldPosition(kStokAdi));
+    return true;
+}
+
+bool SaleLine::selectRow(int row)
+{
+    RecordSet *rs = m_data1.Recordset();
+    if (!rs || row < 0 || row >= m_names.size())
+        return false;
+    // Going by position, not by the name, keeps two items of the same name apart (each
+    // has its own barcode and price).
+    const QString &name = m_names.at(row);
+    bool found = rs->moveTo(row) && rs->value(kStokAdi).toString() == name;
+    if (!found) {
+        rs->FindFirst(SearchCondition::equals(kStokAdi, name));
+        found = !rs->NoMatch();
+    }
+    if (!found) {
+        // The catalogue changed under the list: nothing to sell from this entry.
+        clearItem();
+        m_fields[Quantity] = m_fields[Price] = QStringLiteral("0");
+        recompute();
+        return false;
+    }
+    m_position = rs->AbsolutePosition();
+    m_itemName = rs->value(kStokAdi).toString();
+    m_itemText = m_itemName;
+    m_barkod = rs->value(QStringLiteral("Barkod"));
+    m_shared.MinSalePrice =
+        minSalePrice(m_shared.MinSalePercent, rs->value(QStringLiteral("gFiyat")));
+    m_fields[Quantity] = QStringLiteral("0");
+    m_fields[Price] = reformatField(priceText(rs->value(QStringLiteral("Fiyat"))));
+    emit itemChanged();
+    recompute();
+    return true;
+}
+
+int SaleLine::find(const QString &typed)
+{
+    RecordSet *rs = m_data1.Recordset();
+    return rs ? findByPrefix(*rs, typed) : -1;
+}
+
+void SaleLine::clearItem()
+{
+    m_position = -1;
+    m_itemName.clear();
+    m_barkod = QVariant();
+}
+
+void SaleLine::setField(int field, const QString &text)
+{
+    const QString formatted = reformatField(text);
+    if (m_fields[field] == formatted)
+        return;
+    m_fields[field] = formatted;
+    recompute();
+}
+
+void SaleLine::recompute()
+{
+    m_amount = amountText(m_fields[Quantity], m_fields[Price]);
+    emit lineChanged();
+}
+
+std::optional<QString> SaleLine::lineBarcodeData() const
+{
+    if (!hasItem())
+        return std::nullopt;
+    return barcodeData(m_barkod, m_fields[Quantity], m_fields[Price]);
+}
+
+void SaleLine::setSalesperson(int index, const QString &name)
+{
+    m_salespersonIndex = index;
+    m_salesperson = index >= 0 ? name : QString();
+}
+
+Label::Inputs SaleLine::labelInputs() const
+{
+    Label::Inputs in;
+    in.salesperson = m_salesperson;
+    in.salespersonIndex = m_salespersonIndex;
+    in.quantity = m_fields[Quantity];
+    in.price = m_fields[Price];
+    in.item = m_itemText;
+    in.hasRecord = hasItem();
+    in.barkod = m_barkod;
+    return in;
+}
+
+QString SaleLine::reformatField(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("0");
@@ -17,7 +121,7 @@ QString reformatField(const QString &text)
                                            : TurkishNumber::formatWhole(*value);
 }
 
-QString amountText(const QString &quantity, const QString &price)
+QString SaleLine::amountText(const QString &quantity, const QString &price)
 {
     const std::optional<double> q = TurkishNumber::read(quantity);
     const std::optional<double> p = TurkishNumber::read(price);
@@ -26,14 +130,14 @@ QString amountText(const QString &quantity, const QString &price)
     return TurkishNumber::formatAmount(*q * *p);
 }
 
-bool printEnabled(const QString &amount)
+bool SaleLine::printEnabled(const QString &amount)
 {
     const std::optional<double> value = TurkishNumber::read(amount);
     return !(value && *value == 0);
 }
 
-std::optional<QString> barcodeData(const QVariant &barkod, const QString &quantity,
-                                   const QString &price)
+std::optional<QString> SaleLine::barcodeData(const QVariant &barkod, const QString &quantity,
+                                             const QString &price)
 {
     const std::optional<QString> q = TurkishNumber::six(quantity);
     const std::optional<QString> p = TurkishNumber::six(price);
@@ -42,7 +146,7 @@ std::optional<QString> barcodeData(const QVariant &barkod, const QString &quanti
     return barkod.toString() + *q + *p;
 }
 
-double minSalePrice(double percent, const QVariant &gFiyat)
+double SaleLine::minSalePrice(double percent, const QVariant &gFiyat)
 {
     const double base = gFiyat.toDouble();
     if (percent <= 0 || base == 0)
@@ -50,24 +154,21 @@ double minSalePrice(double percent, const QVariant &gFiyat)
     return base + percent * base / 100;
 }
 
-QString priceText(const QVariant &fiyat)
+QString SaleLine::priceText(const QVariant &fiyat)
 {
     if (fiyat.isNull())
         return QStringLiteral("0");
     return TurkishNumber::plain(fiyat.toDouble());
 }
 
-int findByPrefix(RecordSet &items, const QString &typed)
+int SaleLine::findByPrefix(RecordSet &items, const QString &typed)
 {
-    const QString field = QStringLiteral("StokAdi");
-    items.FindFirst(SearchCondition::matches(field, typed + QLatin1Char('*')));
+    items.FindFirst(SearchCondition::matches(kStokAdi, typed + QLatin1Char('*')));
     if (items.NoMatch()) {
         QString retry = typed;
         retry.replace(QStringLiteral("İ"), QStringLiteral("i"));
         retry.replace(QLatin1Char('I'), QStringLiteral("ı"));
-        items.FindFirst(SearchCondition::matches(field, retry + QLatin1Char('*')));
+        items.FindFirst(SearchCondition::matches(kStokAdi, retry + QLatin1Char('*')));
     }
     return items.NoMatch() ? -1 : items.AbsolutePosition();
 }
-
-} // namespace SaleLine

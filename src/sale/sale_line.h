@@ -1,40 +1,114 @@
 #pragma once
 
+#include "catalogue/record_set.h"
+#include "common/shared_state.h"
+
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
-class RecordSet;
-
-// The line being labelled: the quantity and price fields, the amount, the print button
-// and the barcode data, and the minimum price of the current item.
-namespace SaleLine
+namespace Label
 {
+struct Inputs;
+}
 
-// A field's text as the operator sees it after a change: empty becomes "0"; with a comma
-// "#,##0.##", else "#####0". A text that is not a number stays as it is.
-QString reformatField(const QString &text);
+// The line being labelled: the current item of the listed stock, the quantity and price
+// fields, the salesperson, and what follows from them (the amount, whether a label can
+// be printed, the barcode data, the item's minimum price). The main window forwards the
+// operator's touches and edits here and shows what the line says.
+class SaleLine : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Field { Quantity = 0, Price = 1 };
 
-// quantity × unit price as "#,##0.00"; "0" when either field is not a number, so that
-// nothing can be printed from it.
-QString amountText(const QString &quantity, const QString &price);
+    explicit SaleLine(SharedState &shared, QObject *parent = nullptr);
 
-// The print button is off only while the amount reads as 0.
-bool printEnabled(const QString &amount);
+    // Opens the listed items (not hidden, by name) of a stock catalogue file. The list's
+    // row n is the record at position n. False with `error` when the file cannot be read;
+    // the line then has no items.
+    bool openItems(const QString &stockFile, QString *error);
+    const QStringList &itemNames() const { return m_names; }
+    DataSource &Data1() { return m_data1; }
 
-// Barkod + six(quantity) + six(price); nothing when a field does not fit six digits.
-std::optional<QString> barcodeData(const QVariant &barkod, const QString &quantity,
-                                   const QString &price);
+    // The touched (or found) list row becomes the current item: its minimum price worked
+    // out, quantity 0, its price in the price field. Row n is record n; a row whose record
+    // no longer carries the row's name falls back to the first record of that name. When
+    // neither holds, the line has no item and nothing can be printed from it.
+    bool selectRow(int row);
 
-// gFiyat raised by the percentage; 0 when the percentage is 0 or less or gFiyat is 0.
-double minSalePrice(double percent, const QVariant &gFiyat);
+    // The first listed item whose name begins with `typed` (see findByPrefix); its row,
+    // or -1. Selects nothing.
+    int find(const QString &typed);
 
-// An item's price for the price field; "0" when it has none.
-QString priceText(const QVariant &fiyat);
+    bool hasItem() const { return m_position >= 0; }
+    int itemPosition() const { return m_position; }
+    QString itemName() const { return m_itemName; }
+    QVariant barkod() const { return m_barkod; }
 
-// The first record, in the set's order, whose StokAdi begins with `typed` ("*" inside it
-// stands for any run of characters); when none does, once more with "İ" as "i" and "I" as
-// "ı". Returns the record's position, or -1. The current record moves only on a find.
-int findByPrefix(RecordSet &items, const QString &typed);
+    // A field as typed or keyed: reformatted by the field rule, then the amount follows.
+    void setField(int field, const QString &text);
+    QString field(int field) const { return m_fields[field]; }
+    QString amount() const { return m_amount; }
+    bool canPrint() const { return printEnabled(m_amount); }
+    // The line's barcode data without the salesperson; nothing without an item or when a
+    // number does not fit.
+    std::optional<QString> lineBarcodeData() const;
 
-} // namespace SaleLine
+    // The search field's text: the label prints it as the item's name.
+    void setItemText(const QString &text) { m_itemText = text; }
+    QString itemText() const { return m_itemText; }
+
+    void setSalesperson(int index, const QString &name);
+    int salespersonIndex() const { return m_salespersonIndex; }
+
+    // What a label of this line is made of.
+    Label::Inputs labelInputs() const;
+
+    // --- The rules, each on its own ---
+
+    // A field's text as the operator sees it after a change: empty becomes "0"; with a
+    // comma "#,##0.##", else "#####0". A text that is not a number stays as it is.
+    static QString reformatField(const QString &text);
+    // quantity × unit price as "#,##0.00"; "0" when either field is not a number, so that
+    // nothing can be printed from it.
+    static QString amountText(const QString &quantity, const QString &price);
+    // The print button is off only while the amount reads as 0.
+    static bool printEnabled(const QString &amount);
+    // Barkod + six(quantity) + six(price); nothing when a field does not fit six digits.
+    static std::optional<QString> barcodeData(const QVariant &barkod, const QString &quantity,
+                                              const QString &price);
+    // gFiyat raised by the percentage; 0 when the percentage is 0 or less or gFiyat is 0.
+    static double minSalePrice(double percent, const QVariant &gFiyat);
+    // An item's price for the price field; "0" when it has none.
+    static QString priceText(const QVariant &fiyat);
+    // The first record, in the set's order, whose StokAdi begins with `typed` ("*" inside
+    // it stands for any run of characters); when none does, once more with "İ" as "i" and
+    // "I" as "ı". Returns the record's position, or -1. The current record moves only on a
+    // find.
+    static int findByPrefix(RecordSet &items, const QString &typed);
+
+  signals:
+    // The fields, the amount or the barcode data changed.
+    void lineChanged();
+    // A new current item (or none): its name is the search field's text.
+    void itemChanged();
+
+  private:
+    void clearItem();
+    void recompute();
+
+    SharedState &m_shared;
+    DataSource m_data1;
+    QStringList m_names;
+    int m_position = -1;
+    QString m_itemName;
+    QVariant m_barkod;
+    QString m_itemText;
+    QString m_fields[2] = {QStringLiteral("0"), QStringLiteral("0")};
+    QString m_amount = QStringLiteral("0");
+    int m_salespersonIndex = -1;
+    QString m_salesperson;
+};

@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "common/logging.h"
 #include "common/turkish_number.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,8 @@ SettingsStore::SettingsStore(const QString &applicationName, const QString &fold
     m_readable = m_settings->status() == QSettings::NoError &&
                  (!info.exists() || (info.isFile() && info.isReadable()));
     if (!m_readable)
-        qWarning("Settings store %s cannot be read; defaults apply", qPrintable(m_path));
+        qCWarning(lcSettings, "Settings store %s cannot be read; defaults apply",
+                  qPrintable(m_path));
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -71,8 +73,8 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     m_settings->sync();
     // A format error is about what was read before; only an access error loses the write.
     if (m_settings->status() == QSettings::AccessError) {
-        qWarning("Settings store %s could not be written (%s/%s)", qPrintable(m_path),
-                 qPrintable(section), qPrintable(key));
+        qCWarning(lcSettings, "Settings store %s could not be written (%s/%s)", qPrintable(m_path),
+                  qPrintable(section), qPrintable(key));
         return false;
     }
     m_readable = true;

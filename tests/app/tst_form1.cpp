@@ -1,6 +1,6 @@
 #include "app/form1.h"
+#include "platform/printer_system.h"
 #include "platform/toggle_key.h"
-#include "printing/printer_system.h"
 #include "settings/settings_store.h"
 #include "support/catalogue_fixture.h"
 #include "support/station_fixture.h"
@@ -140,16 +140,15 @@ class TstForm1 : public QObject
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 3);
         QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 0);
-        QCOMPARE(form.Data1().Recordset()->value(QStringLiteral("StokAdi")).toString(),
-                 QStringLiteral("BERE ÖRME"));
+        QCOMPARE(form.saleLine().itemName(), QStringLiteral("BERE ÖRME"));
         QVERIFY(s.child<QAction>("BarZum(1)")->isChecked());
         QCOMPARE(s.child<QMenu>("BarBoy")->title(), QStringLiteral("Orta"));
         QCOMPARE(s.child<QPushButton>("Option1(2)")->text(), QStringLiteral("Kasa"));
         QVERIFY(s.child<QPushButton>("Option1(2)")->isChecked());
         QVERIFY(s.child<QPushButton>("Option1(2)")->font().underline());
-        QCOMPARE(form.CurrentSlot(), 2);
+        QCOMPARE(s.state.CurrentSlot(), 2);
         QCOMPARE(s.shared.MinSalePercent, 12.5);
-        QCOMPARE(form.PackageName(), QStringLiteral("mart"));
+        QCOMPARE(s.state.PackageName(), QStringLiteral("mart"));
         QCOMPARE(form.pos(), QPoint(0, 0));
 
         // Activating again (after the keypad closes, say) changes nothing.
@@ -266,7 +265,7 @@ class TstForm1 : public QObject
             QVERIFY2(menu->isVisible(), menuName);
             menu->close();
         }
-        QCOMPARE(form.CurrentSlot(), 0); // a right press chooses no slot
+        QCOMPARE(s.state.CurrentSlot(), 0); // a right press chooses no slot
     }
 
     void adjustingKeysMoveTheUnlockedWindow()

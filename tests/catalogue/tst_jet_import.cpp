@@ -58,29 +58,20 @@ class TstJetImport : public QObject
     Q_OBJECT
   private slots:
     // Every table, field and value as the independent reader dumped them, in order.
+    // clang-format off
     void importKeepsEverything_data()
     {
         QTest::addColumn<QString>("mdb");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QStringList>("dumps");
-        QTest::newRow("small Stok")
-            << "small/Stok.Mdb" << int(File::Stock) << QStringList{"StokKartlar", "Birim", "Gurup"}
-            << QStringList{"small/StokKartlar.csv", "small/Birim.csv", "small/Gurup.csv"};
-        QTest::newRow("small Cari")
-            << "small/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
-            << QStringList{"small/CariKartlar.csv"};
-        QTest::newRow("small Cari-bos")
-            << "small/Cari-bos.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
-            << QStringList{"small/Cari-bos_CariKartlar.csv"};
-        QTest::newRow("mart Stok") << "paket-mart/Stok.Mdb" << int(File::Stock)
-                                   << QStringList{"StokKartlar", "Birim", "Gurup"}
-                                   << QStringList{"paket-mart/StokKartlar.csv",
-                                                  "paket-mart/Birim.csv", "paket-mart/Gurup.csv"};
-        QTest::newRow("mart Cari")
-            << "paket-mart/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"}
-            << QStringList{"paket-mart/CariKartlar.csv"};
+        QTest::newRow("small Stok") << "small/Stok.Mdb" << int(File::Stock) << QStringList{"StokKartlar", "Birim", "Gurup"} << QStringList{"small/StokKartlar.csv", "small/Birim.csv", "small/Gurup.csv"};
+        QTest::newRow("small Cari") << "small/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"} << QStringList{"small/CariKartlar.csv"};
+        QTest::newRow("small Cari-bos") << "small/Cari-bos.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"} << QStringList{"small/Cari-bos_CariKartlar.csv"};
+        QTest::newRow("mart Stok") << "paket-mart/Stok.Mdb" << int(File::Stock) << QStringList{"StokKartlar", "Birim", "Gurup"} << QStringList{"paket-mart/StokKartlar.csv", "paket-mart/Birim.csv", "paket-mart/Gurup.csv"};
+        QTest::newRow("mart Cari") << "paket-mart/Cari.Mdb" << int(File::Accounts) << QStringList{"CariKartlar"} << QStringList{"paket-mart/CariKartlar.csv"};
     }
+    // clang-format on
     void importKeepsEverything()
     {
         QFETCH(QString, mdb);
@@ -223,27 +214,21 @@ class TstJetImport : public QObject
 
     // A damaged file ends as a clear message naming it, and the catalogue it was meant to
     // replace stays as it was.
+    // clang-format off
     void damagedFilesLeaveCatalogueUntouched_data()
     {
         QTest::addColumn<QString>("source");   // a fixture, or a damage made here
         QTest::addColumn<QString>("expected"); // part of the message
-        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb"
-                                               << "okuyucu durdu";
-        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb"
-                                               << "okuyucu durdu";
-        QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb"
-                                   << "bozuk";
-        QTest::newRow("not Jet") << "corrupt/not-jet.Mdb"
-                                 << "Jet";
-        QTest::newRow("empty file") << "make:empty"
-                                    << "Jet";
-        QTest::newRow("half of a file") << "make:half"
-                                        << "Stok.Mdb";
-        QTest::newRow("last data page zeroed") << "make:zero-page"
-                                               << "bozuk";
-        QTest::newRow("accounts file as stock") << "small/Cari.Mdb"
-                                                << "StokKartlar tablosu yok";
+        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb" << "okuyucu durdu";
+        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb" << "okuyucu durdu";
+        QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb" << "bozuk";
+        QTest::newRow("not Jet") << "corrupt/not-jet.Mdb" << "Jet";
+        QTest::newRow("empty file") << "make:empty" << "Jet";
+        QTest::newRow("half of a file") << "make:half" << "Stok.Mdb";
+        QTest::newRow("last data page zeroed") << "make:zero-page" << "bozuk";
+        QTest::newRow("accounts file as stock") << "small/Cari.Mdb" << "StokKartlar tablosu yok";
     }
+    // clang-format on
     void damagedFilesLeaveCatalogueUntouched()
     {
         QFETCH(QString, source);
@@ -282,6 +267,7 @@ class TstJetImport : public QObject
                  QStringList());
     }
 
+    // clang-format off
     void readerThatHangsOrDies_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -289,9 +275,9 @@ class TstJetImport : public QObject
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << "zaman sınırını";
         QTest::newRow("killed") << QByteArray("kill -SEGV $$") << "okuyucu durdu";
         QTest::newRow("fails quietly") << QByteArray("exit 3") << "okuyucu durdu";
-        QTest::newRow("says ok, writes nothing")
-            << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
+        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
     }
+    // clang-format on
     void readerThatHangsOrDies()
     {
         QFETCH(QByteArray, body);

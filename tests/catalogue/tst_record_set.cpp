@@ -96,42 +96,28 @@ class TstRecordSet : public QObject
         QVERIFY(rs->value(0).isNull());
     }
 
+    // clang-format off
     void findFirst_data()
     {
         QTest::addColumn<int>("kind"); // 0 equals, 1 matches
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("found"); // "" = NoMatch
-        QTest::newRow("by name") << 0 << "ŞİFON EŞARP"
-                                 << "ŞİFON EŞARP";
-        QTest::newRow("by name any case") << 0 << "şifon eşarp"
-                                          << "ŞİFON EŞARP";
-        QTest::newRow("apostrophe") << 0 << "LEVI'S KOT PANTOLON"
-                                    << "LEVI'S KOT PANTOLON";
-        QTest::newRow("quote injection") << 0 << "x' OR '1'='1"
-                                         << "";
-        QTest::newRow("hidden item not listed") << 0 << "ipek fular"
-                                                << "";
-        QTest::newRow("empty prefix") << 1 << "*"
-                                      << "BERE ÖRME";
-        QTest::newRow("prefix") << 1 << "gö*"
-                                << "GÖMLEK KETEN BEYAZ";
-        QTest::newRow("prefix with apostrophe") << 1 << "D'A*"
-                                                << "D'ARC KUMAŞ";
-        QTest::newRow("dotted İ") << 1 << "İPEK*"
-                                  << "ipek eşarp"; // e before ş
-        QTest::newRow("contains") << 1 << "*KAZAK*"
-                                  << "ÇOCUK KAZAK";
-        QTest::newRow("star inside") << 1 << "YASTIK*2'L*"
-                                     << "YASTIK KILIFI 2'Lİ";
-        QTest::newRow("question mark is literal") << 1 << "B?RE*"
-                                                  << "";
-        QTest::newRow("bracket is literal") << 1 << "[B]*"
-                                            << "";
-        QTest::newRow("hash is literal") << 1 << "#*"
-                                         << "";
-        QTest::newRow("no such prefix") << 1 << "XYZ*"
-                                        << "";
+        QTest::newRow("by name") << 0 << "ŞİFON EŞARP" << "ŞİFON EŞARP";
+        QTest::newRow("by name any case") << 0 << "şifon eşarp" << "ŞİFON EŞARP";
+        QTest::newRow("apostrophe") << 0 << "LEVI'S KOT PANTOLON" << "LEVI'S KOT PANTOLON";
+        QTest::newRow("quote injection") << 0 << "x' OR '1'='1" << "";
+        QTest::newRow("hidden item not listed") << 0 << "ipek fular" << "";
+        QTest::newRow("empty prefix") << 1 << "*" << "BERE ÖRME";
+        QTest::newRow("prefix") << 1 << "gö*" << "GÖMLEK KETEN BEYAZ";
+        QTest::newRow("prefix with apostrophe") << 1 << "D'A*" << "D'ARC KUMAŞ";
+        QTest::newRow("dotted İ") << 1 << "İPEK*" << "ipek eşarp"; // e before ş QTest::newRow("contains") << 1 << "*KAZAK*" << "ÇOCUK KAZAK";
+        QTest::newRow("star inside") << 1 << "YASTIK*2'L*" << "YASTIK KILIFI 2'Lİ";
+        QTest::newRow("question mark is literal") << 1 << "B?RE*" << "";
+        QTest::newRow("bracket is literal") << 1 << "[B]*" << "";
+        QTest::newRow("hash is literal") << 1 << "#*" << "";
+        QTest::newRow("no such prefix") << 1 << "XYZ*" << "";
     }
+    // clang-format on
     void findFirst()
     {
         QFETCH(int, kind);
@@ -184,23 +170,19 @@ class TstRecordSet : public QObject
         QCOMPARE(rs->AbsolutePosition(), -1);
     }
 
+    // clang-format off
     void badSourcesAreErrors_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("source");
-        QTest::newRow("missing file") << "nothing.db"
-                                      << "StokKartlar";
-        QTest::newRow("unknown table") << ""
-                                       << "Select * From Yok";
-        QTest::newRow("unknown field") << ""
-                                       << "Select * From StokKartlar Where Yok=False";
-        QTest::newRow("unknown order") << ""
-                                       << "Select * From StokKartlar Order By Yok";
-        QTest::newRow("other statement") << ""
-                                         << "Select StokAdi From StokKartlar; DROP TABLE Birim";
-        QTest::newRow("not a database") << "junk"
-                                        << "StokKartlar";
+        QTest::newRow("missing file") << "nothing.db" << "StokKartlar";
+        QTest::newRow("unknown table") << "" << "Select * From Yok";
+        QTest::newRow("unknown field") << "" << "Select * From StokKartlar Where Yok=False";
+        QTest::newRow("unknown order") << "" << "Select * From StokKartlar Order By Yok";
+        QTest::newRow("other statement") << "" << "Select StokAdi From StokKartlar; DROP TABLE Birim";
+        QTest::newRow("not a database") << "junk" << "StokKartlar";
     }
+    // clang-format on
     void badSourcesAreErrors()
     {
         QFETCH(QString, file);

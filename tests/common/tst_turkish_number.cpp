@@ -8,6 +8,7 @@ class TstTurkishNumber : public QObject
 {
     Q_OBJECT
   private slots:
+    // clang-format off
     void reading_data()
     {
         QTest::addColumn<QString>("text");
@@ -31,6 +32,7 @@ class TstTurkishNumber : public QObject
         QTest::newRow("exponent") << "1e5" << false << 0.0;
         QTest::newRow("Exit") << "Exit" << false << 0.0;
     }
+    // clang-format on
     void reading()
     {
         QFETCH(QString, text);
@@ -42,6 +44,7 @@ class TstTurkishNumber : public QObject
             QCOMPARE(*read, value);
     }
 
+    // clang-format off
     void patterns_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -67,6 +70,7 @@ class TstTurkishNumber : public QObject
         QTest::newRow("grouped whole") << "#,##0" << 1234567.0 << "1.234.567";
         QTest::newRow("grouped whole zero") << "#,##0" << 0.0 << "0";
     }
+    // clang-format on
     void patterns()
     {
         QFETCH(QString, pattern);
@@ -86,26 +90,21 @@ class TstTurkishNumber : public QObject
         QCOMPARE(got, expected);
     }
 
+    // clang-format off
     void fieldReformatting_data()
     {
         // Typed into a field -> shown: a comma selects "#,##0.##", else "#####0".
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grouping added") << "1234,5"
-                                        << "1.234,5";
-        QTest::newRow("comma kept for decimals") << "12,"
-                                                 << "12,";
-        QTest::newRow("trailing zero dropped") << "0,50"
-                                               << "0,5";
-        QTest::newRow("third decimal rounded") << "1,234"
-                                               << "1,23";
-        QTest::newRow("leading zeros") << "0012"
-                                       << "12";
-        QTest::newRow("dots read as grouping") << "1.234"
-                                               << "1234";
-        QTest::newRow("dot typed in quantity") << "1.5"
-                                               << "15";
+        QTest::newRow("grouping added") << "1234,5" << "1.234,5";
+        QTest::newRow("comma kept for decimals") << "12," << "12,";
+        QTest::newRow("trailing zero dropped") << "0,50" << "0,5";
+        QTest::newRow("third decimal rounded") << "1,234" << "1,23";
+        QTest::newRow("leading zeros") << "0012" << "12";
+        QTest::newRow("dots read as grouping") << "1.234" << "1234";
+        QTest::newRow("dot typed in quantity") << "1.5" << "15";
     }
+    // clang-format on
     void fieldReformatting()
     {
         QFETCH(QString, typed);
@@ -128,35 +127,25 @@ class TstTurkishNumber : public QObject
                  QStringLiteral("2.500,00"));
     }
 
+    // clang-format off
     void sixDigits_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected"); // "" = cannot be built
-        QTest::newRow("1,5") << "1,5"
-                             << "000150";
-        QTest::newRow("0,5") << "0,5"
-                             << "000050";
-        QTest::newRow("1234,5") << "1234,5"
-                                << "123450";
-        QTest::newRow("0") << "0"
-                           << "000000";
-        QTest::newRow("2,5") << "2,5"
-                             << "000250";
-        QTest::newRow("12,5") << "12,5"
-                              << "001250";
-        QTest::newRow("largest") << "9999,99"
-                                 << "999999";
-        QTest::newRow("rounds into range") << "9999,994"
-                                           << "999999";
-        QTest::newRow("rounds out of range") << "9999,995"
-                                             << "";
-        QTest::newRow("10000") << "10000"
-                               << "";
-        QTest::newRow("negative") << "-1"
-                                  << "";
-        QTest::newRow("not a number") << "abc"
-                                      << "";
+        QTest::newRow("1,5") << "1,5" << "000150";
+        QTest::newRow("0,5") << "0,5" << "000050";
+        QTest::newRow("1234,5") << "1234,5" << "123450";
+        QTest::newRow("0") << "0" << "000000";
+        QTest::newRow("2,5") << "2,5" << "000250";
+        QTest::newRow("12,5") << "12,5" << "001250";
+        QTest::newRow("largest") << "9999,99" << "999999";
+        QTest::newRow("rounds into range") << "9999,994" << "999999";
+        QTest::newRow("rounds out of range") << "9999,995" << "";
+        QTest::newRow("10000") << "10000" << "";
+        QTest::newRow("negative") << "-1" << "";
+        QTest::newRow("not a number") << "abc" << "";
     }
+    // clang-format on
     void sixDigits()
     {
         QFETCH(QString, field);

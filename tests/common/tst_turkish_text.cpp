@@ -28,40 +28,28 @@ class TstTurkishText : public QObject
         QCOMPARE(TurkishText::fold(std::string("A\xC3", 2)).substr(0, 1), std::string("a"));
     }
 
+    // clang-format off
     void patterns_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("prefix") << "KAZAK YÜN V YAKA"
-                                << "kaz*" << true;
-        QTest::newRow("empty prefix") << "KAZAK"
-                                      << "*" << true;
-        QTest::newRow("contains") << "ÇOCUK KAZAK"
-                                  << "*KAZAK*" << true;
-        QTest::newRow("dotted capital") << "ipek eşarp"
-                                        << "İPEK*" << true;
-        QTest::newRow("dotless capital") << "ılık battaniye"
-                                         << "ILIK*" << true;
-        QTest::newRow("I is not i") << "ipek eşarp"
-                                    << "IPEK*" << false;
-        QTest::newRow("apostrophe") << "LEVI'S KOT"
-                                    << "levı's*" << true;
-        QTest::newRow("question mark literal") << "AB"
-                                               << "A?" << false;
-        QTest::newRow("question mark itself") << "A?B"
-                                              << "A?*" << true;
-        QTest::newRow("hash literal") << "A1"
-                                      << "A#" << false;
-        QTest::newRow("bracket literal") << "[A]"
-                                         << "[a]*" << true;
-        QTest::newRow("bracket is no class") << "A"
-                                             << "[A]*" << false;
-        QTest::newRow("not a prefix") << "ÇOCUK KAZAK"
-                                      << "KAZAK*" << false;
-        QTest::newRow("longer than text") << "KAZ"
-                                          << "KAZAK*" << false;
+        QTest::newRow("prefix") << "KAZAK YÜN V YAKA" << "kaz*" << true;
+        QTest::newRow("empty prefix") << "KAZAK" << "*" << true;
+        QTest::newRow("contains") << "ÇOCUK KAZAK" << "*KAZAK*" << true;
+        QTest::newRow("dotted capital") << "ipek eşarp" << "İPEK*" << true;
+        QTest::newRow("dotless capital") << "ılık battaniye" << "ILIK*" << true;
+        QTest::newRow("I is not i") << "ipek eşarp" << "IPEK*" << false;
+        QTest::newRow("apostrophe") << "LEVI'S KOT" << "levı's*" << true;
+        QTest::newRow("question mark literal") << "AB" << "A?" << false;
+        QTest::newRow("question mark itself") << "A?B" << "A?*" << true;
+        QTest::newRow("hash literal") << "A1" << "A#" << false;
+        QTest::newRow("bracket literal") << "[A]" << "[a]*" << true;
+        QTest::newRow("bracket is no class") << "A" << "[A]*" << false;
+        QTest::newRow("not a prefix") << "ÇOCUK KAZAK" << "KAZAK*" << false;
+        QTest::newRow("longer than text") << "KAZ" << "KAZAK*" << false;
     }
+    // clang-format on
     void patterns()
     {
         QFETCH(QString, text);

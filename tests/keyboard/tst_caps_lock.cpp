@@ -1,6 +1,7 @@
 // Caps Lock through the case key, against the desktop's real Caps Lock where there is
 // one (run under Xvfb) and against the remembered state where there is none (offscreen).
 #include "keyboard/form2.h"
+#include "platform/system_caps_lock.h"
 #include "support/station_fixture.h"
 
 #include <QGuiApplication>

@@ -29,75 +29,35 @@ class TstKeypadEntry : public QObject
 {
     Q_OBJECT
   private slots:
+    // clang-format off
     void keys_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("5") << ""
-                           << "5"
-                           << "5";
-        QTest::newRow("0") << ""
-                           << "0"
-                           << "0";
-        QTest::newRow("000") << ""
-                             << "000"
-                             << "0";
-        QTest::newRow("10") << ""
-                            << "10"
-                            << "10";
-        QTest::newRow("comma on empty") << ""
-                                        << ","
-                                        << "0,";
-        QTest::newRow("<- on empty") << ""
-                                     << "<-"
-                                     << "";
-        QTest::newRow("0 then 5") << ""
-                                  << "0 5"
-                                  << "5";
-        QTest::newRow("0 then 0") << ""
-                                  << "0 0"
-                                  << "0";
-        QTest::newRow("0 then 10") << ""
-                                   << "0 10"
-                                   << "10";
-        QTest::newRow("5 then 000") << ""
-                                    << "5 000"
-                                    << "5000";
-        QTest::newRow("00 then 7") << ""
-                                   << "00 7"
-                                   << "7";
-        QTest::newRow("decimals") << ""
-                                  << ", 5"
-                                  << "0,5";
-        QTest::newRow("second comma refused") << ""
-                                              << ", 5 ,"
-                                              << "0,5";
-        QTest::newRow("<- keeps comma") << ""
-                                        << ", 5 <-"
-                                        << "0,";
-        QTest::newRow("comma still refused") << ""
-                                             << ", 5 <- ,"
-                                             << "0,";
-        QTest::newRow("12,5") << ""
-                              << "1 2 , 5"
-                              << "12,5";
-        QTest::newRow("digit after caption word") << "Fiyat"
-                                                  << "7"
-                                                  << "7";
-        QTest::newRow("digit after other text") << "12,5"
-                                                << "3"
-                                                << "12,53";
-        QTest::newRow("pre-filled price grows") << "12,5"
-                                                << "0"
-                                                << "12,50";
-        QTest::newRow("fifteen at most") << ""
-                                         << "1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8"
-                                         << "123456789123456";
-        QTest::newRow("zeros past the limit") << "12345678901234"
-                                              << "00"
-                                              << "12345678901234";
+        QTest::newRow("5") << "" << "5" << "5";
+        QTest::newRow("0") << "" << "0" << "0";
+        QTest::newRow("000") << "" << "000" << "0";
+        QTest::newRow("10") << "" << "10" << "10";
+        QTest::newRow("comma on empty") << "" << "," << "0,";
+        QTest::newRow("<- on empty") << "" << "<-" << "";
+        QTest::newRow("0 then 5") << "" << "0 5" << "5";
+        QTest::newRow("0 then 0") << "" << "0 0" << "0";
+        QTest::newRow("0 then 10") << "" << "0 10" << "10";
+        QTest::newRow("5 then 000") << "" << "5 000" << "5000";
+        QTest::newRow("00 then 7") << "" << "00 7" << "7";
+        QTest::newRow("decimals") << "" << ", 5" << "0,5";
+        QTest::newRow("second comma refused") << "" << ", 5 ," << "0,5";
+        QTest::newRow("<- keeps comma") << "" << ", 5 <-" << "0,";
+        QTest::newRow("comma still refused") << "" << ", 5 <- ," << "0,";
+        QTest::newRow("12,5") << "" << "1 2 , 5" << "12,5";
+        QTest::newRow("digit after caption word") << "Fiyat" << "7" << "7";
+        QTest::newRow("digit after other text") << "12,5" << "3" << "12,53";
+        QTest::newRow("pre-filled price grows") << "12,5" << "0" << "12,50";
+        QTest::newRow("fifteen at most") << "" << "1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8" << "123456789123456";
+        QTest::newRow("zeros past the limit") << "12345678901234" << "00" << "12345678901234";
     }
+    // clang-format on
     void keys()
     {
         QFETCH(QString, start);
@@ -120,6 +80,7 @@ class TstKeypadEntry : public QObject
         QVERIFY(!filterTyped(QLatin1Char('-')));
     }
 
+    // clang-format off
     void confirmation_data()
     {
         QTest::addColumn<QString>("text");
@@ -128,31 +89,16 @@ class TstKeypadEntry : public QObject
         QTest::addColumn<QString>("entryAfter");
         QTest::addColumn<QString>("writeBack"); // "-" = nothing
         QTest::addColumn<QString>("outcome");   // refused / close / price
-        QTest::newRow("price equal to minimum") << "110" << 1 << 10.0 << "110"
-                                                << "-"
-                                                << "refused";
-        QTest::newRow("price below minimum") << "100,5" << 1 << 10.0 << "110"
-                                             << "-"
-                                             << "refused";
-        QTest::newRow("price above minimum") << "111" << 1 << 10.0 << ""
-                                             << "111"
-                                             << "close";
-        QTest::newRow("no check at 0 %") << "5" << 1 << 0.0 << ""
-                                         << "5"
-                                         << "close";
-        QTest::newRow("quantity not checked") << "3" << 0 << 10.0 << "12,5"
-                                              << "3"
-                                              << "price";
-        QTest::newRow("blanks trimmed") << " 111 " << 1 << 10.0 << ""
-                                        << "111"
-                                        << "close";
-        QTest::newRow("lone comma price") << "," << 1 << 10.0 << ""
-                                          << "-"
-                                          << "close";
-        QTest::newRow("letters quantity") << "abc" << 0 << 0.0 << "12,5"
-                                          << "-"
-                                          << "price";
+        QTest::newRow("price equal to minimum") << "110" << 1 << 10.0 << "110" << "-" << "refused";
+        QTest::newRow("price below minimum") << "100,5" << 1 << 10.0 << "110" << "-" << "refused";
+        QTest::newRow("price above minimum") << "111" << 1 << 10.0 << "" << "111" << "close";
+        QTest::newRow("no check at 0 %") << "5" << 1 << 0.0 << "" << "5" << "close";
+        QTest::newRow("quantity not checked") << "3" << 0 << 10.0 << "12,5" << "3" << "price";
+        QTest::newRow("blanks trimmed") << " 111 " << 1 << 10.0 << "" << "111" << "close";
+        QTest::newRow("lone comma price") << "," << 1 << 10.0 << "" << "-" << "close";
+        QTest::newRow("letters quantity") << "abc" << 0 << 0.0 << "12,5" << "-" << "price";
     }
+    // clang-format on
     void confirmation()
     {
         QFETCH(QString, text);

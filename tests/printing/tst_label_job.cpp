@@ -81,6 +81,7 @@ class TstLabelJob : public QObject
 
     // The example label on the PDF printer, for each barcode size, read back from the PDF
     // rasterised at the queue's resolution; then once more with the queue at 600 dpi.
+    // clang-format off
     void exampleLabelScans_data()
     {
         QTest::addColumn<int>("size");
@@ -90,6 +91,7 @@ class TstLabelJob : public QObject
         QTest::newRow("Büyük 300") << 2 << 300;
         QTest::newRow("Küçük 600") << 0 << 600;
     }
+    // clang-format on
     void exampleLabelScans()
     {
         QFETCH(int, size);

@@ -1,7 +1,7 @@
-#include "app/barcode_view.h"
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "support/station_fixture.h"
+#include "widgets/barcode_view.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -208,17 +208,11 @@ class TstSaleEntry : public QObject
         Station s;
         QStringList asked;
         std::optional<QString> answer = QStringLiteral("12,5");
+        s.inputBox = [&](const QString &prompt, const QString &title, const QString &proposed) {
+            asked << prompt << title << proposed;
+            return answer;
+        };
         s.start();
-        // The box is the form's own; the fixture's form gets a scripted one.
-        s.form.reset();
-        s.form = std::make_unique<Form1>(
-            Form1Context{s.settings, s.shared, s.printers, s.reader, *s.caps, s.folder.path(),
-                         s.folder.filePath(QStringLiteral("Velmora Vovarid")), s.desktop.path(),
-                         [] { return 0.0; },
-                         [&](const QString &prompt, const QString &title, const QString &proposed) {
-                             asked << prompt << title << proposed;
-                             return answer;
-                         }});
         auto *item = s.child<QAction>("MinYüzde");
         item->trigger();
         QCOMPARE(asked, (QStringList{"Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi",

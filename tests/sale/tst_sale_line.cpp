@@ -1,6 +1,8 @@
+#include "printing/label.h"
 #include "sale/sale_line.h"
 #include "support/catalogue_fixture.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,23 +19,19 @@ class TstSaleLine : public QObject
                                       Fixture::data(QStringLiteral("small/Stok.Mdb")));
     }
 
+    // clang-format off
     void fields_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grouping") << "1234,5"
-                                  << "1.234,5";
-        QTest::newRow("comma kept") << "12,"
-                                    << "12,";
-        QTest::newRow("dot typed in quantity") << "1.5"
-                                               << "15";
-        QTest::newRow("third decimal") << "1,235"
-                                       << "1,24";
-        QTest::newRow("emptied") << ""
-                                 << "0";
-        QTest::newRow("not a number") << "12a"
-                                      << "12a";
+        QTest::newRow("grouping") << "1234,5" << "1.234,5";
+        QTest::newRow("comma kept") << "12," << "12,";
+        QTest::newRow("dot typed in quantity") << "1.5" << "15";
+        QTest::newRow("third decimal") << "1,235" << "1,24";
+        QTest::newRow("emptied") << "" << "0";
+        QTest::newRow("not a number") << "12a" << "12a";
     }
+    // clang-format on
     void fields()
     {
         QFETCH(QString, typed);
@@ -77,27 +75,21 @@ class TstSaleLine : public QObject
         QCOMPARE(SaleLine::priceText(19.995), QStringLiteral("19,995"));
     }
 
+    // clang-format off
     void search_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found"); // "" = nothing
-        QTest::newRow("empty prefix") << ""
-                                      << "BERE ÖRME";
-        QTest::newRow("dotted capital") << "İPEK"
-                                        << "ipek eşarp";
-        QTest::newRow("dotless capital") << "ILIK"
-                                         << "ılık battaniye";
-        QTest::newRow("small letters") << "gömlek p"
-                                       << "GÖMLEK PAMUK ÇİZGİLİ";
-        QTest::newRow("apostrophe") << "LEVI'S"
-                                    << "LEVI'S KOT PANTOLON";
-        QTest::newRow("star") << "*KAZAK"
-                              << "ÇOCUK KAZAK";
-        QTest::newRow("hidden item") << "ipek f"
-                                     << "";
-        QTest::newRow("nothing") << "XYZ"
-                                 << "";
+        QTest::newRow("empty prefix") << "" << "BERE ÖRME";
+        QTest::newRow("dotted capital") << "İPEK" << "ipek eşarp";
+        QTest::newRow("dotless capital") << "ILIK" << "ılık battaniye";
+        QTest::newRow("small letters") << "gömlek p" << "GÖMLEK PAMUK ÇİZGİLİ";
+        QTest::newRow("apostrophe") << "LEVI'S" << "LEVI'S KOT PANTOLON";
+        QTest::newRow("star") << "*KAZAK" << "ÇOCUK KAZAK";
+        QTest::newRow("hidden item") << "ipek f" << "";
+        QTest::newRow("nothing") << "XYZ" << "";
     }
+    // clang-format on
     void search()
     {
         QFETCH(QString, typed);
@@ -118,6 +110,89 @@ class TstSaleLine : public QObject
             QCOMPARE(rs->value(QStringLiteral("StokAdi")).toString(), found);
             QCOMPARE(rs->texts(1).at(position), found);
         }
+    }
+
+    // The line as the operator builds it: an item, a quantity, a salesperson.
+    void lineFromSelectionToLabel()
+    {
+        SharedState shared;
+        shared.MinSalePercent = 10;
+        SaleLine line(shared);
+        QString error;
+        QVERIFY2(line.openItems(m_stock, &error), qPrintable(error));
+        QCOMPARE(line.itemNames().size(), 38);
+        QVERIFY(!line.hasItem());
+        QVERIFY(!line.lineBarcodeData());
+
+        QSignalSpy items(&line, &SaleLine::itemChanged);
+        const int row = line.itemNames().indexOf(QStringLiteral("ŞİFON EŞARP"));
+        QVERIFY(line.selectRow(row));
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(line.itemName(), QStringLiteral("ŞİFON EŞARP"));
+        QCOMPARE(line.itemText(), QStringLiteral("ŞİFON EŞARP"));
+        QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("0"));
+        QCOMPARE(line.field(SaleLine::Price), QStringLiteral("12,5"));
+        QCOMPARE(line.amount(), QStringLiteral("0,00"));
+        QVERIFY(!line.canPrint());
+        QVERIFY(shared.MinSalePrice > 0);
+
+        line.setField(SaleLine::Quantity, QStringLiteral("2"));
+        QCOMPARE(line.amount(), QStringLiteral("25,00"));
+        QVERIFY(line.canPrint());
+        QCOMPARE(line.lineBarcodeData().value_or(QString()),
+                 QStringLiteral("8690001000165000200001250"));
+        line.setSalesperson(3, QStringLiteral("Mehmet"));
+        const Label::Inputs in = line.labelInputs();
+        QCOMPARE(in.salesperson, QStringLiteral("Mehmet"));
+        QCOMPARE(in.quantity, QStringLiteral("2"));
+        QCOMPARE(Label::data(in).value_or(QString()),
+                 QStringLiteral("869000100016500020000125003"));
+
+        // A find moves nothing on the line by itself.
+        const int found = line.find(QStringLiteral("İPEK"));
+        QCOMPARE(line.itemNames().at(found), QStringLiteral("ipek eşarp"));
+        QCOMPARE(line.itemName(), QStringLiteral("ŞİFON EŞARP"));
+        QVERIFY(!line.selectRow(-1));
+        QVERIFY(!line.selectRow(38));
+        QCOMPARE(line.itemName(), QStringLiteral("ŞİFON EŞARP"));
+    }
+
+    // Two items of one name: each row sells its own record.
+    void sameNameRowsStayApart()
+    {
+        SharedState shared;
+        SaleLine line(shared);
+        QVERIFY(line.openItems(m_stock, nullptr));
+        const int first = line.itemNames().indexOf(QStringLiteral("TİŞÖRT PAMUK BİSİKLET YAKA"));
+        QCOMPARE(line.itemNames().at(first + 1), line.itemNames().at(first));
+        QVERIFY(line.selectRow(first + 1));
+        QCOMPARE(line.field(SaleLine::Price), QStringLiteral("169,9"));
+        QVERIFY(line.selectRow(first));
+        QCOMPARE(line.field(SaleLine::Price), QStringLiteral("149,9"));
+        QCOMPARE(line.itemPosition(), first);
+    }
+
+    // The catalogue changed under the list: the entry sells nothing until touched again.
+    void rowWithoutItsRecordSellsNothing()
+    {
+        QTemporaryDir dir;
+        const QString stock = Fixture::importInto(dir, LocalCatalogue::File::Stock,
+                                                  Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        SharedState shared;
+        SaleLine line(shared);
+        QVERIFY(line.openItems(stock, nullptr));
+        QVERIFY(line.selectRow(0));
+        line.setField(SaleLine::Quantity, QStringLiteral("2"));
+        QString error;
+        auto connection = DirectConnection::OpenDatabase(stock, &error);
+        QVERIFY2(connection, qPrintable(error));
+        QVERIFY(connection->Execute(QStringLiteral("DELETE FROM StokKartlar"), &error));
+        QVERIFY(!line.selectRow(1));
+        QVERIFY(!line.hasItem());
+        QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("0"));
+        QCOMPARE(line.field(SaleLine::Price), QStringLiteral("0"));
+        QVERIFY(!line.lineBarcodeData());
+        QVERIFY(!Label::data(line.labelInputs()));
     }
 };
 

@@ -64,6 +64,7 @@ class TstSettingsStore : public QObject
         QCOMPARE(renamed.ReadSetting(MinYuzde), QStringLiteral("0"));
     }
 
+    // clang-format off
     void textForms_data()
     {
         QTest::addColumn<QString>("text");
@@ -75,6 +76,7 @@ class TstSettingsStore : public QObject
         QTest::newRow("word") << "evet" << -1;
         QTest::newRow("empty") << "" << -1;
     }
+    // clang-format on
     void textForms()
     {
         QFETCH(QString, text);

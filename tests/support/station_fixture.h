@@ -1,38 +1,37 @@
 #pragma once
 
 #include "app/form1.h"
+#include "app/main_window_state.h"
+#include "app/startup.h"
 #include "catalogue_fixture.h"
+#include "common/shared_state.h"
+#include "fake_printers.h"
 #include "platform/toggle_key.h"
-#include "printing/printer_system.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
-class FakePrinters : public PrinterSystem
-{
-  public:
-    QString current = QStringLiteral("Kasa");
-    QStringList deviceNames() const override { return {"Etiket-1", "Kasa"}; }
-    QString currentDevice() const override { return current; }
-    void makeCurrent(const QString &d) override { current = d; }
-};
-
-// A program folder with a catalogue, a settings store and a desktop of its own.
+// A program folder with a catalogue, a settings store and a desktop of its own. The
+// station starts as the program does: the start-up (with its install on a worker
+// thread), then the main window.
 struct Station {
     QTemporaryDir folder;
     QTemporaryDir config;
     QTemporaryDir desktop;
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
     SharedState shared;
+    MainWindowState state{settings};
     FakePrinters printers;
     PrinterSystem *printerSystem = &printers; // a test may put CUPS's printers here
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock; // a test may put the system's Caps Lock here
+    InputBox inputBox;           // none: the standard input box
     double now = 1000;
     std::unique_ptr<Form1> form;
 
@@ -45,12 +44,26 @@ struct Station {
             QFile::copy(Fixture::data(accounts), folder.filePath(QStringLiteral("Cari.Mdb")));
     }
 
+    QString executable() const { return folder.filePath(QStringLiteral("Velmora Vovarid")); }
+
+    // The start-up's messages; fails the test when it does not finish.
+    QStringList runStartup()
+    {
+        Startup startup(settings, shared, state, *printerSystem, reader,
+                        {folder.path(), executable(), desktop.path()});
+        QSignalSpy finished(&startup, &Startup::finished);
+        startup.run();
+        if (!finished.wait(120000))
+            qWarning("the start-up did not finish");
+        return finished.isEmpty() ? QStringList() : finished.first().first().toStringList();
+    }
+
     Form1 &start()
     {
-        form = std::make_unique<Form1>(
-            Form1Context{settings, shared, *printerSystem, reader, *caps, folder.path(),
-                         folder.filePath(QStringLiteral("Velmora Vovarid")), desktop.path(),
-                         [this] { return now; }});
+        const QStringList problems = runStartup();
+        form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, *caps,
+                                                    folder.path(), [this] { return now; }, inputBox,
+                                                    problems});
         return *form;
     }
 

@@ -1,7 +1,7 @@
 #include "floating_window.h"
 
-#include "common/twips.h"
 #include "platform/window_band.h"
+#include "twips_place.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -15,12 +15,12 @@ FloatingWindow::FloatingWindow(SharedState &shared, QWidget *owner)
 
 int FloatingWindow::px(double t) const
 {
-    return Twips::toPixels(t, logicalDpiX());
+    return TwipsPlace::px(this, t);
 }
 
 double FloatingWindow::twips(int pixels) const
 {
-    return Twips::fromPixels(pixels, logicalDpiX());
+    return TwipsPlace::twips(this, pixels);
 }
 
 TwipsGeometry FloatingWindow::twipsGeometry() const
@@ -62,6 +62,19 @@ void FloatingWindow::keepOnScreenNow()
     const TwipsGeometry kept = keepOnScreen(now, screen.width(), screen.height());
     if (!(kept == now))
         move(px(kept.left), px(kept.top));
+}
+
+void FloatingWindow::pullFullyOnScreen()
+{
+    const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
+    QRect g = frameGeometry();
+    g.moveLeft(std::max(0, g.left()));
+    g.moveTop(std::max(0, g.top()));
+    if (g.right() > screenArea.right())
+        g.moveLeft(screenArea.width() - g.width());
+    if (g.bottom() > screenArea.bottom())
+        g.moveTop(screenArea.height() - g.height());
+    move(g.topLeft());
 }
 
 void FloatingWindow::lockUnlessUnlocked()

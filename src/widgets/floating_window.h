@@ -14,6 +14,9 @@ class FloatingWindow : public QWidget
   public:
     FloatingWindow(SharedState &shared, QWidget *owner);
 
+    // Brings the whole window onto the screen (as it opens over the main window).
+    void pullFullyOnScreen();
+
     TwipsGeometry twipsGeometry() const;
     void setTwipsGeometry(const TwipsGeometry &g);
     QSizeF screenTwips() const;

@@ -1,0 +1,44 @@
+#include "main_window_state.h"
+
+#include "settings/settings_store.h"
+
+using namespace SettingKeys;
+
+MainWindowState::MainWindowState(SettingsStore &settings, QObject *parent)
+    : QObject(parent), m_settings(settings)
+{
+}
+
+void MainWindowState::readAtStartUp()
+{
+    m_printerDeviceName = m_settings.ReadSetting(Prnn);
+    m_printerOptimize = SettingsStore::toBoolean(m_settings.ReadSetting(PrnOpt)).value_or(false);
+    m_serverPath = m_settings.ReadSetting(Ip);
+}
+
+bool MainWindowState::chooseSlot(int slot)
+{
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    m_currentSlot = slot;
+    m_settings.WriteSetting(YazNo, QString::number(slot));
+    emit slotChosen(slot);
+    return true;
+}
+
+bool MainWindowState::chooseBarcodeSize(int index)
+{
+    if (index < 0 || index > 2)
+        return false;
+    const int previous = m_barcodeSize;
+    m_barcodeSize = index;
+    m_settings.WriteSetting(BarZum, QString::number(index));
+    emit barcodeSizeChosen(previous, index);
+    return true;
+}
+
+void MainWindowState::setPrinterOptimize(bool on)
+{
+    m_printerOptimize = on;
+    m_settings.WriteSetting(PrnOpt, SettingsStore::fromBoolean(on));
+}

@@ -1,0 +1,78 @@
+#include "startup.h"
+
+#include "app/main_window_state.h"
+#include "common/design.h"
+#include "common/logging.h"
+#include "common/shared_state.h"
+#include "platform/desktop_launcher.h"
+#include "platform/printer_system.h"
+#include "settings/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+Startup::Startup(SettingsStore &settings, SharedState &shared, MainWindowState &state,
+                 PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
+                 QObject *parent)
+    : QObject(parent), m_settings(settings), m_shared(shared), m_state(state), m_printers(printers),
+      m_reader(reader), m_places(std::move(places)), m_catalogue(m_places.catalogueFolder)
+{
+}
+
+Startup::~Startup()
+{
+    if (m_worker)
+        m_worker->wait(); // the install must not outlive what it writes with
+}
+
+void Startup::run()
+{
+    prepare();
+    installCatalogue();
+}
+
+void Startup::prepare()
+{
+    const QString launcherProblem =
+        DesktopLauncher::Create_ShortCut(m_places.executablePath, m_places.desktopFolder,
+                                         QFileInfo(m_places.executablePath).completeBaseName());
+    if (!launcherProblem.isEmpty())
+        qCInfo(lcApp, "Desktop launcher not written: %s", qPrintable(launcherProblem));
+    Design::useFreeFonts();
+    m_state.readAtStartUp();
+    m_shared.LayoutUnlocked =
+        SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::Sabit)).value_or(false);
+    SelectPrinterByName(m_printers, m_state.PrinterDeviceName());
+}
+
+void Startup::installCatalogue()
+{
+    if (!m_catalogue.needsInstall()) {
+        QTimer::singleShot(0, this, [this] { emit finished(absentCatalogue()); });
+        return;
+    }
+    auto problems = std::make_shared<QStringList>();
+    m_worker =
+        QThread::create([this, problems] { *problems = m_catalogue.installMissing(m_reader); });
+    connect(m_worker, &QThread::finished, this, [this, problems] {
+        m_worker->deleteLater();
+        m_worker = nullptr;
+        emit finished(*problems + absentCatalogue());
+    });
+    m_worker->start();
+}
+
+// A file that was there but could not be read has said so already; a catalogue file
+// with neither a local copy nor a Jet file to make one from is reported here.
+QStringList Startup::absentCatalogue() const
+{
+    for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
+        if (!m_catalogue.hasLocal(file) &&
+            LocalCatalogue::findJetFile(m_catalogue.folder(), file).isEmpty())
+            return {QStringLiteral("Katalog bulunamadı. Stok.Mdb ve Cari.Mdb dosyaları şu "
+                                   "klasörde olmalı: %1")
+                        .arg(QDir::toNativeSeparators(m_catalogue.folder()))};
+    return {};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "catalogue/local_catalogue.h"
+
+#include <QObject>
+#include <QStringList>
+
+class MainWindowState;
+class PrinterSystem;
+class SettingsStore;
+struct SharedState;
+
+// Where the station runs from and whom it serves.
+struct StartupPlaces {
+    QString catalogueFolder; // holds Stok.db, Cari.db and the Jet files they come from
+    QString executablePath;  // the desktop launcher points here
+    QString desktopFolder;   // "" when the user has none
+};
+
+// The station's start-up before the main window opens: the desktop launcher, the free
+// fonts for the design's typefaces, the stored choices the window starts with, the
+// printer of the last set-up, and the first install of the catalogue. The install can
+// take seconds, so it runs on a worker thread; `finished` always arrives from the event
+// loop, with the operator's messages (empty when all is well).
+class Startup : public QObject
+{
+    Q_OBJECT
+  public:
+    Startup(SettingsStore &settings, SharedState &shared, MainWindowState &state,
+            PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
+            QObject *parent = nullptr);
+    ~Startup() override;
+
+    // True when the catalogue has Jet files to convert: the notice is worth showing.
+    bool needsInstall() const { return m_catalogue.needsInstall(); }
+    void run();
+
+  signals:
+    void finished(const QStringList &problems);
+
+  private:
+    void prepare();
+    void installCatalogue();
+    QStringList absentCatalogue() const;
+
+    SettingsStore &m_settings;
+    SharedState &m_shared;
+    MainWindowState &m_state;
+    PrinterSystem &m_printers;
+    JetFileReader &m_reader;
+    StartupPlaces m_places;
+    LocalCatalogue m_catalogue;
+    class QThread *m_worker = nullptr;
+};
