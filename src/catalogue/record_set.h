@@ -95,9 +95,7 @@ class RecordSet
 class DataSource
 {
   public:
-    QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &path) { m_databaseName = path; }
-    QString RecordSource() const { return m_recordSource; }
     void setRecordSource(const QString &source) { m_recordSource = source; }
 
     // A new record set over the rows, in their order, current row not yet positioned

@@ -67,23 +67,26 @@ void MiktarFrm::buildKeys()
         return [this, caption] { setEntry(KeypadEntry::pressDigit(m_entry->text(), caption)); };
     };
     for (int digit = 1; digit <= 9; ++digit)
-        addKey(QStringLiteral("cmd(%1)").arg(digit), QString::number(digit),
-               {kColumns[(digit - 1) % 3], kRows[(digit - 1) / 3]}, 36, Design::kLightCyan,
-               typeDigit(QString::number(digit)));
-    addKey(QStringLiteral("cmd(0)"), QStringLiteral("10"), {kColumns[0], kRows[3]}, 36,
-           Design::kLightCyan, typeDigit(QStringLiteral("10")));
-    addKey(QStringLiteral("cmd(10)"), QStringLiteral("<-"), {kColumns[1], kRows[3]}, 36,
-           Design::kLightCyan, [this] { setEntry(KeypadEntry::pressBackspace(m_entry->text())); });
-    addKey(QStringLiteral("cmdpoint"), QStringLiteral("."), {kColumns[2], kRows[3]}, 36,
-           Design::kLightCyan, [this] { setEntry(KeypadEntry::pressComma(m_entry->text())); });
+        m_numberKeys << addKey(QStringLiteral("cmd(%1)").arg(digit), QString::number(digit),
+                               {kColumns[(digit - 1) % 3], kRows[(digit - 1) / 3]}, 36,
+                               Design::kLightCyan, typeDigit(QString::number(digit)));
+    m_numberKeys << addKey(QStringLiteral("cmd(0)"), QStringLiteral("10"), {kColumns[0], kRows[3]},
+                           36, Design::kLightCyan, typeDigit(QStringLiteral("10")));
+    m_numberKeys << addKey(QStringLiteral("cmd(10)"), QStringLiteral("<-"), {kColumns[1], kRows[3]},
+                           36, Design::kLightCyan,
+                           [this] { setEntry(KeypadEntry::pressBackspace(m_entry->text())); });
+    m_numberKeys << addKey(QStringLiteral("cmdpoint"), QStringLiteral("."), {kColumns[2], kRows[3]},
+                           36, Design::kLightCyan,
+                           [this] { setEntry(KeypadEntry::pressComma(m_entry->text())); });
     addKey(QStringLiteral("Cmdc"), QStringLiteral("C"), {kColumns[3], kRows[3]}, 36, Design::kRed,
            [this] { clear(); });
     const char *zeros[3] = {"0", "00", "000"};
     for (int i = 0; i < 3; ++i) {
         const QString caption = QString::fromLatin1(zeros[i]);
-        addKey(QStringLiteral("Comonlu(%1)").arg(i), caption, {kColumns[3], kRows[i]},
-               i == 0 ? 36 : 27.75, Design::kLightCyan,
-               [this, caption] { setEntry(KeypadEntry::pressZeros(m_entry->text(), caption)); });
+        m_numberKeys << addKey(
+            QStringLiteral("Comonlu(%1)").arg(i), caption, {kColumns[3], kRows[i]},
+            i == 0 ? 36 : 27.75, Design::kLightCyan,
+            [this, caption] { setEntry(KeypadEntry::pressZeros(m_entry->text(), caption)); });
     }
     QPushButton *kapat = addKey(QStringLiteral("Command1"), QStringLiteral("Kapat"),
                                 {kColumns[0], kRows[4]}, 24, Design::kGreen, [this] { close(); });
@@ -192,8 +195,7 @@ bool MiktarFrm::eventFilter(QObject *watched, QEvent *event)
         QMetaObject::invokeMethod(m_entry, &QLineEdit::selectAll, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        const QString name = watched->objectName();
-        if (name.startsWith(QLatin1String("cmd")) || name.startsWith(QLatin1String("Comonlu"))) {
+        if (m_numberKeys.contains(watched)) {
             m_popup->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             return true;
         }

@@ -3,6 +3,7 @@
 #include "widgets/floating_window.h"
 
 #include <QMap>
+#include <QSet>
 #include <functional>
 
 class KeypadHost;
@@ -44,6 +45,7 @@ class MiktarFrm : public FloatingWindow
     QLineEdit *m_entry = nullptr;
     QPushButton *m_tamam = nullptr;
     QMenu *m_popup = nullptr;
+    QSet<QObject *> m_numberKeys; // a right press on one of them opens the pop-up
     struct DesignPlace {
         QRectF twips;
         double points;
