@@ -59,6 +59,15 @@ QString buttonStyle()
                           "QPushButton:disabled { color: rgb(128,128,128); }");
 }
 
+// A focus the operator or the station gave a field (a touch, a key, the item selection),
+// not the one Qt hands back to the focused field when the window becomes active again
+// or a menu closes: only the former chooses the field the keypad writes.
+bool isGivenFocus(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
 bool isLeftRelease(QEvent *event)
 {
     return event->type() == QEvent::MouseButtonRelease &&
@@ -257,6 +266,9 @@ void Form1::loadStaff()
     }
     if (m_salespersonBox->count() == 0)
         m_salespersonBox->addItem(QStringLiteral("Eleman Yok"));
+    // Nobody is chosen until the first activation restores the stored choice; a stored
+    // choice that cannot be read leaves it so (the label then names no salesperson).
+    m_salespersonBox->setCurrentIndex(-1);
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -559,7 +571,7 @@ void Form1::searchItem()
 // on it opens the keypad.
 bool Form1::filterFieldEvent(int index, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && isGivenFocus(static_cast<QFocusEvent *>(event))) {
         m_ctx.shared.EditFieldIndex = index;
         QMetaObject::invokeMethod(m_fields[index], &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (isLeftRelease(event)) {
@@ -568,13 +580,28 @@ bool Form1::filterFieldEvent(int index, QEvent *event)
     return false;
 }
 
+// A tap on the search field opens the keyboard, or searches when it is open. A double
+// tap is one tap: the release that ends it does nothing.
+void Form1::filterSearchFieldEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        m_inDoubleTap = true;
+    } else if (isLeftRelease(event)) {
+        if (m_inDoubleTap)
+            m_inDoubleTap = false;
+        else
+            searchFieldTouched();
+    }
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     for (int i = 0; i < 2; ++i)
         if (watched == m_fields[i])
             filterFieldEvent(i, event);
-    if (watched == m_searchField && isLeftRelease(event))
-        searchFieldTouched();
+    if (watched == m_searchField)
+        filterSearchFieldEvent(event);
     if (watched == m_itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);
         setFieldBackground(SaleLine::Price, Qt::white);

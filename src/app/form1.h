@@ -113,6 +113,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void showKeyboard();
     void searchItem();
     bool filterFieldEvent(int index, QEvent *event);
+    void filterSearchFieldEvent(QEvent *event);
     int px(double twips) const;
 
     Form1Context m_ctx;
@@ -125,6 +126,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     bool m_pointerChanged = false;
     bool m_lockedAtStart = false;
     bool m_keyboardOpen = false;
+    bool m_inDoubleTap = false;
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
 

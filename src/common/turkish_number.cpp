@@ -192,8 +192,32 @@ std::optional<QString> six(const QString &fieldText)
 
 QString plain(double value)
 {
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits as "d.dddddddddddddde±x", then written out in full: the
+    // reader takes no exponents, so very small and very large values must not use one.
+    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.left(e);
+    digits.remove(QLatin1Char('.'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    const int wholeDigits = exponent + 1; // digits before the comma
+    QString whole, fraction;
+    if (wholeDigits <= 0) {
+        whole = QStringLiteral("0");
+        fraction = QString(-wholeDigits, QLatin1Char('0')) + digits;
+    } else if (wholeDigits >= digits.size()) {
+        whole = digits + QString(wholeDigits - digits.size(), QLatin1Char('0'));
+    } else {
+        whole = digits.left(wholeDigits);
+        fraction = digits.mid(wholeDigits);
+    }
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString text = value < 0 ? QStringLiteral("-") : QString();
+    text += whole;
+    if (!fraction.isEmpty())
+        text += QLatin1Char(',') + fraction;
     return text;
 }
 

@@ -44,7 +44,7 @@ QString formatTwoDigits(int value);
 std::optional<QString> six(const QString &fieldText);
 
 // The plain regional text of a real: up to 15 significant digits, comma as the
-// decimal separator, no grouping (12,5; 110; 0,1).
+// decimal separator, no grouping, never an exponent (12,5; 110; 0,1; 0,00001).
 QString plain(double value);
 
 } // namespace TurkishNumber

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "platform/printer_system.h"
 #include "platform/toggle_key.h"
+#include "printing/label.h"
 #include "settings/settings_store.h"
 #include "support/catalogue_fixture.h"
 #include "support/station_fixture.h"
@@ -186,6 +187,19 @@ class TstForm1 : public QObject
         QCOMPARE(s.shared.MinSalePercent, 7.5);
         QVERIFY(form.lockedAtStart()); // an unreadable Sabit keeps the window locked
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
+    }
+
+    // A stored salesperson that is not a number chooses nobody: the label names none.
+    void unreadableSalespersonChoosesNobody()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("abc"));
+        Form1 &form = s.startAndActivate();
+        QVERIFY(form.skippedActivationSteps().contains(QStringLiteral("Eleman")));
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), -1);
+        const Label::Inputs in = form.saleLine().labelInputs();
+        QCOMPARE(in.salesperson, QString());
+        QCOMPARE(in.salespersonIndex, -1);
     }
 
     void windowLockedUnlessUnlocked()

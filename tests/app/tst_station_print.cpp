@@ -1,4 +1,4 @@
-// One sale from the touch to a label that scans, through the real widgets and the CUPS
+// Sales from the touch to a label that scans, through the real widgets and the CUPS
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
 #include "keypad/miktar_frm.h"
 #include "platform/cups_printers.h"
@@ -11,52 +11,111 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+namespace
+{
+
+QString rawDir()
+{
+    return qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+}
+
+// The station on the raw queue (slot 1), the fourth salesperson chosen, `item` touched
+// and the keypad opened on the quantity by a touch.
+MiktarFrm *startSale(Station &s, CupsPrinters &cups, const QString &item)
+{
+    s.printerSystem = &cups;
+    s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn1"),
+                            QStringLiteral("VelmoraRaw"));
+    s.startAndActivate();
+    QTest::mouseClick(s.child<QPushButton>("Option1(1)"), Qt::LeftButton);
+    auto *combo = s.child<QComboBox>("Combo1");
+    combo->setCurrentIndex(3);
+    emit combo->activated(3);
+
+    auto *list = s.child<QListView>("List1");
+    QModelIndex entry;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        if (list->model()->index(i, 0).data().toString() == item)
+            entry = list->model()->index(i, 0);
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
+    return s.form->keypad();
+}
+
+void press(MiktarFrm *keypad, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        QTest::mouseClick(keypad->findChild<QPushButton *>(key), Qt::LeftButton);
+}
+
+// "Yazdır", and what the label's barcode says.
+QStringList printAndScan(Station &s)
+{
+    const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+    QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+    const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
+    if (jobs.size() != 1)
+        return {QStringLiteral("%1 jobs").arg(jobs.size())};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+    QFile::copy(jobs[0], pdf);
+    return PrintCheck::decode(
+        PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label"))));
+}
+
+} // namespace
+
 class TstStationPrint : public QObject
 {
     Q_OBJECT
   private slots:
-    void saleToScannedLabel()
+    void init()
     {
         if (QPrinterInfo::printerInfo(QStringLiteral("VelmoraRaw")).isNull())
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
-        const QString rawDir =
-            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+    }
+
+    void saleToScannedLabel()
+    {
         Station s;
         CupsPrinters cups;
-        s.printerSystem = &cups;
-        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn1"),
-                                QStringLiteral("VelmoraRaw"));
-        s.startAndActivate();
-        QTest::mouseClick(s.child<QPushButton>("Option1(1)"), Qt::LeftButton); // slot 1
-        auto *combo = s.child<QComboBox>("Combo1");
-        combo->setCurrentIndex(3);
-        emit combo->activated(3);
-
-        auto *list = s.child<QListView>("List1");
-        QModelIndex item;
-        for (int i = 0; i < list->model()->rowCount(); ++i)
-            if (list->model()->index(i, 0).data().toString() == QStringLiteral("KRAVAT İPEK"))
-                item = list->model()->index(i, 0);
-        list->scrollTo(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-        QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
-        MiktarFrm *keypad = s.form->keypad();
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
-        for (const char *key : {"cmd(3)", "Tamam", "Tamam"}) // quantity 3, price as it is
-            QTest::mouseClick(keypad->findChild<QPushButton *>(QString::fromUtf8(key)),
-                              Qt::LeftButton);
+        press(keypad, {"cmd(3)", "Tamam", "Tamam"}); // quantity 3, price as it is
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189"));
-
-        const QStringList before = QDir(rawDir).entryList({QStringLiteral("*.bin")}, QDir::Files);
-        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
-        const QStringList jobs = PrintCheck::newFiles(rawDir, QStringLiteral("*.bin"), before);
-        QCOMPARE(jobs.size(), 1);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
-        QVERIFY(QFile::copy(jobs[0], pdf));
-        const QString png = PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label")));
         // KRAVAT İPEK's Barkod, 3 of it at 189, by the fourth salesperson.
-        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("8690002700030001890003")});
+        QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700030001890003")});
+    }
+
+    // The main window becoming active again between the quantity and the price (a touch
+    // on its background) leaves the keypad on the price.
+    void touchOnTheWindowKeepsTheFieldBeingKeyed()
+    {
+        Station s;
+        CupsPrinters cups;
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("ŞİFON EŞARP"));
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible());
+        press(keypad, {"cmd(3)", "Tamam"});
+        QCOMPARE(s.shared.EditFieldIndex, 1);
+
+        QApplication::setActiveWindow(keypad);
+        const QPoint background(s.child<QListView>("List1")->geometry().right() + 10,
+                                s.form->height() / 2);
+        QTest::mouseClick(s.form.get(), Qt::LeftButton, {}, background);
+        QApplication::setActiveWindow(s.form.get()); // as the window manager does on a touch
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QCOMPARE(s.shared.EditFieldIndex, 1);
+
+        // The entry holds the item's price; take it back and key 12,5.
+        press(keypad, {"cmd(10)", "cmd(10)", "cmd(10)", "cmd(10)"});
+        QCOMPARE(keypad->entryText(), QString());
+        press(keypad, {"cmd(1)", "cmd(2)", "cmdpoint", "cmd(5)", "Tamam"});
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("3"));
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("12,5"));
+        // ŞİFON EŞARP, 3 at 12,5, by the fourth salesperson.
+        QCOMPARE(printAndScan(s), QStringList{QStringLiteral("869000100016500030000125003")});
     }
 };
 

@@ -168,6 +168,32 @@ class TstTurkishNumber : public QObject
         QCOMPARE(*read(plain(12.5)), 12.5);
     }
 
+    // Written out in full at any size, so the reader takes back what was written.
+    // clang-format off
+    void plainNeverUsesExponents_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tiny") << 0.00001 << "0,00001";
+        QTest::newRow("tiny, 15 digits") << 1.23456789012345678e-10 << "0,000000000123456789012346";
+        QTest::newRow("huge") << 1e20 << "100000000000000000000";
+        QTest::newRow("huge, rounded to 15") << 123456789012345678.0 << "123456789012346000";
+        QTest::newRow("negative tiny") << -0.0000025 << "-0,0000025";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole") << 1000000.0 << "1000000";
+        QTest::newRow("fraction") << 19.995 << "19,995";
+    }
+    // clang-format on
+    void plainNeverUsesExponents()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(plain(value), text);
+        const std::optional<double> back = read(text);
+        QVERIFY(back);
+        QVERIFY(qFuzzyCompare(1 + *back, 1 + value) || qFuzzyCompare(*back, value));
+    }
+
     void rounding()
     {
         QCOMPARE(roundHalfEven(30000.5), 30000.0);

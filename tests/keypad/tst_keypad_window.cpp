@@ -2,6 +2,7 @@
 #include "keypad/miktar_frm.h"
 #include "support/station_fixture.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -180,10 +181,18 @@ class TstKeypadWindow : public QObject
         QCOMPARE(keypad->pos(), QPoint(100 + keypad->px(30), 100));
         QTest::keyClick(entry, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(keypad->size(), QSize(size.width(), size.height() + keypad->px(30)));
-        // The keys grow with the window.
+        // The keys and the entry field grow with the window; the field keeps the design's
+        // bold Agency FB.
+        QCOMPARE(entry->font().family(), QStringLiteral("Agency FB"));
+        QVERIFY(entry->font().bold());
+        const double entryPoints = entry->font().pointSizeF();
+        QCOMPARE(entryPoints, 27.75);
         keypad->resize(size * 1.5);
         QVERIFY(keypad->findChild<QPushButton *>(QStringLiteral("cmd(1)"))->width() >
                 keypad->px(885) * 1.4);
+        QVERIFY(entry->font().pointSizeF() > entryPoints * 1.4);
+        QCOMPARE(entry->font().family(), QStringLiteral("Agency FB"));
+        QCOMPARE(QFontInfo(entry->font()).family(), QStringLiteral("Liberation Sans Narrow"));
     }
 
     void closingTheMainWindowClosesBoth()

@@ -153,6 +153,33 @@ class TstSaleEntry : public QObject
         QTRY_VERIFY(s.form->keyboard() && s.form->keyboard()->isVisible());
     }
 
+    // A double tap is one tap: from idle it opens the keyboard and changes nothing else;
+    // the search runs on the next tap.
+    void doubleTapOnSearchIsOneTap()
+    {
+        Station s;
+        s.startAndActivate();
+        touchItem(s, QStringLiteral("ŞİFON EŞARP"));
+        s.child<QLineEdit>("Text1(0)")->setText(QStringLiteral("3"));
+        const int row = list(s)->currentIndex().row();
+        auto *text2 = s.child<QLineEdit>("Text2");
+        // A double tap as Qt delivers one: press, release, press, double click, release.
+        QTest::mouseClick(text2, Qt::LeftButton);
+        QTest::mousePress(text2, Qt::LeftButton);
+        QTest::mouseDClick(text2, Qt::LeftButton);
+        QTest::mouseRelease(text2, Qt::LeftButton);
+        QVERIFY(s.form->KeyboardOpen());
+        QTRY_VERIFY(s.form->keyboard() && s.form->keyboard()->isVisible());
+        QCOMPARE(list(s)->currentIndex().row(), row);
+        QCOMPARE(field(s, "Text1(0)"), QStringLiteral("3"));
+        QCOMPARE(field(s, "Text1(1)"), QStringLiteral("12,5"));
+
+        text2->setText(QStringLiteral("KRAVAT"));
+        QTest::mouseClick(text2, Qt::LeftButton);
+        QVERIFY(!s.form->KeyboardOpen());
+        QCOMPARE(field(s, "Text2"), QStringLiteral("KRAVAT İPEK"));
+    }
+
     void fieldFormatsAndPrintButton()
     {
         Station s;
