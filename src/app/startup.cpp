@@ -54,8 +54,8 @@ void Startup::installCatalogue()
         return;
     }
     auto problems = std::make_shared<QStringList>();
-    m_worker =
-        QThread::create([this, problems] { *problems = m_catalogue.installMissing(m_reader); });
+    m_worker = QThread::create(
+        [this, problems] { *problems = m_catalogue.installFromJetFiles(m_reader); });
     connect(m_worker, &QThread::finished, this, [this, problems] {
         m_worker->deleteLater();
         m_worker = nullptr;

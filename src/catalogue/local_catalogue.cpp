@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +99,60 @@ QString damagedMessage(const QString &file, const QString &detail)
     return QStringLiteral("%1 bozuk, okunamadı.").arg(file);
 }
 
+// What a catalogue file remembers of the Jet file it was made from, so that a newer Jet
+// file put in its place is noticed. Kept in the catalogue file itself: it is renewed
+// together with the tables, and an update that renews the tables leaves it alone.
+const QString kSourceTable = QStringLiteral("CatalogueSource");
+
+struct SourceMark {
+    qint64 size = -1;
+    qint64 modified = -1; // ms since the epoch
+    QByteArray digest;    // SHA-256 of the content, hex
+};
+
+QByteArray digestOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result().toHex();
+}
+
+SourceMark statOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
+}
+
+bool writeSourceMark(Database &db, const QString &jetPath, QString *error)
+{
+    SourceMark mark = statOf(jetPath);
+    mark.digest = digestOf(jetPath);
+    return db.exec(QStringLiteral("CREATE TABLE \"%1\" (Size INTEGER, Modified INTEGER, "
+                                  "Sha256 TEXT)")
+                       .arg(kSourceTable),
+                   {}, error) &&
+           db.exec(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?)").arg(kSourceTable),
+                   {mark.size, mark.modified, QString::fromLatin1(mark.digest)}, error);
+}
+
+std::optional<SourceMark> readSourceMark(const QString &catalogueFile)
+{
+    QString error;
+    std::unique_ptr<Database> db = Database::open(catalogueFile, &error);
+    if (!db || db->tableName(kSourceTable).isEmpty())
+        return std::nullopt;
+    Statement st(*db,
+                 QStringLiteral("SELECT Size, Modified, Sha256 FROM \"%1\"").arg(kSourceTable));
+    if (!st.isValid() || !st.step())
+        return std::nullopt;
+    return SourceMark{st.int64(0), st.int64(1),
+                      st.value(2, QStringLiteral("TEXT")).toString().toLatin1()};
+}
+
 } // namespace
 
 LocalCatalogue::LocalCatalogue(QString programFolder) : m_folder(std::move(programFolder)) {}
@@ -171,6 +227,9 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             problem = QStringLiteral("%1 okundu ama sonucu açılamadı (%2).").arg(jetPath, error);
         } else {
             problem = checkStaging(file, jetPath, *db);
+            if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
+                problem = QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
+                              .arg(jetPath, error);
             for (const QString &sql : indexStatements(file))
                 if (problem.isEmpty() && !db->exec(sql, {}, &error))
                     problem =
@@ -190,25 +249,39 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
     return true;
 }
 
-bool LocalCatalogue::needsInstall() const
+bool LocalCatalogue::isStale(File file) const
 {
-    for (File file : {File::Stock, File::Accounts})
-        if (!hasLocal(file) && !findJetFile(m_folder, file).isEmpty())
-            return true;
-    return false;
+    const QString jet = findJetFile(m_folder, file);
+    if (jet.isEmpty() || !hasLocal(file))
+        return false;
+    const std::optional<SourceMark> made = readSourceMark(localPath(file));
+    if (!made)
+        return true; // made before its source was remembered: make it once more
+    const SourceMark now = statOf(jet);
+    if (now.size == made->size && now.modified == made->modified)
+        return false;
+    // Touched or copied again: only a different content counts.
+    return digestOf(jet) != made->digest;
 }
 
-QStringList LocalCatalogue::installMissing(JetFileReader &reader) const
+bool LocalCatalogue::needsImport(File file) const
+{
+    return hasLocal(file) ? isStale(file) : !findJetFile(m_folder, file).isEmpty();
+}
+
+bool LocalCatalogue::needsInstall() const
+{
+    return needsImport(File::Stock) || needsImport(File::Accounts);
+}
+
+QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader) const
 {
     QStringList messages;
     for (File file : {File::Stock, File::Accounts}) {
-        if (hasLocal(file))
-            continue;
-        const QString jet = findJetFile(m_folder, file);
-        if (jet.isEmpty())
+        if (!needsImport(file))
             continue;
         QString message;
-        if (!importJet(file, jet, localPath(file), reader, &message))
+        if (!importJet(file, findJetFile(m_folder, file), localPath(file), reader, &message))
             messages << message;
     }
     return messages;

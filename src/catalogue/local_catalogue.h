@@ -26,18 +26,24 @@ class LocalCatalogue
     static QString findJetFile(const QString &folder, File file);
 
     // Converts a Jet file into `targetPath` all or nothing: read by the reader into a
-    // staging file, checked (expected tables and fields), indexed, then moved into place.
+    // staging file, checked (expected tables and fields), marked with the Jet file's
+    // size, time and content digest, indexed, then moved into place.
     // On failure `targetPath` is untouched and `message` says in Turkish what is wrong
     // with which file.
     static bool importJet(File file, const QString &jetPath, const QString &targetPath,
                           JetFileReader &reader, QString *message);
 
-    // First install: each local file that is missing is built once from the Jet file of
-    // the same name in the program's folder. Returns the operator's messages of the
-    // files that failed (empty when all went well or there was nothing to do).
-    QStringList installMissing(JetFileReader &reader) const;
-    // True when installMissing has something to convert.
+    // Each local file that is missing, or older than the Jet file of the same name in the
+    // catalogue folder (another size or time and another content), is built from that
+    // Jet file, all or nothing. Returns the operator's messages of the files that failed
+    // (empty when all went well or there was nothing to do); a failed file keeps its old
+    // local catalogue.
+    QStringList installFromJetFiles(JetFileReader &reader) const;
+    // True when installFromJetFiles has something to convert.
     bool needsInstall() const;
+    bool needsImport(File file) const;
+    // The local file was made from another content than the Jet file now beside it.
+    bool isStale(File file) const;
 
     // The Turkish message for a failed read of `jetPath`.
     static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);

@@ -125,6 +125,28 @@ class TstForm1 : public QObject
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
     }
 
+    // A newer Jet file put beside the station is read at the next start.
+    void newerJetFileReadAtStart()
+    {
+        Station s;
+        s.start();
+        auto names = [&s] {
+            QStringList all;
+            QAbstractItemModel *m = s.child<QListView>("List1")->model();
+            for (int i = 0; i < m->rowCount(); ++i)
+                all << m->index(i, 0).data().toString();
+            return all;
+        };
+        QVERIFY(!names().contains(QStringLiteral("MONT ŞİŞME SİYAH")));
+        s.form.reset();
+        const QString jet = s.folder.filePath(QStringLiteral("Stok.Mdb"));
+        QVERIFY(QFile::remove(jet));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
+        Form1 &form = s.start();
+        QCOMPARE(form.startupProblems(), QStringList());
+        QVERIFY(names().contains(QStringLiteral("MONT ŞİŞME SİYAH")));
+    }
+
     void firstActivationRestoresChoices()
     {
         Station s;

@@ -311,17 +311,46 @@ class TstJetImport : public QObject
         LocalCatalogue catalogue(dir.path());
         HelperProcessJetReader reader = Fixture::reader();
         QVERIFY(catalogue.needsInstall());
-        QCOMPARE(catalogue.installMissing(reader), QStringList());
+        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
         QVERIFY(!catalogue.needsInstall());
         QVERIFY(catalogue.hasLocal(File::Stock));
         QVERIFY(catalogue.hasLocal(File::Accounts));
 
-        // Done once: an existing local catalogue is never rebuilt from the Jet files.
+        // The same content again (copied anew, another time): nothing is rebuilt.
         const QByteArray before = readFile(catalogue.localPath(File::Stock));
-        QFile::remove(dir.filePath(QStringLiteral("STOK.MDB")));
-        writeFile(dir.filePath(QStringLiteral("Stok.Mdb")), "not a database");
-        QCOMPARE(catalogue.installMissing(reader), QStringList());
+        const QString jet = dir.filePath(QStringLiteral("STOK.MDB"));
+        QFile::remove(jet);
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("small/Stok.Mdb")), jet));
+        QFile touched(jet);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(1),
+                                    QFileDevice::FileModificationTime));
+        touched.close();
+        QVERIFY(!catalogue.needsInstall());
+        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
         QCOMPARE(readFile(catalogue.localPath(File::Stock)), before);
+
+        // A damaged newer file: tried, named in the message, the old catalogue kept.
+        QFile::remove(jet);
+        writeFile(dir.filePath(QStringLiteral("Stok.Mdb")), "not a database");
+        QVERIFY(catalogue.needsInstall());
+        const QStringList messages = catalogue.installFromJetFiles(reader);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("Stok.Mdb")), qPrintable(messages[0]));
+        QCOMPARE(readFile(catalogue.localPath(File::Stock)), before);
+
+        // A newer good file replaces the stock catalogue; the accounts stay as they were.
+        const QByteArray accounts = readFile(catalogue.localPath(File::Accounts));
+        QFile::remove(dir.filePath(QStringLiteral("Stok.Mdb")));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
+        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
+        DataSource items;
+        QVERIFY(Fixture::open(items, catalogue.localPath(File::Stock),
+                              QStringLiteral("Select * From StokKartlar Where StokAdi='MONT "
+                                             "ŞİŞME SİYAH'")));
+        QCOMPARE(items.Recordset()->RecordCount(), 1);
+        QCOMPARE(readFile(catalogue.localPath(File::Accounts)), accounts);
+        QVERIFY(!catalogue.needsInstall());
     }
 
     void bigCatalogue()
