@@ -93,7 +93,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
     connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);
     if (!m_ctx.shared.LayoutUnlocked) {
         m_lockedAtStart = true;
-        lockWindowFrame(this);
+        lockWindowFrame(this, [this] { return !m_ctx.shared.LayoutUnlocked; });
     }
     loadItems();
     loadStaff();

@@ -80,7 +80,7 @@ void FloatingWindow::pullFullyOnScreen()
 void FloatingWindow::lockUnlessUnlocked()
 {
     if (!m_shared.LayoutUnlocked)
-        lockWindowFrame(this);
+        lockWindowFrame(this, [this] { return !m_shared.LayoutUnlocked; });
 }
 
 void FloatingWindow::showEvent(QShowEvent *event)

@@ -1,0 +1,132 @@
+// Locked windows under a real window manager (openbox on a virtual screen): a move or
+// resize asked for from outside the station does not hold; the station's own moves do.
+#include "keypad/miktar_frm.h"
+#include "support/station_fixture.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace
+{
+
+// What another program asks of the window manager: move the window there.
+void moveFromOutside(QWidget *window, const QPoint &to)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowmove"), QString::number(window->winId()),
+                       QString::number(to.x()), QString::number(to.y())});
+}
+
+void resizeFromOutside(QWidget *window, const QSize &to)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), QString::number(window->winId()),
+                       QString::number(to.width()), QString::number(to.height())});
+}
+
+// The Motif function bits the window offers the window manager; -1 when none are set.
+long motifFunctions(QWidget *window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    long functions = -1;
+    if (XGetWindowProperty(display, window->winId(), motif, 0, 5, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && count >= 2) {
+        const long *hints = reinterpret_cast<const long *>(data);
+        if (hints[0] & 1)
+            functions = hints[1];
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return functions;
+}
+
+bool managed(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
+                           3000);
+}
+
+} // namespace
+
+class TstWindowLock : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager (tests/scripts/with-window-manager)");
+    }
+
+    void lockedMainWindowStaysPut()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        QVERIFY(managed(&form));
+        QTRY_COMPARE(motifFunctions(&form), 32L); // close only
+        const QRect kept = form.geometry();
+
+        moveFromOutside(&form, kept.topLeft() + QPoint(200, 150));
+        QTest::qWait(500);
+        QTRY_COMPARE(form.geometry(), kept);
+        resizeFromOutside(&form, kept.size() / 2);
+        QTest::qWait(500);
+        QTRY_COMPARE(form.geometry(), kept);
+
+        // The station's own move holds.
+        form.move(kept.topLeft() + QPoint(40, 30));
+        QTest::qWait(500);
+        QTRY_COMPARE(form.pos(), kept.topLeft() + QPoint(40, 30));
+    }
+
+    void lockedKeypadStaysPutButSnaps()
+    {
+        Station s;
+        s.startAndActivate();
+        QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
+        MiktarFrm *keypad = s.form->keypad();
+        QVERIFY(keypad);
+        QTRY_VERIFY(keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible());
+        QVERIFY(managed(keypad));
+        QTRY_COMPARE(motifFunctions(keypad), 32L);
+        const QRect kept = keypad->geometry();
+        moveFromOutside(keypad, kept.topLeft() + QPoint(120, 80));
+        QTest::qWait(500);
+        QTRY_COMPARE(keypad->geometry(), kept);
+
+        // A double click on its background puts it beside the main window.
+        QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::qWait(500);
+        QTRY_VERIFY(keypad->x() != kept.x() || keypad->y() != kept.y());
+        const QPoint snapped = keypad->pos();
+        QTest::qWait(300);
+        QCOMPARE(keypad->pos(), snapped);
+    }
+
+    void unlockedWindowMoves()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
+        Form1 &form = s.startAndActivate();
+        QVERIFY(managed(&form));
+        const QPoint target = form.pos() + QPoint(100, 60);
+        moveFromOutside(&form, target);
+        QTRY_VERIFY(form.pos() != QPoint(0, 0));
+        QTest::qWait(300);
+        QVERIFY(form.pos() != QPoint(0, 0));
+    }
+};
+
+QTEST_MAIN(TstWindowLock)
+#include "tst_window_lock.moc"
