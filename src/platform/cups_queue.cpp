@@ -1,5 +1,7 @@
 #include "cups_queue.h"
 
+#include <QFile>
+
 #include <cups/cups.h>
 
 namespace CupsQueue
@@ -38,6 +40,24 @@ int resolution(const QString &deviceName)
     }
     cupsFreeDests(1, dest);
     return dpi;
+}
+
+bool printFile(const QString &deviceName, const QString &path, const QString &title, QString *error)
+{
+    const QByteArray name = deviceName.toUtf8();
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    if (!dest) {
+        if (error)
+            *error = QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    const int job =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(path).constData(),
+                       title.toUtf8().constData(), dest->num_options, dest->options);
+    cupsFreeDests(1, dest);
+    if (job == 0 && error)
+        *error = QString::fromUtf8(cupsLastErrorString());
+    return job != 0;
 }
 
 } // namespace CupsQueue

@@ -15,4 +15,10 @@ void PurgePrintQueue(const QString &deviceName);
 // or 0 when it declares none (a raw queue).
 int resolution(const QString &deviceName);
 
+// Hands a finished document to the printer's queue with the destination's own options
+// (the user's defaults over the queue's), as the print command does. False with `error`
+// when the scheduler did not take it.
+bool printFile(const QString &deviceName, const QString &path, const QString &title,
+               QString *error);
+
 } // namespace CupsQueue

@@ -4,6 +4,7 @@
 #include "common/twips.h"
 #include "label_painter.h"
 #include "platform/code128.h"
+#include "platform/cups_paper.h"
 #include "platform/cups_queue.h"
 #include "platform/printer_system.h"
 #include "settings/settings_store.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -27,6 +29,23 @@ template <typename... Args> LabelJob::Outcome discard(const char *why, const Arg
     qCWarning(lcPrinting, "Label discarded: %s", qPrintable(text));
     return LabelJob::Outcome::Discarded;
 }
+// The job sets no paper of its own: the label comes out on the paper and orientation the
+// destination has (the user's default over the queue's). Qt would start it on A4.
+void useDestinationPaper(QPrinter &printer, const QString &device)
+{
+    const std::optional<CupsPaper::Paper> paper = CupsPaper::defaultPaper(device);
+    if (!paper) {
+        qCInfo(lcPrinting, "The queue %s names no paper; Qt's default is used", qPrintable(device));
+    } else {
+        printer.setPageSize(
+            QPageSize(paper->millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.setPageOrientation(paper->landscape ? QPageLayout::Landscape
+                                                    : QPageLayout::Portrait);
+    }
+    // A label is printable to its edges, as the station's own named sizes are.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
 } // namespace
 
 LabelJob::LabelJob(SettingsStore &settings, PrinterSystem &printers)
@@ -83,28 +102,33 @@ LabelJob::Outcome LabelJob::compose(const QString &device, const Label::Inputs &
         return discard("Code 128 cannot hold %1", *data);
     page.symbol = *symbol;
 
-    // Qt would quietly print to a PDF file for a queue CUPS does not know (or when CUPS
-    // is down): make sure the queue is there.
+    // Nothing is composed for a queue the scheduler does not know (or when it is down).
     if (QPrinterInfo::printerInfo(device).isNull())
         return discard("the print system does not know the queue %1", device);
+    // The page is made as a PDF document and handed to the scheduler with the
+    // destination's own options, as the print command would: Qt's own submission sends
+    // any size that is not the queue's named one as a bare "Custom", which the queue
+    // turns into A4.
+    QTemporaryDir spool;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(device);
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return discard("the queue %1 does not take native output", device);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(spool.filePath(QStringLiteral("etiket.pdf")));
     const int dpi = CupsQueue::resolution(device);
     printer.setResolution(dpi > 0 ? dpi : kLabelPrinterDpi);
+    useDestinationPaper(printer, device);
     printer.setDocName(QStringLiteral("Etiket"));
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!spool.isValid() || !painter.begin(&printer))
         return discard("the page for %1 could not be started", device);
     const double twipsPerDot = Twips::kPerInch / printer.resolution();
     const QRectF paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRectF fullRect = printer.pageLayout().fullRectPixels(printer.resolution());
     drawLabel(painter, page, paintRect.width() * twipsPerDot, fullRect.width() * twipsPerDot);
-    if (!painter.end()) {
-        printer.abort();
+    if (!painter.end())
         return discard("the page for %1 could not be finished", device);
-    }
+    QString error;
+    if (!CupsQueue::printFile(device, printer.outputFileName(), printer.docName(), &error))
+        return discard("the queue %1 did not take the label: %2", device, error);
     return Outcome::Printed;
 }

@@ -54,11 +54,7 @@ class DeviceMeasure : public Label::TextMeasure
 
 QSizeF logoTwips(const QImage &logo)
 {
-    const double dpiX =
-        logo.dotsPerMeterX() > 0 ? logo.dotsPerMeterX() * Twips::kMillimetresPerInch / 1000 : 96.0;
-    const double dpiY =
-        logo.dotsPerMeterY() > 0 ? logo.dotsPerMeterY() * Twips::kMillimetresPerInch / 1000 : 96.0;
-    return {logo.width() * Twips::kPerInch / dpiX, logo.height() * Twips::kPerInch / dpiY};
+    return QSizeF(logo.width(), logo.height()) * kTwipsPerScreenPixel;
 }
 
 void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth)

@@ -22,5 +22,7 @@ struct LabelPage {
 // are the page's, in twips.
 void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth);
 
-// The logo's size in twips, from the picture's own resolution (96 dpi when it has none).
+// The logo has the size the main window's picture box gives it: its pixels at the
+// screen's 15 twips per pixel, whatever resolution the picture file states.
+inline constexpr double kTwipsPerScreenPixel = 15;
 QSizeF logoTwips(const QImage &logo);

@@ -41,6 +41,19 @@ class TstLabel : public QObject
         QVERIFY(!Label::data(in));
     }
 
+    // A logo prints at its pixels' size on the screen, whatever resolution its file states:
+    // the same pixels saved at 300 and at 96 dpi give the same label.
+    void logoSizeIgnoresTheFilesResolution()
+    {
+        QImage at96(120, 40, QImage::Format_RGB32), at300(120, 40, QImage::Format_RGB32);
+        at96.setDotsPerMeterX(qRound(96 / 0.0254));
+        at96.setDotsPerMeterY(qRound(96 / 0.0254));
+        at300.setDotsPerMeterX(qRound(300 / 0.0254));
+        at300.setDotsPerMeterY(qRound(300 / 0.0254));
+        QCOMPARE(logoTwips(at300), logoTwips(at96));
+        QCOMPARE(logoTwips(at96), QSizeF(1800, 600));
+    }
+
     void sizesAndFont()
     {
         QCOMPARE(Label::barcodeSize(0)->value, 0.4);

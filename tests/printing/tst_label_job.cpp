@@ -1,5 +1,6 @@
 // The label job against a real CUPS scheduler (started by scripts/services/cups): a
 // cups-pdf queue whose PDFs are read back, and a raw queue on a socket listener.
+#include "platform/cups_paper.h"
 #include "platform/cups_printers.h"
 #include "platform/cups_queue.h"
 #include "printing/label_job.h"
@@ -62,6 +63,66 @@ struct Job {
             settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
     }
 };
+
+// The options file the user's CUPS defaults go to (root's too, with this CUPS), put back
+// as it was when the test ends.
+class LpoptionsRestorer
+{
+  public:
+    LpoptionsRestorer() : m_path(QDir::homePath() + QStringLiteral("/.cups/lpoptions"))
+    {
+        QFile f(m_path);
+        m_existed = f.open(QIODevice::ReadOnly);
+        if (m_existed)
+            m_content = f.readAll();
+    }
+    ~LpoptionsRestorer()
+    {
+        if (!m_existed) {
+            QFile::remove(m_path);
+            return;
+        }
+        QFile f(m_path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(m_content);
+    }
+
+  private:
+    QString m_path;
+    bool m_existed = false;
+    QByteArray m_content;
+};
+
+// The box of the text line that begins with `start` on a PDF page (pdftotext
+// -bbox-layout), in points; null when there is none.
+QRectF lineBox(const QString &pdf, const QString &start)
+{
+    const QString html = PrintCheck::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    const QStringList lines = html.split(QStringLiteral("<line "));
+    for (const QString &line : lines) {
+        if (!line.section(QStringLiteral("</word>"), 0, 0).contains(QStringLiteral(">") + start))
+            continue;
+        auto attr = [&line](const char *name) {
+            return line.section(QStringLiteral("%1=\"").arg(QString::fromLatin1(name)), 1)
+                .section(QLatin1Char('"'), 0, 0)
+                .toDouble();
+        };
+        return QRectF(QPointF(attr("xMin"), attr("yMin")), QPointF(attr("xMax"), attr("yMax")));
+    }
+    return {};
+}
+
+QSizeF pageSizePoints(const QString &pdf)
+{
+    const QString info = PrintCheck::run(QStringLiteral("pdfinfo"), {pdf});
+    const QString line =
+        info.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0);
+    const QStringList parts = line.simplified().split(QLatin1Char(' '));
+    return parts.size() >= 3 ? QSizeF(parts[0].toDouble(), parts[2].toDouble()) : QSizeF();
+}
+
+constexpr double kPointsPerMm = 72 / 25.4;
 
 } // namespace
 
@@ -175,38 +236,105 @@ class TstLabelJob : public QObject
         if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
             QSKIP("runs with the scheduler");
         QTemporaryDir dir;
-        auto firstTextTop = [&](const QString &logoPath) -> double {
+        auto firstTextTop = [&](const QString &logoPath) -> std::optional<double> {
             Job j;
             j.settings.WriteSetting(SettingKeys::Logo, logoPath);
             const QStringList before =
                 QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
             if (j.job.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
-                return -1;
+                return std::nullopt;
             const QStringList pdfs =
                 PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before);
             if (pdfs.isEmpty())
-                return -1;
+                return std::nullopt;
             const QString bbox =
                 PrintCheck::run(QStringLiteral("pdftotext"),
                                 {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")});
             const qsizetype at = bbox.indexOf(QStringLiteral("yMin=\""));
-            return at < 0 ? -1 : bbox.mid(at + 6).section(QLatin1Char('"'), 0, 0).toDouble();
+            if (at < 0)
+                return std::nullopt;
+            return bbox.mid(at + 6).section(QLatin1Char('"'), 0, 0).toDouble();
         };
-        const double withoutLogo = firstTextTop(dir.filePath(QStringLiteral("yok.png")));
-        QVERIFY(withoutLogo >= 0);
+        const std::optional<double> withoutLogo =
+            firstTextTop(dir.filePath(QStringLiteral("yok.png")));
+        QVERIFY(withoutLogo);
         QImage picture(192, 96, QImage::Format_RGB32); // 2 x 1 inch at 96 dpi
         picture.fill(Qt::black);
         picture.setDotsPerMeterX(qRound(96 / 0.0254));
         picture.setDotsPerMeterY(qRound(96 / 0.0254));
         const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
         QVERIFY(picture.save(logoPath));
-        const double withLogo = firstTextTop(logoPath);
-        QVERIFY(withLogo >= 0);
-        QVERIFY2(qAbs(withLogo - withoutLogo - 72) < 3,
-                 qPrintable(QStringLiteral("%1 %2").arg(withoutLogo).arg(withLogo)));
+        const std::optional<double> withLogo = firstTextTop(logoPath);
+        QVERIFY(withLogo);
+        QVERIFY2(qAbs(*withLogo - *withoutLogo - 72) < 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(*withoutLogo).arg(*withLogo)));
     }
 
     // Jobs waiting in a disabled printer's queue are gone after the next press.
+    // The label comes out on the paper the destination has, not on Qt's A4: the page is
+    // that paper, the lines are centred on it, and the barcode scans.
+    // clang-format off
+    void labelOnTheDestinationsPaper_data()
+    {
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<QSizeF>("millimetres");
+        QTest::newRow("80 x 40") << "Custom.80x40mm" << QSizeF(80, 40);
+        QTest::newRow("100 x 50") << "Custom.100x50mm" << QSizeF(100, 50);
+    }
+    // clang-format on
+    void labelOnTheDestinationsPaper()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        QFETCH(QString, media);
+        QFETCH(QSizeF, millimetres);
+        LpoptionsRestorer restore;
+        QString error;
+        for (const QString &queue : {kRawQueue, kPdfQueue})
+            QVERIFY2(CupsPaper::setDefaultPaper(queue, media, false, &error), qPrintable(error));
+        QCOMPARE(CupsPaper::defaultPaper(kRawQueue)->millimetres, millimetres);
+
+        // As sent to a label printer: the document itself.
+        const QStringList rawBefore =
+            QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Job raw(kRawQueue);
+        QCOMPARE(raw.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        const QStringList sent =
+            PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), rawBefore);
+        QCOMPARE(sent.size(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+        QVERIFY(QFile::copy(sent[0], pdf));
+        const QSizeF page = pageSizePoints(pdf);
+        QVERIFY2(qAbs(page.width() - millimetres.width() * kPointsPerMm) < 1 &&
+                     qAbs(page.height() - millimetres.height() * kPointsPerMm) < 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(page.width()).arg(page.height())));
+        const QRectF ss = lineBox(pdf, QStringLiteral("SS="));
+        QVERIFY2(!ss.isNull(), "no SS= line on the label");
+        QVERIFY2(qAbs(ss.center().x() - page.width() / 2) < kPointsPerMm,
+                 qPrintable(QStringLiteral("SS= centred at %1 pt of %2")
+                                .arg(ss.center().x())
+                                .arg(page.width())));
+        QCOMPARE(PrintCheck::decode(
+                     PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label")))),
+                 QStringList{QStringLiteral("869000100025000125002")});
+
+        // Through cups-pdf: the printed page has the same size.
+        const QStringList pdfBefore =
+            QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        Job printed(kPdfQueue);
+        QCOMPARE(printed.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        const QStringList out =
+            PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), pdfBefore);
+        QCOMPARE(out.size(), 1);
+        const QSizeF printedPage = pageSizePoints(out[0]);
+        QVERIFY2(
+            qAbs(printedPage.width() - millimetres.width() * kPointsPerMm) < 1.5 &&
+                qAbs(printedPage.height() - millimetres.height() * kPointsPerMm) < 1.5,
+            qPrintable(
+                QStringLiteral("%1 x %2 pt").arg(printedPage.width()).arg(printedPage.height())));
+    }
+
     void heldJobsPurged()
     {
         if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))

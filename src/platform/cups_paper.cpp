@@ -1,0 +1,214 @@
+#include "cups_paper.h"
+
+#include <cups/cups.h>
+#include <cups/pwg.h>
+
+#include <cerrno>
+
+namespace CupsPaper
+{
+namespace
+{
+
+// One destination (with the user's options merged in), freed when it goes.
+class Dest
+{
+  public:
+    explicit Dest(const QString &device, const char *instance = nullptr)
+        : m_name(device.toUtf8()),
+          m_dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_name.constData(), instance))
+    {
+    }
+    ~Dest()
+    {
+        if (m_info)
+            cupsFreeDestInfo(m_info);
+        if (m_dest)
+            cupsFreeDests(1, m_dest);
+    }
+    Dest(const Dest &) = delete;
+    Dest &operator=(const Dest &) = delete;
+
+    cups_dest_t *get() const { return m_dest; }
+    const char *option(const char *name) const
+    {
+        return m_dest ? cupsGetOption(name, m_dest->num_options, m_dest->options) : nullptr;
+    }
+    cups_dinfo_t *info()
+    {
+        if (!m_info && m_dest)
+            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+        return m_info;
+    }
+    // The queue's own default of an attribute ("media" → media-default).
+    ipp_attribute_t *queueDefault(const char *name)
+    {
+        return info() ? cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_dest, m_info, name) : nullptr;
+    }
+
+  private:
+    QByteArray m_name;
+    cups_dest_t *m_dest = nullptr;
+    cups_dinfo_t *m_info = nullptr;
+};
+
+bool isLandscape(int orientation)
+{
+    return orientation == IPP_ORIENT_LANDSCAPE || orientation == IPP_ORIENT_REVERSE_LANDSCAPE;
+}
+
+// Every destination with the user's options: the list cupsSetDests2 writes back.
+struct AllDests {
+    cups_dest_t *dests = nullptr;
+    int count = 0;
+    AllDests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~AllDests() { cupsFreeDests(count, dests); }
+    AllDests(const AllDests &) = delete;
+    AllDests &operator=(const AllDests &) = delete;
+};
+
+} // namespace
+
+std::optional<QSizeF> sizeOfMedia(const QString &media)
+{
+    const QByteArray name = media.toUtf8();
+    pwg_media_t *pwg = pwgMediaForPWG(name.constData());
+    if (!pwg)
+        pwg = pwgMediaForPPD(name.constData());
+    if (!pwg)
+        pwg = pwgMediaForLegacy(name.constData());
+    if (!pwg || pwg->width <= 0 || pwg->length <= 0)
+        return std::nullopt;
+    return QSizeF(pwg->width / 100.0, pwg->length / 100.0);
+}
+
+std::optional<Paper> defaultPaper(const QString &device)
+{
+    Dest dest(device);
+    if (!dest.get())
+        return std::nullopt;
+    Paper paper;
+    if (const char *media = dest.option("media"))
+        paper.media = QString::fromUtf8(media);
+    else if (ipp_attribute_t *attr = dest.queueDefault("media"))
+        paper.media = QString::fromUtf8(ippGetString(attr, 0, nullptr));
+    if (const char *orientation = dest.option("orientation-requested"))
+        paper.landscape = isLandscape(QByteArray(orientation).toInt());
+    else if (ipp_attribute_t *attr = dest.queueDefault("orientation-requested"))
+        paper.landscape = isLandscape(ippGetInteger(attr, 0));
+    const std::optional<QSizeF> size = sizeOfMedia(paper.media);
+    if (!size)
+        return std::nullopt;
+    paper.millimetres = *size;
+    return paper;
+}
+
+QList<Paper> paperSizes(const QString &device)
+{
+    QList<Paper> sizes;
+    Dest dest(device);
+    if (!dest.get())
+        return sizes;
+    if (cups_dinfo_t *info = dest.info()) {
+        const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.get(), info, 0);
+        for (int i = 0; i < count; ++i) {
+            cups_size_t size{};
+            if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, i, 0, &size))
+                sizes.append({QString::fromUtf8(size.media),
+                              QSizeF(size.width / 100.0, size.length / 100.0), false});
+        }
+    }
+    AllDests all;
+    const QByteArray name = device.toUtf8();
+    for (int i = 0; i < all.count; ++i) {
+        const cups_dest_t &d = all.dests[i];
+        if (!d.instance || qstrcmp(d.name, name.constData()) != 0)
+            continue;
+        const char *media = cupsGetOption("media", d.num_options, d.options);
+        const std::optional<QSizeF> size =
+            media ? sizeOfMedia(QString::fromUtf8(media)) : std::nullopt;
+        if (size)
+            sizes.append({QString::fromUtf8(media), *size, false});
+    }
+    return sizes;
+}
+
+bool setDefaultPaper(const QString &device, const QString &media, bool landscape, QString *error)
+{
+    AllDests all;
+    const QByteArray name = device.toUtf8();
+    cups_dest_t *dest = cupsGetDest(name.constData(), nullptr, all.count, all.dests);
+    if (!dest) {
+        if (error)
+            *error = QStringLiteral("no printer %1").arg(device);
+        return false;
+    }
+    dest->num_options =
+        cupsAddOption("media", media.toUtf8().constData(), dest->num_options, &dest->options);
+    dest->num_options = cupsAddOption("orientation-requested", landscape ? "4" : "3",
+                                      dest->num_options, &dest->options);
+    if (cupsSetDests2(CUPS_HTTP_DEFAULT, all.count, all.dests) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int FindPaperForm(const QString &device, const QString &formName, QSizeF *millimetres)
+{
+    AllDests all;
+    const QByteArray name = device.toUtf8();
+    int position = 0;
+    for (int i = 0; i < all.count; ++i) {
+        const cups_dest_t &d = all.dests[i];
+        if (!d.instance || qstrcmp(d.name, name.constData()) != 0)
+            continue;
+        ++position;
+        if (QString::fromUtf8(d.instance).compare(formName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (millimetres) {
+            const char *media = cupsGetOption("media", d.num_options, d.options);
+            *millimetres =
+                (media ? sizeOfMedia(QString::fromUtf8(media)) : std::nullopt).value_or(QSizeF());
+        }
+        return position;
+    }
+    return 0;
+}
+
+bool AddPaperForm(const QString &device, int width, int height, const QString &formName,
+                  int *errorCode)
+{
+    if (errorCode)
+        *errorCode = 0;
+    {
+        Dest printer(device);
+        if (!printer.get())
+            return false; // no such printer: nothing to add to, nothing to say
+    }
+    AllDests all;
+    cups_dest_t *dests = all.dests;
+    const QByteArray name = device.toUtf8();
+    const QByteArray instance = formName.toUtf8();
+    int count = cupsAddDest(name.constData(), instance.constData(), all.count, &dests);
+    all.dests = dests;
+    all.count = count;
+    cups_dest_t *form = cupsGetDest(name.constData(), instance.constData(), count, dests);
+    // Thousandths of a millimetre as CUPS's custom size in millimetres.
+    const QByteArray media = QStringLiteral("Custom.%1x%2mm")
+                                 .arg(QString::number(width / 1000.0, 'g', 10),
+                                      QString::number(height / 1000.0, 'g', 10))
+                                 .toUtf8();
+    form->num_options =
+        cupsAddOption("media", media.constData(), form->num_options, &form->options);
+    errno = 0;
+    if (cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) != 0) {
+        if (errorCode)
+            *errorCode = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+} // namespace CupsPaper
