@@ -85,9 +85,15 @@ Form1::Form1(Form1Context context, QWidget *parent)
     setWindowTitle(Design::kMainCaption);
     paintBackground(this, Design::kBlue);
     buildControls();
-    m_menus = new StationMenus(this, m_ctx.settings, m_ctx.shared, m_ctx.state, m_ctx.inputBox);
+    m_menus = new StationMenus(this, m_ctx.settings, m_ctx.shared, m_ctx.state, m_ctx.printers,
+                               m_ctx.dialogs);
     m_menus->attach(m_printButton, m_updateButton,
-                    {std::begin(m_slotButtons), std::end(m_slotButtons)});
+                    {std::begin(m_slotButtons), std::end(m_slotButtons)},
+                    m_fields[SaleLine::Price]);
+    connect(m_menus, &StationMenus::logoChosen, this, [this](const QString &path) {
+        loadLogo(path);
+        m_logoPicture->setVisible(!path.isEmpty());
+    });
     connect(&m_sale, &SaleLine::lineChanged, this, &Form1::showLine);
     connect(&m_sale, &SaleLine::itemChanged, this, &Form1::showItem);
     connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);

@@ -41,7 +41,7 @@ struct Form1Context {
     ToggleKey &capsLock;
     QString catalogueFolder;
     std::function<double()> clock; // seconds, steady
-    InputBox inputBox = {};        // none: the standard input box
+    StationDialogs dialogs = {};   // those left empty: the standard ones
     QStringList startupProblems = {};
 };
 

@@ -30,6 +30,8 @@ class MainWindowState : public QObject
     // any other index.
     bool chooseBarcodeSize(int index);
     void setPrinterOptimize(bool on);
+    // The printer set-up's last confirmed device (kept for the run).
+    void setPrinterDeviceName(const QString &device) { m_printerDeviceName = device; }
     // As restored at the first activation (not stored again).
     void setPackageName(const QString &name) { m_packageName = name; }
 

@@ -2,14 +2,25 @@
 
 #include "app/main_window_state.h"
 #include "common/design.h"
+#include "common/logging.h"
 #include "common/shared_state.h"
 #include "common/turkish_number.h"
+#include "common/twips.h"
+#include "platform/printer_system.h"
+#include "printing/paper_choice.h"
 #include "settings/settings_store.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMenu>
 #include <QWidget>
+
+#include <cerrno>
+
+using namespace SettingKeys;
 
 namespace
 {
@@ -31,18 +42,22 @@ QAction *addItem(QMenu *m, const char *name, const char *caption)
 } // namespace
 
 StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                           MainWindowState &state, InputBox inputBox)
+                           MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs)
     : QObject(window), m_window(window), m_settings(settings), m_shared(shared), m_state(state),
-      m_inputBox(std::move(inputBox))
+      m_printers(printers), m_dialogs(std::move(dialogs))
 {
+    useStandardDialogs();
     m_dosya = makeMenu(window, "Dosya", "Dosya");
-    addItem(m_dosya, "Yazıcı", "Yazıcı Seçimi");
-    addItem(m_dosya, "PrnSize", "Kağıt Ölçüsü");
+    connect(addItem(m_dosya, "Yazıcı", "Yazıcı Seçimi"), &QAction::triggered, this,
+            &StationMenus::choosePrinter);
+    connect(addItem(m_dosya, "PrnSize", "Kağıt Ölçüsü"), &QAction::triggered, this,
+            &StationMenus::addPaperSize);
     QAction *printerOptimize = addItem(m_dosya, "PrnOpt", "Printer Optimize");
     printerOptimize->setCheckable(true);
     printerOptimize->setChecked(state.printerOptimize());
     connect(printerOptimize, &QAction::toggled, &state, &MainWindowState::setPrinterOptimize);
-    addItem(m_dosya, "LogoEk", "Logo Ekle");
+    connect(addItem(m_dosya, "LogoEk", "Logo Ekle"), &QAction::triggered, this,
+            &StationMenus::chooseLogo);
 
     m_barBoy = makeMenu(window, "BarBoy", "Barkod Boyut");
     m_dosya->addMenu(m_barBoy);
@@ -61,7 +76,8 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
     addItem(m_veri, "DosyaAd", "Dosya Adı");
 
     m_yazNo = makeMenu(window, "YazNo", "YazNo");
-    addItem(m_yazNo, "YazAd", "Yazıcı Adı");
+    connect(addItem(m_yazNo, "YazAd", "Yazıcı Adı"), &QAction::triggered, this,
+            &StationMenus::nameSlot);
 
     m_minYuz = makeMenu(window, "MinYüz", "Min Satış Yüzdesi");
     connect(addItem(m_minYuz, "MinYüzde", "MinYüzde"), &QAction::triggered, this,
@@ -69,11 +85,12 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
 }
 
 void StationMenus::attach(QWidget *printButton, QWidget *updateButton,
-                          QVector<QWidget *> slotButtons)
+                          QVector<QAbstractButton *> slotButtons, QWidget *priceField)
 {
     m_printButton = printButton;
     m_updateButton = updateButton;
     m_slotButtons = std::move(slotButtons);
+    m_priceField = priceField;
 }
 
 bool StationMenus::rightPress(QObject *target, const QPoint &globalPos)
@@ -86,7 +103,7 @@ bool StationMenus::rightPress(QObject *target, const QPoint &globalPos)
         menu = m_dosya;
     else if (widget == m_updateButton)
         menu = m_veri;
-    else if (m_slotButtons.contains(widget))
+    else if (std::find(m_slotButtons.begin(), m_slotButtons.end(), widget) != m_slotButtons.end())
         menu = m_yazNo;
     if (!menu)
         return false;
@@ -110,17 +127,8 @@ void StationMenus::showBarcodeSize(int previous, int index)
 void StationMenus::askMinSalePercent()
 {
     const QString prompt = QStringLiteral("Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi");
-    const QString proposed = TurkishNumber::plain(m_shared.MinSalePercent);
-    std::optional<QString> answer;
-    if (m_inputBox) {
-        answer = m_inputBox(prompt, Design::kTitle, proposed);
-    } else {
-        bool ok = false;
-        const QString text = QInputDialog::getText(m_window, Design::kTitle, prompt,
-                                                   QLineEdit::Normal, proposed, &ok);
-        if (ok)
-            answer = text;
-    }
+    const std::optional<QString> answer = m_dialogs.inputBox(
+        prompt, Design::kTitle, TurkishNumber::plain(m_shared.MinSalePercent), std::nullopt);
     double percent = 0;
     if (answer && !answer->isEmpty()) {
         const std::optional<double> value = TurkishNumber::read(*answer);
@@ -129,5 +137,155 @@ void StationMenus::askMinSalePercent()
         percent = *value;
     }
     m_shared.MinSalePercent = percent;
-    m_settings.WriteSetting(SettingKeys::MinYuzde, SettingsStore::fromReal(percent));
+    m_settings.WriteSetting(MinYuzde, SettingsStore::fromReal(percent));
+}
+
+// "Yazıcı Adı": the current slot gets a new name, whichever slot button opened the menu.
+// The box stands at the slot button's left edge and the price field's top.
+void StationMenus::nameSlot()
+{
+    const int slot = m_state.CurrentSlot();
+    QAbstractButton *button = m_slotButtons.value(slot);
+    if (!button)
+        return;
+    const QPoint at(button->mapToGlobal(QPoint(0, 0)).x(),
+                    m_priceField ? m_priceField->mapToGlobal(QPoint(0, 0)).y() : 0);
+    const std::optional<QString> answer =
+        m_dialogs.inputBox(QStringLiteral("%1.Yazıcı Adını Girin...").arg(slot + 1),
+                           QStringLiteral("Yazıcı Adı"), button->text(), at);
+    if (!answer || answer->isEmpty())
+        return;
+    m_settings.WriteSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, slot), *answer);
+    button->setText(*answer);
+}
+
+// "Yazıcı Seçimi": the current slot's printer, its paper and orientation. The chosen
+// paper and orientation become the printer's defaults for this user, so the next label
+// comes out on them.
+void StationMenus::choosePrinter()
+{
+    const int slot = m_state.CurrentSlot();
+    const QString section = QString::fromUtf8(kMainSection);
+    SelectPrinterByName(m_printers, m_settings.ReadSetting(section, slotKey(kSlotPrinter, slot),
+                                                           m_state.PrinterDeviceName()));
+    const std::optional<PrinterChoice> choice = m_dialogs.printerSetup(m_printers.currentDevice());
+    if (!choice)
+        return;
+    const QString upper = choice->device.toUpper();
+    if (m_printers.currentDevice() != upper)
+        for (const QString &device : m_printers.deviceNames())
+            if (device.toUpper() == upper)
+                m_printers.makeCurrent(device);
+    m_settings.WriteSetting(section, slotKey(kSlotPrinter, slot), choice->device);
+    m_settings.WriteSetting(section, slotKey(kSlotSize, slot),
+                            QString::number(PaperChoice::sizeCode(choice->paper.millimetres)));
+    m_settings.WriteSetting(section, slotKey(kSlotOrientation, slot),
+                            QString::number(PaperChoice::orientationCode(choice->landscape)));
+    m_state.setPrinterDeviceName(choice->device);
+    QString error;
+    if (!choice->paper.media.isEmpty() &&
+        !m_printers.setDefaultPaper(choice->device, choice->paper.media, choice->landscape, &error))
+        qCWarning(lcPrinting, "The paper of %s could not be made its default: %s",
+                  qPrintable(choice->device), qPrintable(error));
+}
+
+// "Logo Ekle": a cancelled choice or a file that is no picture removes the logo.
+void StationMenus::chooseLogo()
+{
+    emit logoChosen(QString());
+    QString chosen;
+    const std::optional<QString> file =
+        m_dialogs.openFile(QDir::rootPath(), {QStringLiteral("Bütün Dosyalar (*.jpg *.bmp)"),
+                                              QStringLiteral("Jpg Dosyaları (*.jpg)"),
+                                              QStringLiteral("Bmp Dosyaları (*.bmp)")});
+    if (file && !QImageReader(*file).read().isNull())
+        chosen = *file;
+    m_settings.WriteSetting(Logo, chosen);
+    if (!chosen.isEmpty())
+        emit logoChosen(chosen);
+}
+
+// "Kağıt Ölçüsü": a named size "Prnn" of the asked height and width for the current
+// printer, unless it has one already.
+void StationMenus::addPaperSize()
+{
+    const QString device = m_printers.currentDevice();
+    const QString form = QStringLiteral("Prnn");
+    if (m_printers.FindPaperForm(device, form) != 0)
+        return;
+    const std::optional<QString> answer = m_dialogs.inputBox(
+        QStringLiteral("Lütfen Kağıt Ölçülerini Girin\nYükseklik 30 mm x Gelişlik 50 mm\n 30x50"),
+        Design::kTitle, QString(), std::nullopt);
+    if (!answer || answer->isEmpty())
+        return;
+    const std::optional<PaperChoice::FormSize> size = PaperChoice::readFormSize(*answer);
+    if (!size) {
+        m_dialogs.message(QMessageBox::Warning,
+                          QStringLiteral("Kağıt ölçüsü anlaşılamadı: \"%1\".\nÖrnek: 30x50 "
+                                         "(yükseklik x genişlik, milimetre).")
+                              .arg(*answer),
+                          Design::kTitle);
+        return;
+    }
+    int error = 0;
+    if (m_printers.AddPaperForm(device, size->width, size->height, form, &error) || error == 0)
+        return;
+    if (error == EACCES || error == EPERM)
+        m_dialogs.message(QMessageBox::Warning,
+                          QStringLiteral("You do not have permissions to add a form to ") + device,
+                          QStringLiteral("Access Denied!"));
+    else
+        m_dialogs.message(QMessageBox::NoIcon, QStringLiteral("Error: %1").arg(error),
+                          QStringLiteral("Error Adding Form"));
+}
+
+void StationMenus::useStandardDialogs()
+{
+    if (!m_dialogs.inputBox)
+        m_dialogs.inputBox = [this](const QString &prompt, const QString &title,
+                                    const QString &proposed,
+                                    std::optional<QPoint> at) -> std::optional<QString> {
+            QInputDialog box(m_window);
+            box.setWindowTitle(title);
+            box.setLabelText(prompt);
+            box.setTextValue(proposed);
+            if (at)
+                box.move(*at);
+            if (box.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return box.textValue();
+        };
+    if (!m_dialogs.openFile)
+        m_dialogs.openFile = [this](const QString &folder,
+                                    const QStringList &filters) -> std::optional<QString> {
+            QFileDialog dialog(m_window, QString(), folder);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            // The extensions in any letter case (a camera writes .JPG); the operator
+            // sees the choices' names.
+            QStringList anyCase;
+            for (QString filter : filters) {
+                filter.replace(QStringLiteral("*.jpg"), QStringLiteral("*.[Jj][Pp][Gg]"));
+                filter.replace(QStringLiteral("*.bmp"), QStringLiteral("*.[Bb][Mm][Pp]"));
+                anyCase << filter;
+            }
+            dialog.setNameFilters(anyCase);
+            dialog.setOption(QFileDialog::HideNameFilterDetails);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
+            return dialog.selectedFiles().first();
+        };
+    if (!m_dialogs.printerSetup)
+        m_dialogs.printerSetup = [this](const QString &device) -> std::optional<PrinterChoice> {
+            PrinterSetupDialog dialog(m_printers, device, m_window);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.choice();
+        };
+    if (!m_dialogs.message)
+        m_dialogs.message = [this](QMessageBox::Icon icon, const QString &text,
+                                   const QString &title) {
+            QMessageBox box(icon, title, text, QMessageBox::Ok, m_window);
+            box.exec();
+        };
 }

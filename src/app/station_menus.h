@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/printer_setup_dialog.h"
+
+#include <QMessageBox>
 #include <QObject>
 #include <QPoint>
 #include <QVector>
@@ -7,15 +10,30 @@
 #include <optional>
 
 class MainWindowState;
+class PrinterSystem;
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QWidget;
 class SettingsStore;
 struct SharedState;
 
-// The standard input box: prompt, title, proposed answer; nothing when cancelled.
-using InputBox =
-    std::function<std::optional<QString>(const QString &, const QString &, const QString &)>;
+// The boxes and dialogs the menus ask with. Each one left empty is the standard one;
+// tests give scripted ones.
+struct StationDialogs {
+    // The standard input box: prompt, title, proposed answer, top-left corner on the
+    // screen (nothing: centred); nothing when cancelled.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &,
+                                         std::optional<QPoint>)>
+        inputBox;
+    // A file to open: the folder to start in and the filter choices ("Name (*.a *.b)");
+    // nothing when cancelled.
+    std::function<std::optional<QString>(const QString &, const QStringList &)> openFile;
+    // The printer set-up, starting on a device; nothing when cancelled.
+    std::function<std::optional<PrinterChoice>(const QString &)> printerSetup;
+    // A message box with an OK button: icon, text, title.
+    std::function<void(QMessageBox::Icon, const QString &, const QString &)> message;
+};
 
 // The main window's hidden pop-up menus, opened by right presses: "Dosya" on the print
 // button (printer, paper, optimize mark, logo, barcode size), "Veri" on the update
@@ -27,10 +45,12 @@ class StationMenus : public QObject
     Q_OBJECT
   public:
     StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                 MainWindowState &state, InputBox inputBox);
+                 MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs);
 
-    // The controls whose right press opens a menu.
-    void attach(QWidget *printButton, QWidget *updateButton, QVector<QWidget *> slotButtons);
+    // The controls the menus open on and read: the print and update buttons, the slot
+    // buttons, and the price field (the slot naming box stands at its top).
+    void attach(QWidget *printButton, QWidget *updateButton, QVector<QAbstractButton *> slotButtons,
+                QWidget *priceField);
 
     // A right press on `target` at `globalPos`: opens its menu. False when `target` has
     // none.
@@ -38,19 +58,30 @@ class StationMenus : public QObject
     // A right press on the window's background.
     void backgroundRightPress(const QPoint &globalPos);
 
+  signals:
+    // The logo was chosen anew: its path, "" for none.
+    void logoChosen(const QString &path);
+
   private:
     void showBarcodeSize(int previous, int index);
     void askMinSalePercent();
+    void nameSlot();
+    void choosePrinter();
+    void chooseLogo();
+    void addPaperSize();
+    void useStandardDialogs();
 
     QWidget *m_window;
     SettingsStore &m_settings;
     SharedState &m_shared;
     MainWindowState &m_state;
-    InputBox m_inputBox;
+    PrinterSystem &m_printers;
+    StationDialogs m_dialogs;
 
     QWidget *m_printButton = nullptr;
     QWidget *m_updateButton = nullptr;
-    QVector<QWidget *> m_slotButtons;
+    QVector<QAbstractButton *> m_slotButtons;
+    QWidget *m_priceField = nullptr;
 
     QMenu *m_dosya = nullptr;
     QMenu *m_barBoy = nullptr;

@@ -109,13 +109,19 @@ QList<Paper> paperSizes(const QString &device)
     Dest dest(device);
     if (!dest.get())
         return sizes;
+    // The queue's own sizes by their names (media-supported); ranges of custom sizes and
+    // names without a size are left out.
     if (cups_dinfo_t *info = dest.info()) {
-        const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.get(), info, 0);
-        for (int i = 0; i < count; ++i) {
-            cups_size_t size{};
-            if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, i, 0, &size))
-                sizes.append({QString::fromUtf8(size.media),
-                              QSizeF(size.width / 100.0, size.length / 100.0), false});
+        if (ipp_attribute_t *supported =
+                cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info, "media")) {
+            for (int i = 0; i < ippGetCount(supported); ++i) {
+                const QString media = QString::fromUtf8(ippGetString(supported, i, nullptr));
+                if (media.startsWith(QStringLiteral("custom_min")) ||
+                    media.startsWith(QStringLiteral("custom_max")))
+                    continue;
+                if (const std::optional<QSizeF> size = sizeOfMedia(media))
+                    sizes.append({media, *size, false});
+            }
         }
     }
     AllDests all;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer_system.h"
+
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -11,11 +13,7 @@
 namespace CupsPaper
 {
 
-struct Paper {
-    QString media;      // as CUPS names it ("iso_a4_210x297mm", "Custom.80x40mm")
-    QSizeF millimetres; // width × length of the sheet as it feeds
-    bool landscape = false;
-};
+using Paper = PaperSize;
 
 // The paper a job on `device` comes out on when it sets none: the user's default for
 // that destination (lpoptions) over the queue's own default. Nothing when neither names

@@ -11,6 +11,13 @@ class CupsPrinters : public PrinterSystem
     QStringList deviceNames() const override;
     QString currentDevice() const override { return m_current; }
     void makeCurrent(const QString &deviceName) override { m_current = deviceName; }
+    QList<PaperSize> paperSizes(const QString &device) const override;
+    std::optional<PaperSize> defaultPaper(const QString &device) const override;
+    bool setDefaultPaper(const QString &device, const QString &media, bool landscape,
+                         QString *error) override;
+    int FindPaperForm(const QString &device, const QString &formName) const override;
+    bool AddPaperForm(const QString &device, int width, int height, const QString &formName,
+                      int *errorCode) override;
 
   private:
     QString m_current;

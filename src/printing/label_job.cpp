@@ -4,7 +4,6 @@
 #include "common/twips.h"
 #include "label_painter.h"
 #include "platform/code128.h"
-#include "platform/cups_paper.h"
 #include "platform/cups_queue.h"
 #include "platform/printer_system.h"
 #include "settings/settings_store.h"
@@ -31,9 +30,9 @@ template <typename... Args> LabelJob::Outcome discard(const char *why, const Arg
 }
 // The job sets no paper of its own: the label comes out on the paper and orientation the
 // destination has (the user's default over the queue's). Qt would start it on A4.
-void useDestinationPaper(QPrinter &printer, const QString &device)
+void useDestinationPaper(QPrinter &printer, const QString &device,
+                         const std::optional<PaperSize> &paper)
 {
-    const std::optional<CupsPaper::Paper> paper = CupsPaper::defaultPaper(device);
     if (!paper) {
         qCInfo(lcPrinting, "The queue %s names no paper; Qt's default is used", qPrintable(device));
     } else {
@@ -115,7 +114,7 @@ LabelJob::Outcome LabelJob::compose(const QString &device, const Label::Inputs &
     printer.setOutputFileName(spool.filePath(QStringLiteral("etiket.pdf")));
     const int dpi = CupsQueue::resolution(device);
     printer.setResolution(dpi > 0 ? dpi : kLabelPrinterDpi);
-    useDestinationPaper(printer, device);
+    useDestinationPaper(printer, device, m_printers.defaultPaper(device));
     printer.setDocName(QStringLiteral("Etiket"));
 
     QPainter painter;

@@ -5,6 +5,7 @@
 #include "platform/cups_queue.h"
 #include "printing/label_job.h"
 #include "settings/settings_store.h"
+#include "support/fake_printers.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
 
@@ -62,35 +63,6 @@ struct Job {
         if (!device.isEmpty())
             settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
     }
-};
-
-// The options file the user's CUPS defaults go to (root's too, with this CUPS), put back
-// as it was when the test ends.
-class LpoptionsRestorer
-{
-  public:
-    LpoptionsRestorer() : m_path(QDir::homePath() + QStringLiteral("/.cups/lpoptions"))
-    {
-        QFile f(m_path);
-        m_existed = f.open(QIODevice::ReadOnly);
-        if (m_existed)
-            m_content = f.readAll();
-    }
-    ~LpoptionsRestorer()
-    {
-        if (!m_existed) {
-            QFile::remove(m_path);
-            return;
-        }
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(m_content);
-    }
-
-  private:
-    QString m_path;
-    bool m_existed = false;
-    QByteArray m_content;
 };
 
 // The box of the text line that begins with `start` on a PDF page (pdftotext
@@ -288,7 +260,7 @@ class TstLabelJob : public QObject
             QSKIP("runs with the scheduler");
         QFETCH(QString, media);
         QFETCH(QSizeF, millimetres);
-        LpoptionsRestorer restore;
+        PrintCheck::LpoptionsRestorer restore;
         QString error;
         for (const QString &queue : {kRawQueue, kPdfQueue})
             QVERIFY2(CupsPaper::setDefaultPaper(queue, media, false, &error), qPrintable(error));
@@ -395,13 +367,9 @@ class TstLabelJob : public QObject
         QCOMPARE(j.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
 
         // Even when the slot's printer is taken for installed, the page is thrown away.
-        class Claims : public PrinterSystem
-        {
-          public:
-            QStringList deviceNames() const override { return {kPdfQueue}; }
-            QString currentDevice() const override { return kPdfQueue; }
-            void makeCurrent(const QString &) override {}
-        } claims;
+        FakePrinters claims;
+        claims.names = {kPdfQueue};
+        claims.current = kPdfQueue;
         LabelJob blind(j.settings, claims);
         QCOMPARE(blind.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());

@@ -235,7 +235,8 @@ class TstSaleEntry : public QObject
         Station s;
         QStringList asked;
         std::optional<QString> answer = QStringLiteral("12,5");
-        s.inputBox = [&](const QString &prompt, const QString &title, const QString &proposed) {
+        s.dialogs.inputBox = [&](const QString &prompt, const QString &title,
+                                 const QString &proposed, std::optional<QPoint>) {
             asked << prompt << title << proposed;
             return answer;
         };

@@ -83,4 +83,33 @@ inline QStringList newFiles(const QString &folder, const QString &pattern,
     return {};
 }
 
+// The options file the user's CUPS defaults go to (root's too, with this CUPS), put back
+// as it was when the test ends.
+class LpoptionsRestorer
+{
+  public:
+    LpoptionsRestorer() : m_path(QDir::homePath() + QStringLiteral("/.cups/lpoptions"))
+    {
+        QFile f(m_path);
+        m_existed = f.open(QIODevice::ReadOnly);
+        if (m_existed)
+            m_content = f.readAll();
+    }
+    ~LpoptionsRestorer()
+    {
+        if (!m_existed) {
+            QFile::remove(m_path);
+            return;
+        }
+        QFile f(m_path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(m_content);
+    }
+
+  private:
+    QString m_path;
+    bool m_existed = false;
+    QByteArray m_content;
+};
+
 } // namespace PrintCheck

@@ -31,7 +31,7 @@ struct Station {
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock; // a test may put the system's Caps Lock here
-    InputBox inputBox;           // none: the standard input box
+    StationDialogs dialogs;      // those left empty: the standard ones
     double now = 1000;
     std::unique_ptr<Form1> form;
 
@@ -62,7 +62,7 @@ struct Station {
     {
         const QStringList problems = runStartup();
         form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, *caps,
-                                                    folder.path(), [this] { return now; }, inputBox,
+                                                    folder.path(), [this] { return now; }, dialogs,
                                                     problems});
         return *form;
     }

@@ -1,0 +1,113 @@
+#include "printer_setup_dialog.h"
+
+#include "common/design.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+
+QString paperCaption(const PaperSize &paper)
+{
+    return QStringLiteral("%1 × %2 mm  (%3)")
+        .arg(QString::number(paper.millimetres.width(), 'g', 6),
+             QString::number(paper.millimetres.height(), 'g', 6), paper.media);
+}
+
+QLabel *heading(const char *text, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setFont(Design::font(Design::kArial, 16, true));
+    return label;
+}
+
+} // namespace
+
+PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice,
+                                       QWidget *owner)
+    : QDialog(owner), m_printers(printers)
+{
+    setObjectName(QStringLiteral("PrinterSetupDialog"));
+    setWindowTitle(QStringLiteral("Yazıcı Seçimi"));
+    setFont(Design::font(Design::kArial, 16));
+    resize(900, 600);
+
+    m_printerList = new QListWidget(this);
+    m_printerList->setObjectName(QStringLiteral("Printers"));
+    m_printerList->addItems(printers.deviceNames());
+    m_paperList = new QListWidget(this);
+    m_paperList->setObjectName(QStringLiteral("Papers"));
+    m_portrait = new QPushButton(QStringLiteral("Dikey"), this);
+    m_portrait->setObjectName(QStringLiteral("Portrait"));
+    m_landscape = new QPushButton(QStringLiteral("Yatay"), this);
+    m_landscape->setObjectName(QStringLiteral("Landscape"));
+    auto *orientation = new QButtonGroup(this);
+    for (QPushButton *b : {m_portrait, m_landscape}) {
+        b->setCheckable(true);
+        b->setMinimumHeight(60);
+        orientation->addButton(b);
+    }
+    m_portrait->setChecked(true);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Tamam"));
+    QPushButton *cancel = buttons->addButton(QStringLiteral("İptal"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Iptal"));
+    for (QPushButton *b : {ok, cancel})
+        b->setMinimumSize(160, 60);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(heading("Yazıcı", this), 0, 0);
+    grid->addWidget(heading("Kağıt", this), 0, 1, 1, 2);
+    grid->addWidget(m_printerList, 1, 0, 2, 1);
+    grid->addWidget(m_paperList, 1, 1, 1, 2);
+    grid->addWidget(m_portrait, 2, 1);
+    grid->addWidget(m_landscape, 2, 2);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+
+    connect(m_printerList, &QListWidget::currentRowChanged, this, &PrinterSetupDialog::showPapers);
+    const QList<QListWidgetItem *> start = m_printerList->findItems(startDevice, Qt::MatchExactly);
+    m_printerList->setCurrentRow(start.isEmpty() ? 0 : m_printerList->row(start.first()));
+    ok->setEnabled(m_printerList->count() > 0);
+}
+
+// The chosen printer's papers, its default one chosen, with its orientation.
+void PrinterSetupDialog::showPapers()
+{
+    m_paperList->clear();
+    const QListWidgetItem *printer = m_printerList->currentItem();
+    if (!printer)
+        return;
+    m_papers = m_printers.paperSizes(printer->text());
+    for (const PaperSize &paper : m_papers)
+        m_paperList->addItem(paperCaption(paper));
+    const std::optional<PaperSize> current = m_printers.defaultPaper(printer->text());
+    int row = 0;
+    for (int i = 0; current && i < m_papers.size(); ++i)
+        if (m_papers[i].media == current->media ||
+            (qAbs(m_papers[i].millimetres.width() - current->millimetres.width()) < 0.5 &&
+             qAbs(m_papers[i].millimetres.height() - current->millimetres.height()) < 0.5))
+            row = i;
+    m_paperList->setCurrentRow(m_papers.isEmpty() ? -1 : row);
+    (current && current->landscape ? m_landscape : m_portrait)->setChecked(true);
+}
+
+PrinterChoice PrinterSetupDialog::choice() const
+{
+    PrinterChoice c;
+    if (const QListWidgetItem *printer = m_printerList->currentItem())
+        c.device = printer->text();
+    const int paper = m_paperList->currentRow();
+    if (paper >= 0 && paper < m_papers.size())
+        c.paper = m_papers[paper];
+    c.landscape = m_landscape->isChecked();
+    return c;
+}
