@@ -35,7 +35,7 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Yazıcı Seçimi"));
     setFont(Design::font(Design::kArial, 16));
-    resize(900, 600);
+    resize(1100, 650);
 
     m_printerList = new QListWidget(this);
     m_printerList->setObjectName(QStringLiteral("Printers"));
@@ -64,7 +64,18 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Large enough to touch.
+    for (QListWidget *list : {m_printerList, m_paperList}) {
+        list->setFont(Design::font(Design::kArial, 20));
+        list->setSpacing(4);
+    }
+    for (QPushButton *b : {m_portrait, m_landscape, ok, cancel})
+        b->setFont(Design::font(Design::kArial, 18, true));
+
     auto *grid = new QGridLayout(this);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 3);
     grid->addWidget(heading("Yazıcı", this), 0, 0);
     grid->addWidget(heading("Kağıt", this), 0, 1, 1, 2);
     grid->addWidget(m_printerList, 1, 0, 2, 1);
