@@ -11,6 +11,7 @@
 #include "platform/cups_printers.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
+#include "update/update_run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@ int runChild(int argc, char **argv)
     // The program's own path: the start-up, then the main window.
     Startup startup(settings, shared, state, printers, reader,
                     {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()});
+    UpdateRun update(reader, {folder, folder + QStringLiteral("/update"), QString()});
     std::unique_ptr<Form1> form;
     QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
         form = std::make_unique<Form1>(Form1Context{settings,
@@ -63,6 +65,7 @@ int runChild(int argc, char **argv)
                                                     state,
                                                     printers,
                                                     capsLock,
+                                                    update,
                                                     folder,
                                                     [&] { return steady.elapsed() / 1000.0; },
                                                     {},

@@ -12,6 +12,7 @@
 #include "platform/window_band.h"
 #include "printing/label_job.h"
 #include "settings/settings_store.h"
+#include "update/update_run.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
 #include "widgets/twips_place.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -97,6 +99,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
     connect(&m_sale, &SaleLine::lineChanged, this, &Form1::showLine);
     connect(&m_sale, &SaleLine::itemChanged, this, &Form1::showItem);
     connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);
+    connectUpdate();
     if (!m_ctx.shared.LayoutUnlocked) {
         m_lockedAtStart = true;
         lockWindowFrame(this, [this] { return !m_ctx.shared.LayoutUnlocked; });
@@ -112,6 +115,95 @@ Form1::~Form1()
 {
     qApp->removeEventFilter(this);
     endHoldPointer();
+    restorePointer();
+}
+
+// "Bilgileri Güncelle": the window shows the run as the update reports it.
+void Form1::connectUpdate()
+{
+    UpdateRun &run = m_ctx.update;
+    connect(m_updateButton, &QPushButton::clicked, this, &Form1::startUpdate);
+    connect(&run, &UpdateRun::started, this, [this] {
+        setEnabled(false);
+        if (!m_waitPointer) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_waitPointer = true;
+        }
+        m_transferLog->clear();
+        m_transferLog->raise();
+        m_transferLog->show();
+        m_transferLog->setPlainText(QStringLiteral("Working"));
+        m_transferLog->moveCursor(QTextCursor::End);
+    });
+    connect(&run, &UpdateRun::logLine, this, &Form1::AddLogLine);
+    connect(&run, &UpdateRun::transferReport, this, [this] {
+        setEnabled(true);
+        restorePointer();
+    });
+    connect(&run, &UpdateRun::transferComplete, m_transferLog, &QWidget::hide);
+    connect(&run, &UpdateRun::progress, this, [this](qint64 value, qint64 maximum) {
+        // Bytes of the package, shown in thousandths so that any size fits the bar.
+        m_progressBar->setRange(0, 1000);
+        m_progressBar->setValue(maximum > 0 ? int(value * 1000 / maximum) : 0);
+    });
+    connect(&run, &UpdateRun::failureMessage, this, [this, &run](const QString &text) {
+        auto *box =
+            new QMessageBox(QMessageBox::NoIcon, Design::kTitle, text, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QMessageBox::finished, &run, &UpdateRun::acknowledge);
+        box->open();
+    });
+    connect(&run, &UpdateRun::finished, this, &Form1::updateFinished);
+}
+
+void Form1::startUpdate()
+{
+    if (m_ctx.update.isRunning())
+        return;
+    m_updateButton->setEnabled(false);
+    m_ctx.update.start(m_ctx.state.PackageName());
+}
+
+void Form1::AddLogLine(const QString &line)
+{
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_transferLog->appendPlainText(text);
+    m_transferLog->moveCursor(QTextCursor::End);
+}
+
+// The lists as at start-up, nobody chosen but the first entry, no item current: an entry
+// selected before the run may now stand for another item.
+void Form1::updateFinished(bool renewed, const QStringList &problems)
+{
+    setEnabled(true);
+    restorePointer();
+    if (renewed) {
+        m_itemList->setCurrentIndex(QModelIndex());
+        loadItems();
+        loadStaff();
+        m_ctx.settings.WriteSetting(Eleman, QStringLiteral("0"));
+        selectSalesperson(0);
+        m_sale.clearLine();
+        showLine();
+    }
+    m_updateButton->setEnabled(true);
+    if (!problems.isEmpty()) {
+        for (const QString &problem : problems)
+            AddLogLine(problem);
+        auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
+                                    problems.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+void Form1::restorePointer()
+{
+    if (m_waitPointer) {
+        QApplication::restoreOverrideCursor();
+        m_waitPointer = false;
+    }
 }
 
 int Form1::px(double twips) const

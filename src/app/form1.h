@@ -29,6 +29,7 @@ class QPushButton;
 class QTimer;
 class SettingsStore;
 class ToggleKey;
+class UpdateRun;
 struct SharedState;
 
 // What the main window works with; made in main() after the start-up (tests make their
@@ -39,6 +40,7 @@ struct Form1Context {
     MainWindowState &state;
     PrinterSystem &printers;
     ToggleKey &capsLock;
+    UpdateRun &update;
     QString catalogueFolder;
     std::function<double()> clock; // seconds, steady
     StationDialogs dialogs = {};   // those left empty: the standard ones
@@ -95,6 +97,11 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void setPackageName(const QString &name) override;
 
     void buildControls();
+    void connectUpdate();
+    void startUpdate();
+    void AddLogLine(const QString &line);
+    void updateFinished(bool renewed, const QStringList &problems);
+    void restorePointer();
     QPushButton *addButton(const char *name, const char *caption, const QRectF &place,
                            double points);
     void loadItems();
@@ -124,6 +131,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     QStringList m_skippedSteps;
     HoldGesture m_hold;
     bool m_pointerChanged = false;
+    bool m_waitPointer = false;
     bool m_lockedAtStart = false;
     bool m_keyboardOpen = false;
     bool m_inDoubleTap = false;

@@ -7,8 +7,11 @@
 #include "platform/desktop_launcher.h"
 #include "platform/system_caps_lock.h"
 #include "settings/settings_store.h"
+#include "update/ftp_settings.h"
+#include "update/update_run.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +31,17 @@ std::unique_ptr<QLabel> installNotice()
     font.setPointSize(24);
     notice->setFont(font);
     return notice;
+}
+
+// The update's work folder: the station's own, in the user's data folder, apart from
+// the catalogue.
+QString updateWorkFolder()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QLatin1Char('/') + QCoreApplication::applicationName() +
+           QStringLiteral("/guncelleme");
 }
 
 } // namespace
@@ -55,6 +69,8 @@ int main(int argc, char *argv[])
         notice = installNotice();
         notice->show();
     }
+    UpdateRun update(jetReader,
+                     {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
     std::unique_ptr<Form1> form1;
     QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
         if (notice)
@@ -65,6 +81,7 @@ int main(int argc, char *argv[])
                                                  state,
                                                  printers,
                                                  *capsLock,
+                                                 update,
                                                  folder,
                                                  [&steady] { return steady.elapsed() / 1000.0; },
                                                  {},

@@ -42,3 +42,17 @@ void MainWindowState::setPrinterOptimize(bool on)
     m_printerOptimize = on;
     m_settings.WriteSetting(PrnOpt, SettingsStore::fromBoolean(on));
 }
+
+void MainWindowState::changeServerPath(const QString &path)
+{
+    m_serverPath = path;
+    if (!path.isEmpty())
+        m_settings.WriteSetting(Ip, path);
+}
+
+void MainWindowState::changePackageName(const QString &name)
+{
+    m_packageName = name;
+    if (!name.isEmpty())
+        m_settings.WriteSetting(DosyaAd, name);
+}

@@ -30,6 +30,9 @@ class MainWindowState : public QObject
     // any other index.
     bool chooseBarcodeSize(int index);
     void setPrinterOptimize(bool on);
+    // The update settings: the value changes at once, it is stored only when not empty.
+    void changeServerPath(const QString &path);
+    void changePackageName(const QString &name);
     // The printer set-up's last confirmed device (kept for the run).
     void setPrinterDeviceName(const QString &device) { m_printerDeviceName = device; }
     // As restored at the first activation (not stored again).

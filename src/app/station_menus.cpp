@@ -16,6 +16,8 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <cerrno>
@@ -72,8 +74,10 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
     connect(&state, &MainWindowState::barcodeSizeChosen, this, &StationMenus::showBarcodeSize);
 
     m_veri = makeMenu(window, "Veri", "Veri");
-    addItem(m_veri, "Server", "Server İp");
-    addItem(m_veri, "DosyaAd", "Dosya Adı");
+    connect(addItem(m_veri, "Server", "Server İp"), &QAction::triggered, this,
+            &StationMenus::askServerPath);
+    connect(addItem(m_veri, "DosyaAd", "Dosya Adı"), &QAction::triggered, this,
+            &StationMenus::askPackageName);
 
     m_yazNo = makeMenu(window, "YazNo", "YazNo");
     connect(addItem(m_yazNo, "YazAd", "Yazıcı Adı"), &QAction::triggered, this,
@@ -101,7 +105,7 @@ bool StationMenus::rightPress(QObject *target, const QPoint &globalPos)
         return false;
     if (widget == m_printButton)
         menu = m_dosya;
-    else if (widget == m_updateButton)
+    else if (widget == m_updateButton && widget->isEnabled()) // off while an update runs
         menu = m_veri;
     else if (std::find(m_slotButtons.begin(), m_slotButtons.end(), widget) != m_slotButtons.end())
         menu = m_yazNo;
@@ -239,8 +243,41 @@ void StationMenus::addPaperSize()
                           QStringLiteral("Error Adding Form"));
 }
 
+// "Server İp": the main machine's path, typed with the system's on-screen keyboard.
+void StationMenus::askServerPath()
+{
+    const QString designed = QString::fromUtf8(Ip.defaultValue);
+    m_dialogs.onScreenKeyboard();
+    if (m_state.ServerPath().isEmpty())
+        m_state.changeServerPath(designed);
+    const std::optional<QString> answer = m_dialogs.inputBox(
+        QStringLiteral("Ip Numarası Giriniz..\n\n( %1 ) Gibi").arg(designed),
+        QStringLiteral("Ana Makina İp Numarası"), m_state.ServerPath(), std::nullopt);
+    QString path = answer.value_or(QString()).trimmed();
+    path.replace(QLatin1Char(','), QLatin1Char('.'));
+    m_state.changeServerPath(path);
+}
+
+// "Dosya Adı": the update package's name, taken exactly as typed.
+void StationMenus::askPackageName()
+{
+    const std::optional<QString> answer =
+        m_dialogs.inputBox(QStringLiteral("Lütfen Dasya Adı Yazın.\nDosya"), Design::kTitle,
+                           m_state.PackageName(), std::nullopt);
+    m_state.changePackageName(answer.value_or(QString()));
+}
+
 void StationMenus::useStandardDialogs()
 {
+    if (!m_dialogs.onScreenKeyboard)
+        m_dialogs.onScreenKeyboard = [] {
+            // Whichever on-screen keyboard the desktop has; none is no failure.
+            for (const char *program : {"onboard", "florence", "matchbox-keyboard"}) {
+                const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+                if (!path.isEmpty() && QProcess::startDetached(path, {}))
+                    return;
+            }
+        };
     if (!m_dialogs.inputBox)
         m_dialogs.inputBox = [this](const QString &prompt, const QString &title,
                                     const QString &proposed,

@@ -33,6 +33,8 @@ struct StationDialogs {
     std::function<std::optional<PrinterChoice>(const QString &)> printerSetup;
     // A message box with an OK button: icon, text, title.
     std::function<void(QMessageBox::Icon, const QString &, const QString &)> message;
+    // Starts the system's on-screen keyboard program, when it has one.
+    std::function<void()> onScreenKeyboard;
 };
 
 // The main window's hidden pop-up menus, opened by right presses: "Dosya" on the print
@@ -69,6 +71,8 @@ class StationMenus : public QObject
     void choosePrinter();
     void chooseLogo();
     void addPaperSize();
+    void askServerPath();
+    void askPackageName();
     void useStandardDialogs();
 
     QWidget *m_window;

@@ -249,6 +249,11 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
     return true;
 }
 
+QString LocalCatalogue::checkTables(File file, const QString &jetPath, const Database &db)
+{
+    return checkStaging(file, jetPath, db);
+}
+
 bool LocalCatalogue::isStale(File file) const
 {
     const QString jet = findJetFile(m_folder, file);

@@ -45,6 +45,10 @@ class LocalCatalogue
     // The local file was made from another content than the Jet file now beside it.
     bool isStale(File file) const;
 
+    // Checks a file read from `jetPath` for the tables and fields the station needs;
+    // returns the operator's message, or "" when it has them.
+    static QString checkTables(File file, const QString &jetPath, const class Database &db);
+
     // The Turkish message for a failed read of `jetPath`.
     static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
 

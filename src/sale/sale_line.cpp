@@ -69,6 +69,14 @@ void SaleLine::clearItem()
     m_barkod = QVariant();
 }
 
+void SaleLine::clearLine()
+{
+    clearItem();
+    m_itemText.clear();
+    m_fields[Quantity] = m_fields[Price] = QStringLiteral("0");
+    recompute();
+}
+
 void SaleLine::setField(int field, const QString &text)
 {
     const QString formatted = reformatField(text);

@@ -43,6 +43,9 @@ class SaleLine : public QObject
     // or -1. Selects nothing.
     int find(const QString &typed);
 
+    // No item, quantity and price "0": nothing printable until an item is selected.
+    void clearLine();
+
     bool hasItem() const { return m_position >= 0; }
     int itemPosition() const { return m_position; }
     QString itemName() const { return m_itemName; }

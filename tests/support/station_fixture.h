@@ -8,6 +8,7 @@
 #include "fake_printers.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
+#include "update/update_run.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +33,9 @@ struct Station {
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock; // a test may put the system's Caps Lock here
     StationDialogs dialogs;      // those left empty: the standard ones
+    QTemporaryDir work;          // the update's work folder
+    QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
+    UpdateRun update{reader, {folder.path(), work.path(), ftpSettings}};
     double now = 1000;
     std::unique_ptr<Form1> form;
 
@@ -62,8 +66,8 @@ struct Station {
     {
         const QStringList problems = runStartup();
         form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, *caps,
-                                                    folder.path(), [this] { return now; }, dialogs,
-                                                    problems});
+                                                    update, folder.path(), [this] { return now; },
+                                                    dialogs, problems});
         return *form;
     }
 

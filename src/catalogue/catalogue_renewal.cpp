@@ -1,0 +1,126 @@
+#include "catalogue_renewal.h"
+
+#include "database.h"
+
+#include <QFile>
+
+namespace CatalogueRenewal
+{
+namespace
+{
+
+struct TableCopy {
+    const char *table;
+    QList<int> positions;     // copied from the same position
+    int zeroPosition = -1;    // set to the number 0
+    const char *orderBy = ""; // source order; "" for the table's own
+};
+
+QList<TableCopy> copyMap(LocalCatalogue::File file)
+{
+    if (file == LocalCatalogue::File::Stock)
+        return {{"StokKartlar", {0, 1, 2, 3, 15, 19, 30}, 16, "StokAdi"},
+                {"Gurup", {0, 1}},
+                {"Birim", {0}}};
+    return {{"CariKartlar", {0, 1, 44}}};
+}
+
+// The statements that empty the local table and fill it from the staging file's.
+QStringList copyStatements(const TableCopy &copy, const Database &local, const Database &source,
+                           QString *problem)
+{
+    const QString localTable = local.tableName(QString::fromUtf8(copy.table));
+    const QString sourceTable = source.tableName(QString::fromUtf8(copy.table));
+    const QVector<Database::Column> to = local.columns(localTable);
+    const QVector<Database::Column> from = source.columns(sourceTable);
+    QStringList targets, values;
+    for (int position : copy.positions) {
+        if (position >= to.size() || position >= from.size()) {
+            *problem =
+                QStringLiteral("%1 tablosunda %2. alan yok.").arg(localTable).arg(position + 1);
+            return {};
+        }
+        targets << Database::quoted(to[position].name);
+        values << Database::quoted(from[position].name);
+    }
+    if (copy.zeroPosition >= 0) {
+        if (copy.zeroPosition >= to.size()) {
+            *problem = QStringLiteral("%1 tablosunda %2. alan yok.")
+                           .arg(localTable)
+                           .arg(copy.zeroPosition + 1);
+            return {};
+        }
+        targets << Database::quoted(to[copy.zeroPosition].name);
+        values << QStringLiteral("0");
+    }
+    const QString order = *copy.orderBy ? Database::quoted(QString::fromUtf8(copy.orderBy)) +
+                                              QStringLiteral(" COLLATE TURKISH, rowid")
+                                        : QStringLiteral("rowid");
+    return {QStringLiteral("DELETE FROM main.%1").arg(Database::quoted(localTable)),
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 ORDER BY %5")
+                .arg(Database::quoted(localTable), targets.join(QLatin1Char(',')),
+                     values.join(QLatin1Char(',')), Database::quoted(sourceTable), order)};
+}
+
+} // namespace
+
+bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
+           JetFileReader &reader, QString *message, int *rows)
+{
+    auto fail = [message](const QString &text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    const QString staging = jetFile + QStringLiteral(".staging");
+    QFile::remove(staging);
+    const JetReadResult read = reader.read(jetFile, staging);
+    if (read.status != JetReadResult::Status::Ok)
+        return fail(LocalCatalogue::readFailureMessage(jetFile, read));
+
+    QString error;
+    QString problem;
+    QStringList statements;
+    {
+        std::unique_ptr<Database> source = Database::open(staging, &error);
+        std::unique_ptr<Database> local = Database::open(localFile, &error);
+        if (!source || !local) {
+            QFile::remove(staging);
+            return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
+        }
+        problem = LocalCatalogue::checkTables(file, jetFile, *source);
+        if (problem.isEmpty())
+            problem = LocalCatalogue::checkTables(file, localFile, *local);
+        for (const TableCopy &copy : copyMap(file))
+            if (problem.isEmpty())
+                statements += copyStatements(copy, *local, *source, &problem);
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(staging);
+        return fail(problem);
+    }
+
+    std::unique_ptr<Database> local = Database::open(localFile, &error);
+    bool ok = local &&
+              local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
+              local->exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+    for (const QString &sql : statements)
+        ok = ok && local->exec(sql, {}, &error);
+    ok = ok && local->exec(QStringLiteral("COMMIT"), {}, &error);
+    if (local && !ok)
+        local->exec(QStringLiteral("ROLLBACK"));
+    if (ok && rows) {
+        *rows = 0;
+        for (int count : read.rowCounts)
+            *rows += count;
+    }
+    if (local)
+        local->exec(QStringLiteral("DETACH DATABASE staged"));
+    local.reset();
+    QFile::remove(staging);
+    if (!ok)
+        return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
+    return true;
+}
+
+} // namespace CatalogueRenewal

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "local_catalogue.h"
+
+#include <QString>
+
+// The update's renewal of the local catalogue from an unpacked Jet file: the Jet file is
+// read by the reader program into a staging file beside it, then the local tables get
+// the copy map's fields of every row, all tables of the file in one transaction, so a
+// reader sees the old rows or the new ones and never a mix:
+//   StokKartlar  positions 0, 1, 2, 3, 15, 19, 30 and 16 ← 0, in StokAdi order
+//   Gurup        0, 1          Birim  0          CariKartlar  0, 1, 44
+// Fields the map does not name take the local table's defaults.
+namespace CatalogueRenewal
+{
+
+// Renews `localFile` (Stok.db or Cari.db) from `jetFile`. False with the operator's
+// message, the local file then as it was. `rows` gets the number of rows copied.
+bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
+           JetFileReader &reader, QString *message, int *rows = nullptr);
+
+} // namespace CatalogueRenewal

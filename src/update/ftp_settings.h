@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The FTP account of the catalogue update. It has no built-in values: an installer
+// writes them into a file of their own, readable by its owner only,
+//   <configuration folder>/<executable name>/ftp.ini
+//   [Ftp]
+//   FtpHost=ftp.example.com      (a bare host gets "ftp://" in front)
+//   FtpUser=…
+//   FtpPassword=…                (UTF-8; never shown, logged or written elsewhere)
+//   FtpTls=false                 (true: explicit TLS for the whole session)
+struct FtpSettings {
+    QString host;
+    QString user;
+    QString password;
+    bool tls = false;
+
+    // The file for an executable name, under XDG_CONFIG_HOME (or ~/.config).
+    static QString defaultPath(const QString &applicationName);
+
+    // The settings in `path`; nothing, with the operator's message, when the file is
+    // missing, names no host, or others than its owner may read or write it.
+    static std::optional<FtpSettings> read(const QString &path, QString *problem);
+
+    // The host as a URL: "ftp://" put in front unless its first six characters, in small
+    // letters, already are "ftp://".
+    QString hostUrl() const;
+};

@@ -1,0 +1,178 @@
+#include "update_run.h"
+
+#include "catalogue/catalogue_renewal.h"
+#include "common/logging.h"
+#include "ftp_settings.h"
+#include "platform/zip_package.h"
+#include "transfer_monitor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+namespace
+{
+constexpr qint64 kUnpackLimit = qint64(2) * 1024 * 1024 * 1024; // far above any catalogue
+constexpr int kCompletionPause = 2000;
+
+// Runs `work` on a thread of its own and `then` back on `context`'s thread with its result.
+template <typename Result>
+QThread *runAside(QObject *context, std::function<Result()> work, std::function<void(Result)> then)
+{
+    auto result = std::make_shared<Result>();
+    QThread *thread = QThread::create([work, result] { *result = work(); });
+    QObject::connect(thread, &QThread::finished, context, [thread, result, then] {
+        thread->deleteLater();
+        then(*result);
+    });
+    thread->start();
+    return thread;
+}
+
+void removeAnyCase(const QString &folder, const QString &name)
+{
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            QFile::remove(QDir(folder).filePath(entry));
+}
+
+} // namespace
+
+UpdateRun::UpdateRun(JetFileReader &reader, Places places, QObject *parent)
+    : QObject(parent), m_reader(reader), m_places(std::move(places))
+{
+    connect(&m_transfer, &FtpTransfer::stateChanged, this, &UpdateRun::onTransferState);
+    connect(&m_transfer, &FtpTransfer::progress, this, &UpdateRun::progress);
+}
+
+UpdateRun::~UpdateRun()
+{
+    m_transfer.cancel();
+    if (m_worker)
+        m_worker->wait(); // a copy in progress finishes its transaction
+}
+
+void UpdateRun::start(const QString &packageName)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    emit started();
+    const QString file = packageName + QStringLiteral(".zip");
+    QDir().mkpath(m_places.workFolder);
+    m_packagePath = QDir(m_places.workFolder).filePath(file);
+    QFile::remove(m_packagePath);
+
+    QString problem;
+    const std::optional<FtpSettings> ftp = FtpSettings::read(m_places.ftpSettingsFile, &problem);
+    if (!ftp) {
+        emit logLine(problem);
+        emit transferReport();
+        end(false, {problem});
+        return;
+    }
+    FtpRequest request;
+    request.url = ftp->hostUrl() + QStringLiteral("/VeriAlVer/") +
+                  QString::fromLatin1(QUrl::toPercentEncoding(file));
+    request.user = ftp->user;
+    request.password = ftp->password;
+    request.tls = ftp->tls;
+    request.caFile = m_places.caFile;
+    request.localPath = m_packagePath;
+    m_transfer.start(request);
+}
+
+// The transfer monitor: a log entry per report, the window usable again; on completion
+// the log goes after two seconds and the package is unpacked; an error ends the run.
+void UpdateRun::onTransferState(int state, int code, const QString &text)
+{
+    emit logLine(TransferMonitor::entry(state, code, text));
+    if (state == TransferMonitor::kComplete) {
+        QTimer::singleShot(kCompletionPause, this, [this] {
+            emit transferComplete();
+            emit transferReport();
+            unpack();
+        });
+        return;
+    }
+    emit transferReport();
+    if (state == TransferMonitor::kError)
+        end(false, {QStringLiteral("Paket indirilemedi; katalog değişmedi.")});
+}
+
+void UpdateRun::unpack()
+{
+    const QString folder = m_places.workFolder;
+    const QString package = m_packagePath;
+    m_worker = runAside<ZipPackage::Result>(
+        this,
+        [folder, package] {
+            removeAnyCase(folder, QStringLiteral("Stok.Mdb"));
+            removeAnyCase(folder, QStringLiteral("Cari.Mdb"));
+            return ZipPackage::extract(package, folder,
+                                       {QStringLiteral("Stok.Mdb"), QStringLiteral("Cari.Mdb")},
+                                       kUnpackLimit);
+        },
+        [this](ZipPackage::Result result) {
+            m_worker = nullptr;
+            if (result.status == 0) {
+                renew();
+                return;
+            }
+            qCWarning(lcApp, "Package not wholly unpacked: %s", qPrintable(result.failureText));
+            emit failureMessage(result.failureText);
+        });
+}
+
+void UpdateRun::acknowledge()
+{
+    if (m_running && !m_worker)
+        renew();
+}
+
+// Stock first: without it nothing is renewed; without the accounts the stock is.
+void UpdateRun::renew()
+{
+    struct Outcome {
+        bool stockRenewed = false;
+        QStringList problems;
+    };
+    const QString work = m_places.workFolder;
+    const LocalCatalogue catalogue(m_places.catalogueFolder);
+    m_worker = runAside<Outcome>(
+        this,
+        [this, work, catalogue] {
+            Outcome o;
+            for (LocalCatalogue::File file :
+                 {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts}) {
+                const QString jet = LocalCatalogue::findJetFile(work, file);
+                QString message;
+                if (jet.isEmpty())
+                    message = QStringLiteral("%1 pakette yok; %2 değişmedi.")
+                                  .arg(LocalCatalogue::jetName(file),
+                                       QFileInfo(catalogue.localPath(file)).fileName());
+                else if (!CatalogueRenewal::renew(file, jet, catalogue.localPath(file), m_reader,
+                                                  &message))
+                    message += QStringLiteral(" Katalog bu dosya için değişmedi.");
+                if (!message.isEmpty()) {
+                    o.problems << message;
+                    break;
+                }
+                if (file == LocalCatalogue::File::Stock)
+                    o.stockRenewed = true;
+            }
+            return o;
+        },
+        [this](Outcome o) {
+            m_worker = nullptr;
+            end(o.stockRenewed, o.problems);
+        });
+}
+
+void UpdateRun::end(bool renewed, QStringList problems)
+{
+    m_running = false;
+    emit finished(renewed, problems);
+}

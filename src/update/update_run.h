@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/ftp_transfer.h"
+
+#include <QObject>
+#include <QStringList>
+
+class JetFileReader;
+class QThread;
+
+// One run of "Bilgileri Güncelle": the package <name>.zip is downloaded from the FTP
+// server's "VeriAlVer/" into the work folder, its Stok.Mdb and Cari.Mdb unpacked there,
+// and the local catalogue renewed from them (stock first, then accounts, each file all
+// or nothing). The download, the unpacking and the copy run off the window thread; the
+// run reports what the window shows by signals and never waits on the window thread.
+class UpdateRun : public QObject
+{
+    Q_OBJECT
+  public:
+    struct Places {
+        QString catalogueFolder; // Stok.db and Cari.db
+        QString workFolder;      // the package and its unpacked files
+        QString ftpSettingsFile;
+        QString caFile = {}; // extra certificate authority for TLS ("": none)
+    };
+
+    UpdateRun(JetFileReader &reader, Places places, QObject *parent = nullptr);
+    ~UpdateRun() override; // stops a download and waits for a copy in progress
+
+    bool isRunning() const { return m_running; }
+    void start(const QString &packageName);
+    // The failure message was closed: the run goes on.
+    void acknowledge();
+
+  signals:
+    void started();                           // the log emptied, shown, "Working"
+    void logLine(const QString &line);        // one entry of the transfer log
+    void transferReport();                    // the window usable again, default pointer
+    void transferComplete();                  // two seconds after completion: hide the log
+    void failureMessage(const QString &text); // unpacking failed: shown, then acknowledge()
+    void progress(qint64 value, qint64 maximum);
+    // The run is over; `renewed` when at least the stock file was renewed. `problems`
+    // are the operator's messages (empty when all went well).
+    void finished(bool renewed, const QStringList &problems);
+
+  private:
+    void onTransferState(int state, int code, const QString &text);
+    void unpack();
+    void renew();
+    void end(bool renewed, QStringList problems);
+
+    JetFileReader &m_reader;
+    Places m_places;
+    FtpTransfer m_transfer;
+    QThread *m_worker = nullptr;
+    bool m_running = false;
+    QString m_packagePath;
+};
