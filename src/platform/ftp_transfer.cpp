@@ -16,8 +16,8 @@ struct Session {
     std::atomic_bool *cancelled;
     QFile *file;
     bool requested = false;
-    QByteArray lastResponse; // the server's last reply line
-    QByteArray completion;   // the "226" line
+    QByteArray refusal;    // the server's first reply that refused something (4xx, 5xx)
+    QByteArray completion; // the "226" line
     qint64 lastReported = -1;
 };
 
@@ -52,7 +52,8 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
         }
         break;
     case CURLINFO_HEADER_IN:
-        s->lastResponse = text;
+        if (s->refusal.isEmpty() && (text.startsWith('4') || text.startsWith('5')))
+            s->refusal = text;
         if (text.startsWith("150") || text.startsWith("125"))
             report(s, 7);
         else if (text.startsWith("226")) {
@@ -196,10 +197,10 @@ void FtpTransfer::run(const FtpRequest &request)
         }
     }
     QFile::remove(partial);
+    // The server's own refusal says most; else what libcurl saw.
     const QString text =
-        !session.lastResponse.isEmpty() && result != CURLE_OK &&
-                !session.lastResponse.startsWith("2")
-            ? QString::fromUtf8(session.lastResponse)
+        !session.refusal.isEmpty()
+            ? QString::fromUtf8(session.refusal)
             : QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
     emit stateChanged(11, result == CURLE_OK ? CURLE_WRITE_ERROR : result, text);
 }

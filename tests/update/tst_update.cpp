@@ -1,0 +1,250 @@
+// The catalogue update from the FTP server scripts/services/ftp starts (pyftpdlib on
+// 127.0.0.1), through the running station: a touch on "Bilgileri Güncelle".
+#include "catalogue/database.h"
+#include "support/station_fixture.h"
+#include "update/transfer_monitor.h"
+#include "update/update_run.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+
+const int kPort = qEnvironmentVariableIntValue("VELMORA_FTP_PORT") > 0
+                      ? qEnvironmentVariableIntValue("VELMORA_FTP_PORT")
+                      : 2121;
+const QString kUser = qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora"));
+const QString kPassword =
+    qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1"));
+
+bool serverUp()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(kPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return up;
+}
+
+// Every message the station logs during the test, to look for the password in.
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+
+void writeFtpSettings(Station &s, const QString &host, const QString &password,
+                      QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QDir().mkpath(QFileInfo(s.ftpSettings).path());
+    QFile ini(s.ftpSettings);
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(QStringLiteral("[Ftp]\nFtpHost=%1\nFtpUser=%2\nFtpPassword=%3\n")
+                  .arg(host, kUser, password)
+                  .toUtf8());
+    ini.close();
+    ini.setPermissions(permissions);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QStringList column(const QString &file, const QString &sql)
+{
+    QString error;
+    std::unique_ptr<Database> db = Database::open(file, &error);
+    QStringList values;
+    if (!db)
+        return {error};
+    Statement st(*db, sql);
+    while (st.step())
+        values << st.value(0, QStringLiteral("TEXT")).toString();
+    return values;
+}
+
+// A touch on "Bilgileri Güncelle" and the run to its end; an unpacking failure's message
+// is closed as the operator would. The run's problems.
+QStringList runUpdate(Station &s, const QString &package)
+{
+    s.state.setPackageName(package);
+    QSignalSpy finished(&s.update, &UpdateRun::finished);
+    QObject::connect(&s.update, &UpdateRun::failureMessage, &s.update, &UpdateRun::acknowledge);
+    QTest::mouseClick(s.child<QPushButton>("Command3"), Qt::LeftButton);
+    if (finished.isEmpty() && !finished.wait(120000))
+        return {QStringLiteral("the run did not end")};
+    return finished.first().at(1).toStringList();
+}
+
+} // namespace
+
+class TstUpdate : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init()
+    {
+        if (!serverUp())
+            QSKIP("no FTP server on 127.0.0.1: run scripts/services/ftp start");
+        g_messages.clear();
+        qInstallMessageHandler(keepMessage);
+    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void marchPackageRenewsTheCatalogue()
+    {
+        Station s;
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(kPort), kPassword);
+        s.startAndActivate();
+        auto *button = s.child<QPushButton>("Command3");
+        auto *log = s.child<QPlainTextEdit>("txtResults");
+        QSignalSpy started(&s.update, &UpdateRun::started);
+        s.state.setPackageName(QStringLiteral("mart"));
+        QSignalSpy finished(&s.update, &UpdateRun::finished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(log->isVisible());
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toStringList(), QStringList());
+        QVERIFY(button->isEnabled());
+        QVERIFY(!log->isVisible());
+
+        const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Working"));
+        for (const char *state : {"Resolving Host", "Connecting", "Connected", "Requesting",
+                                  "Request Sent", "Receiving Response", "Response Received"})
+            QVERIFY2(lines.contains(QString::fromLatin1(state)), state);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("226")), qPrintable(lines.last()));
+
+        // The local tables hold the March rows by the copy map.
+        const QString stock = s.folder.filePath(QStringLiteral("Stok.db"));
+        const QStringList names =
+            column(stock, QStringLiteral("SELECT StokAdi FROM StokKartlar ORDER BY rowid"));
+        QCOMPARE(names.size(), 42);
+        QVERIFY(names.contains(QStringLiteral("MONT ŞİŞME SİYAH")));
+        QVERIFY(!names.contains(QStringLiteral("TÜL PERDE")));
+        QCOMPARE(names, column(stock, QStringLiteral("SELECT StokAdi FROM StokKartlar ORDER BY "
+                                                     "StokAdi COLLATE TURKISH, rowid")));
+        QCOMPARE(column(stock, QStringLiteral("SELECT DISTINCT Miktar FROM StokKartlar")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(column(stock, QStringLiteral("SELECT count(*) FROM StokKartlar WHERE Renk IS "
+                                              "NOT NULL OR Aciklama IS NOT NULL")),
+                 QStringList{QStringLiteral("0")}); // fields outside the map: defaults
+        QCOMPARE(column(stock, QStringLiteral("SELECT count(*) FROM Gurup")).value(0),
+                 QStringLiteral("7"));
+        QCOMPARE(column(stock, QStringLiteral("SELECT count(*) FROM Birim")).value(0),
+                 QStringLiteral("6"));
+        QCOMPARE(column(s.folder.filePath(QStringLiteral("Cari.db")),
+                        QStringLiteral("SELECT count(*) FROM CariKartlar"))
+                     .value(0),
+                 QStringLiteral("22"));
+
+        // The lists as at start-up, with the March items and staff; nothing current.
+        QAbstractItemModel *items = s.child<QListView>("List1")->model();
+        QStringList listed;
+        for (int i = 0; i < items->rowCount(); ++i)
+            listed << items->index(i, 0).data().toString();
+        QVERIFY(listed.contains(QStringLiteral("MONT ŞİŞME SİYAH")));
+        QVERIFY(!listed.contains(QStringLiteral("TÜL PERDE")));
+        QCOMPARE(s.setting(SettingKeys::Eleman), QStringLiteral("0"));
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
+        QVERIFY(!s.form->saleLine().hasItem());
+        QVERIFY(!s.child<QPushButton>("Command1")->isEnabled());
+
+        // The password is nowhere: not in the log, no message, no file the station wrote.
+        QVERIFY(!log->toPlainText().contains(kPassword));
+        QVERIFY(!g_messages.join(QLatin1Char('\n')).contains(kPassword));
+        QVERIFY(!contentOf(s.settings.filePath()).contains(kPassword.toUtf8()));
+        for (const QString &f : QDir(s.work.path()).entryList(QDir::Files))
+            QVERIFY(!contentOf(QDir(s.work.path()).filePath(f)).contains(kPassword.toUtf8()));
+    }
+
+    // Bad input: a clear line or message, the station alive, the catalogue as the Part
+    // says (stock renewed only without Cari.Mdb).
+    // clang-format off
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("host");      // "" : the test server
+        QTest::addColumn<QString>("password");  // "" : the right one
+        QTest::addColumn<bool>("stockRenewed");
+        QTest::addColumn<QString>("said");      // in the log or the run's problems
+        QTest::newRow("wrong password") << "mart" << "" << "yanlış" << false << "530";
+        QTest::newRow("missing package") << "nisan" << "" << "" << false << "550";
+        QTest::newRow("empty package name") << "" << "" << "" << false << "VeriAlVer/.zip";
+        QTest::newRow("server not running") << "mart" << "127.0.0.1:1" << "" << false << "Error:     7";
+        QTest::newRow("not a zip") << "bozuk" << "" << "" << false << "Stok.Mdb pakette yok";
+        QTest::newRow("no Cari.Mdb") << "carisiz" << "" << "" << true << "Cari.Mdb pakette yok";
+        QTest::newRow("entry with ../") << "kacak" << "" << "" << false << "Stok.Mdb pakette yok";
+        QTest::newRow("truncated Stok.Mdb") << "yarim" << "" << "" << false << "Stok.Mdb";
+    }
+    // clang-format on
+    void badInput()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, host);
+        QFETCH(QString, password);
+        QFETCH(bool, stockRenewed);
+        QFETCH(QString, said);
+        Station s;
+        writeFtpSettings(s, host.isEmpty() ? QStringLiteral("ftp://127.0.0.1:%1").arg(kPort) : host,
+                         password.isEmpty() ? kPassword : password);
+        s.startAndActivate();
+        const QByteArray stock = contentOf(s.folder.filePath(QStringLiteral("Stok.db")));
+        const QByteArray accounts = contentOf(s.folder.filePath(QStringLiteral("Cari.db")));
+        const QStringList problems = runUpdate(s, package);
+        const QString shown =
+            s.child<QPlainTextEdit>("txtResults")->toPlainText() + problems.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(said), qPrintable(shown));
+        QVERIFY(!problems.isEmpty());
+        QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Stok.db"))) != stock, stockRenewed);
+        QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Cari.db"))), accounts);
+        QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
+        QVERIFY(s.form->isEnabled());
+        QVERIFY(!shown.contains(kPassword));
+    }
+
+    // An FTP file others may read is refused before anything is downloaded.
+    void readableFtpSettingsRefused()
+    {
+        Station s;
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(kPort), kPassword,
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        s.startAndActivate();
+        const QStringList problems = runUpdate(s, QStringLiteral("mart"));
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains(QStringLiteral("chmod 600")), qPrintable(problems[0]));
+        QVERIFY(
+            s.child<QPlainTextEdit>("txtResults")->toPlainText().contains(QStringLiteral("chmod")));
+        QVERIFY(!QFile::exists(s.work.filePath(QStringLiteral("mart.zip"))));
+    }
+
+    void monitorEntries()
+    {
+        QCOMPARE(TransferMonitor::entry(0, 0, {}), QStringLiteral("None"));
+        QCOMPARE(TransferMonitor::entry(13, 0, {}), QStringLiteral("State = 13"));
+        QCOMPARE(TransferMonitor::entry(11, 530, QStringLiteral("530 Login incorrect.")),
+                 QStringLiteral("Error:     530\r\n    530 Login incorrect."));
+        QCOMPARE(TransferMonitor::entry(12, 0, QStringLiteral("226 Transfer complete.")),
+                 QStringLiteral("226 Transfer complete."));
+    }
+};
+
+QTEST_MAIN(TstUpdate)
+#include "tst_update.moc"
