@@ -35,7 +35,9 @@ struct Station {
     StationDialogs dialogs;      // those left empty: the standard ones
     QTemporaryDir work;          // the update's work folder
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
-    UpdateRun update{reader, {folder.path(), work.path(), ftpSettings}};
+    std::unique_ptr<UpdateRun> updater = std::make_unique<UpdateRun>(
+        reader, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
+    UpdateRun &update = *updater; // a test may end it early (updater.reset())
     double now = 1000;
     std::unique_ptr<Form1> form;
 

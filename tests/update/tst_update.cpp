@@ -5,8 +5,10 @@
 #include "update/transfer_monitor.h"
 #include "update/update_run.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -233,6 +235,77 @@ class TstUpdate : public QObject
         QVERIFY(
             s.child<QPlainTextEdit>("txtResults")->toPlainText().contains(QStringLiteral("chmod")));
         QVERIFY(!QFile::exists(s.work.filePath(QStringLiteral("mart.zip"))));
+    }
+
+    // Closing the main window while the package downloads or is copied leaves each
+    // catalogue file wholly old or wholly new.
+    void closingDuringTheRun()
+    {
+        for (int afterMs : {0, 300, 2600}) {
+            auto s = std::make_unique<Station>();
+            writeFtpSettings(*s, QStringLiteral("127.0.0.1:%1").arg(kPort), kPassword);
+            s->startAndActivate();
+            s->state.setPackageName(QStringLiteral("mart"));
+            QTest::mouseClick(s->child<QPushButton>("Command3"), Qt::LeftButton);
+            QTest::qWait(afterMs);
+            s->form->close();
+            const QString stock = s->folder.filePath(QStringLiteral("Stok.db"));
+            const QString accounts = s->folder.filePath(QStringLiteral("Cari.db"));
+            s->form.reset();
+            s->updater.reset(); // as the program ends: waits for a copy in progress
+            const QString rows =
+                column(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")).value(0);
+            QVERIFY2(rows == QStringLiteral("41") || rows == QStringLiteral("42"),
+                     qPrintable(rows));
+            const QString staff =
+                column(accounts, QStringLiteral("SELECT count(*) FROM CariKartlar")).value(0);
+            QVERIFY2(staff == QStringLiteral("20") || staff == QStringLiteral("22"),
+                     qPrintable(staff));
+        }
+    }
+
+    // "Server İp" and "Dosya Adı" on the update button's menu.
+    void updateSettings()
+    {
+        Station s;
+        QStringList asked;
+        std::optional<QString> answer;
+        int keyboards = 0;
+        s.dialogs.inputBox = [&](const QString &prompt, const QString &title,
+                                 const QString &proposed, std::optional<QPoint>) {
+            asked = {prompt, title, proposed};
+            return answer;
+        };
+        s.dialogs.onScreenKeyboard = [&] { ++keyboards; };
+        s.startAndActivate();
+        answer = QStringLiteral("  192,168,1,5  ");
+        s.child<QAction>("Server")->trigger();
+        QCOMPARE(keyboards, 1);
+        QCOMPARE(asked,
+                 (QStringList{"Ip Numarası Giriniz..\n\n( \\\\127.0.0.1\\VedodedeVavu\\01 ) Gibi",
+                              "Ana Makina İp Numarası", "\\\\127.0.0.1\\VedodedeVavu\\01"}));
+        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5"));
+        answer = std::nullopt; // cancelled: nothing stored; the next time proposes the default
+        s.child<QAction>("Server")->trigger();
+        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5"));
+        s.child<QAction>("Server")->trigger();
+        QCOMPARE(asked.value(2), QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
+
+        answer = QStringLiteral("mart ");
+        s.child<QAction>("DosyaAd")->trigger();
+        QCOMPARE(asked.value(0), QStringLiteral("Lütfen Dasya Adı Yazın.\nDosya"));
+        QCOMPARE(asked.value(1), QStringLiteral("Velmora Vovarid"));
+        QCOMPARE(s.setting(SettingKeys::DosyaAd), QStringLiteral("mart "));
+        QCOMPARE(s.state.PackageName(), QStringLiteral("mart "));
+        answer = std::nullopt;
+        s.child<QAction>("DosyaAd")->trigger();
+        QCOMPARE(s.setting(SettingKeys::DosyaAd), QStringLiteral("mart "));
+        QCOMPARE(s.state.PackageName(), QString());
+
+        // No menu while an update runs.
+        s.child<QPushButton>("Command3")->setEnabled(false);
+        QTest::mousePress(s.child<QPushButton>("Command3"), Qt::RightButton, {}, QPoint(5, 5));
+        QVERIFY(!s.child<QMenu>("Veri")->isVisible());
     }
 
     void monitorEntries()
