@@ -185,6 +185,7 @@ void Form1::updateFinished(bool renewed, const QStringList &problems)
         m_ctx.settings.WriteSetting(Eleman, QStringLiteral("0"));
         selectSalesperson(0);
         m_sale.clearLine();
+        m_searchField->clear();
         showLine();
     }
     m_updateButton->setEnabled(true);

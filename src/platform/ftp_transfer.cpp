@@ -15,7 +15,10 @@ struct Session {
     FtpTransfer *owner;
     std::atomic_bool *cancelled;
     QFile *file;
+    bool resolving = false; // the control connection's states are reported once each;
+    bool connected = false; // the data connection's own are not the operator's concern
     bool requested = false;
+    bool quitting = false;
     QByteArray refusal;    // the server's first reply that refused something (4xx, 5xx)
     QByteArray completion; // the "226" line
     qint64 lastReported = -1;
@@ -37,16 +40,19 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     const QByteArray text = line(data, size);
     switch (type) {
     case CURLINFO_TEXT:
-        if (text.startsWith("Connected to"))
+        if (text.startsWith("Connected to") && !s->connected) {
+            s->connected = true;
             report(s, 4);
+        }
         break;
     case CURLINFO_HEADER_OUT:
         // Only the command's name is looked at: the PASS line carries the password.
         if (text.startsWith("RETR"))
             report(s, 6);
-        else if (text.startsWith("QUIT"))
+        else if (text.startsWith("QUIT")) {
+            s->quitting = true;
             report(s, 9);
-        else if (!s->requested) {
+        } else if (!s->requested) {
             s->requested = true;
             report(s, 5);
         }
@@ -69,7 +75,11 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 
 int onResolverStart(void *, void *, void *user)
 {
-    report(static_cast<Session *>(user), 1);
+    auto *s = static_cast<Session *>(user);
+    if (!s->resolving) {
+        s->resolving = true;
+        report(s, 1);
+    }
     return 0;
 }
 
@@ -86,7 +96,9 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
 int onCloseSocket(void *user, curl_socket_t socket)
 {
     close(socket);
-    report(static_cast<Session *>(user), 10);
+    auto *s = static_cast<Session *>(user);
+    if (s->quitting) // the control connection, after QUIT
+        report(s, 10);
     return 0;
 }
 
@@ -151,7 +163,7 @@ void FtpTransfer::run(const FtpRequest &request)
                           QStringLiteral("%1 yazılamadı: %2").arg(partial, file.errorString()));
         return;
     }
-    Session session{this, &m_cancelled, &file, false, {}, {}, -1};
+    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1};
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *curl = curl_easy_init();
     const QByteArray url = request.url.toUtf8(), user = request.user.toUtf8(),

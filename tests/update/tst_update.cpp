@@ -127,12 +127,13 @@ class TstUpdate : public QObject
         QVERIFY(button->isEnabled());
         QVERIFY(!log->isVisible());
 
-        const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.first(), QStringLiteral("Working"));
-        for (const char *state : {"Resolving Host", "Connecting", "Connected", "Requesting",
-                                  "Request Sent", "Receiving Response", "Response Received"})
-            QVERIFY2(lines.contains(QString::fromLatin1(state)), state);
+        QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
         QVERIFY2(lines.last().startsWith(QStringLiteral("226")), qPrintable(lines.last()));
+        lines.removeLast();
+        QCOMPARE(lines,
+                 (QStringList{"Working", "Resolving Host", "Host Resolved", "Connecting",
+                              "Connected", "Requesting", "Request Sent", "Receiving Response",
+                              "Response Received", "Disconnecting", "Disconnected"}));
 
         // The local tables hold the March rows by the copy map.
         const QString stock = s.folder.filePath(QStringLiteral("Stok.db"));
