@@ -1,0 +1,138 @@
+// The whole catalogue update at 200,000 items — download of big.zip from the local FTP
+// server (scripts/services/ftp start), unpacking, renewal of both catalogue files — next
+// to a bare libmdb scan of the same tables in the same run.
+#include <glib.h>
+#include <mdbtools.h>
+
+#include "catalogue/local_catalogue.h"
+#include "update/update_run.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <vector>
+
+namespace
+{
+
+const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
+const QString kSmall = QStringLiteral(VELMORA_TEST_DATA "/small");
+constexpr double kBigRows = 200000 + 5 + 6 + 3000;
+
+QString ftpRoot()
+{
+    return qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+}
+
+double peakMiB(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void BM_WholeUpdate(benchmark::State &state)
+{
+    const QString zip = kShared + QStringLiteral("/big/big.zip");
+    const QString served = ftpRoot() + QStringLiteral("/VeriAlVer/big.zip");
+    if (!QFile::exists(zip)) {
+        state.SkipWithError("../shared/fixtures/big is absent");
+        return;
+    }
+    if (!QFile::exists(served) && !QFile::copy(zip, served)) {
+        state.SkipWithError("no FTP root to serve big.zip from: run scripts/services/ftp start");
+        return;
+    }
+    QTemporaryDir folder, work, config;
+    HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
+    QString message;
+    for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
+        if (!LocalCatalogue::importJet(
+                file, kSmall + QLatin1Char('/') + LocalCatalogue::jetName(file),
+                LocalCatalogue(folder.path()).localPath(file), reader, &message)) {
+            state.SkipWithError(qPrintable(message));
+            return;
+        }
+    const QString ini = config.filePath(QStringLiteral("ftp.ini"));
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("[Ftp]\nFtpHost=127.0.0.1:%1\nFtpUser=%2\nFtpPassword=%3\n")
+                .arg(qEnvironmentVariable("VELMORA_FTP_PORT", QStringLiteral("2121")),
+                     qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora")),
+                     qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1")))
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    UpdateRun run(reader, {folder.path(), work.path(), ini});
+    for (auto _ : state) {
+        QEventLoop loop;
+        QStringList problems;
+        QObject::connect(&run, &UpdateRun::finished, &loop, [&](bool, const QStringList &p) {
+            problems = p;
+            loop.quit();
+        });
+        run.start(QStringLiteral("big"));
+        loop.exec();
+        if (!problems.isEmpty())
+            state.SkipWithError(qPrintable(problems.join(QLatin1Char(' '))));
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["self_peak_MiB"] = peakMiB(RUSAGE_SELF);
+    state.counters["reader_peak_MiB"] = peakMiB(RUSAGE_CHILDREN);
+}
+
+void BM_BareLibmdbScan(benchmark::State &state)
+{
+    const QStringList files = {kShared + QStringLiteral("/big/Stok.Mdb"),
+                               kShared + QStringLiteral("/big/Cari.Mdb")};
+    if (!QFile::exists(files[0])) {
+        state.SkipWithError("../shared/fixtures/big is absent");
+        return;
+    }
+    for (auto _ : state) {
+        for (const QString &file : files) {
+            const QByteArray path = QFile::encodeName(file);
+            MdbHandle *mdb = mdb_open(path.constData(), MDB_NOFLAGS);
+            mdb_read_catalog(mdb, MDB_TABLE);
+            for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+                auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+                if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
+                    continue;
+                MdbTableDef *table = mdb_read_table(entry);
+                mdb_read_columns(table);
+                std::vector<std::vector<char>> buffers(table->num_cols,
+                                                       std::vector<char>(MDB_BIND_SIZE));
+                for (unsigned c = 0; c < table->num_cols; ++c)
+                    mdb_bind_column(table, static_cast<int>(c + 1), buffers[c].data(), nullptr);
+                mdb_rewind_table(table);
+                while (mdb_fetch_row(table))
+                    benchmark::DoNotOptimize(buffers[0][0]);
+                mdb_free_tabledef(table);
+            }
+            mdb_close(mdb);
+        }
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_WholeUpdate)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
