@@ -1,8 +1,6 @@
 // Catalogue volume figures at 200,000 items: the import through the reader program next
 // to a bare libmdb scan of the same tables, and the listed-items query with positioning.
-#include <glib.h>
-#include <mdbtools.h>
-
+#include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
 #include "sale/sale_line.h"
@@ -63,27 +61,8 @@ void BM_BareLibmdbScan(benchmark::State &state)
 {
     if (!haveBig(state))
         return;
-    const QByteArray path = QFile::encodeName(kBig);
-    for (auto _ : state) {
-        MdbHandle *mdb = mdb_open(path.constData(), MDB_NOFLAGS);
-        mdb_read_catalog(mdb, MDB_TABLE);
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
-                continue;
-            MdbTableDef *table = mdb_read_table(entry);
-            mdb_read_columns(table);
-            std::vector<std::vector<char>> buffers(table->num_cols,
-                                                   std::vector<char>(MDB_BIND_SIZE));
-            for (unsigned c = 0; c < table->num_cols; ++c)
-                mdb_bind_column(table, static_cast<int>(c + 1), buffers[c].data(), nullptr);
-            mdb_rewind_table(table);
-            while (mdb_fetch_row(table))
-                benchmark::DoNotOptimize(buffers[0][0]);
-            mdb_free_tabledef(table);
-        }
-        mdb_close(mdb);
-    }
+    for (auto _ : state)
+        bareLibmdbScan(kBig);
     state.counters["rows/s"] =
         benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["self_peak_MiB"] = peakSelfMiB();

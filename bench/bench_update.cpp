@@ -1,9 +1,7 @@
 // The whole catalogue update at 200,000 items — download of big.zip from the local FTP
 // server (scripts/services/ftp start), unpacking, renewal of both catalogue files — next
 // to a bare libmdb scan of the same tables in the same run.
-#include <glib.h>
-#include <mdbtools.h>
-
+#include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
 #include "update/update_run.h"
 
@@ -96,29 +94,9 @@ void BM_BareLibmdbScan(benchmark::State &state)
         state.SkipWithError("../shared/fixtures/big is absent");
         return;
     }
-    for (auto _ : state) {
-        for (const QString &file : files) {
-            const QByteArray path = QFile::encodeName(file);
-            MdbHandle *mdb = mdb_open(path.constData(), MDB_NOFLAGS);
-            mdb_read_catalog(mdb, MDB_TABLE);
-            for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-                auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-                if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
-                    continue;
-                MdbTableDef *table = mdb_read_table(entry);
-                mdb_read_columns(table);
-                std::vector<std::vector<char>> buffers(table->num_cols,
-                                                       std::vector<char>(MDB_BIND_SIZE));
-                for (unsigned c = 0; c < table->num_cols; ++c)
-                    mdb_bind_column(table, static_cast<int>(c + 1), buffers[c].data(), nullptr);
-                mdb_rewind_table(table);
-                while (mdb_fetch_row(table))
-                    benchmark::DoNotOptimize(buffers[0][0]);
-                mdb_free_tabledef(table);
-            }
-            mdb_close(mdb);
-        }
-    }
+    for (auto _ : state)
+        for (const QString &file : files)
+            bareLibmdbScan(file);
     state.counters["rows/s"] =
         benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
 }
