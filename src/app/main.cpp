@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/install_places.h"
 #include "app/main_window_state.h"
 #include "app/startup.h"
 #include "common/design.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextStream>
 
 namespace
 {
@@ -34,20 +36,68 @@ std::unique_ptr<QLabel> installNotice()
 }
 
 // The update's work folder: the station's own, in the user's data folder, apart from
-// the catalogue.
+// the catalogue's files.
 QString updateWorkFolder()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QLatin1Char('/') + QCoreApplication::applicationName() +
+    return InstallPlaces::dataFolder(QCoreApplication::applicationName()) +
            QStringLiteral("/guncelleme");
+}
+
+// The installer's commands, answered without a window: the exit code, or nothing when
+// the station is to start.
+std::optional<int> installerCommand(int argc, char *argv[])
+{
+    const QStringList known = {QStringLiteral("--help"), QStringLiteral("-h"),
+                               QStringLiteral("--version"), QStringLiteral("--autostart"),
+                               QStringLiteral("--no-autostart")};
+    QString command;
+    for (int i = 1; i < argc; ++i)
+        if (known.contains(QString::fromLocal8Bit(argv[i])))
+            command = QString::fromLocal8Bit(argv[i]);
+    if (command.isEmpty())
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (command == QLatin1String("--version")) {
+        out << "Velmora Vovarid " << VELMORA_VERSION << "\n";
+        return 0;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << QStringLiteral(
+            "Kullanım: velmora-vovarid [seçenek]\n"
+            "Satış tezgâhı etiket istasyonunu başlatır.\n\n"
+            "  --autostart     oturum açılınca istasyonu başlat (bu kullanıcı için)\n"
+            "  --no-autostart  oturum açılınca başlatmayı kaldır\n"
+            "  --version       sürümü yaz\n"
+            "  --help          bu yardımı yaz\n\n"
+            "Katalog: Stok.Mdb ve Cari.Mdb programın klasöründe (yazılabiliyorsa) ya da\n"
+            "~/.local/share/Velmora Vovarid/ klasöründe olmalı. FTP hesabı:\n"
+            "~/.config/Velmora Vovarid/ftp.ini (chmod 600).\n");
+        return 0;
+    }
+    const QString name = SettingsStore::executableApplicationName();
+    const QString problem =
+        command == QLatin1String("--autostart")
+            ? InstallPlaces::installAutostart(
+                  InstallPlaces::startTarget(QCoreApplication::applicationFilePath()), name)
+            : InstallPlaces::removeAutostart();
+    if (!problem.isEmpty()) {
+        QTextStream(stderr) << problem << "\n";
+        return 1;
+    }
+    out << (command == QLatin1String("--autostart")
+                ? QStringLiteral("Oturum açılınca başlatılacak: %1\n")
+                : QStringLiteral("Oturum açılınca başlatma kaldırıldı: %1\n"))
+               .arg(InstallPlaces::autostartPath());
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done = installerCommand(argc, argv))
+        return *done;
     QApplication app(argc, argv);
     app.setApplicationName(SettingsStore::executableApplicationName());
 
@@ -59,11 +109,12 @@ int main(int argc, char *argv[])
     std::unique_ptr<ToggleKey> capsLock = systemCapsLock();
     QElapsedTimer steady;
     steady.start();
-    const QString folder = QCoreApplication::applicationDirPath();
+    const QString folder = InstallPlaces::catalogueFolder(QCoreApplication::applicationDirPath(),
+                                                          app.applicationName());
 
-    Startup startup(
-        settings, shared, state, printers, jetReader,
-        {folder, QCoreApplication::applicationFilePath(), DesktopLauncher::desktopFolder()});
+    Startup startup(settings, shared, state, printers, jetReader,
+                    {folder, InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
+                     DesktopLauncher::desktopFolder()});
     std::unique_ptr<QLabel> notice;
     if (startup.needsInstall()) {
         notice = installNotice();

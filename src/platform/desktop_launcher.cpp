@@ -85,7 +85,7 @@ QString entryText(const QString &targetPath, const QString &name, const QString 
 }
 
 QString Create_ShortCut(const QString &targetPath, const QString &folder, const QString &name,
-                        const QString &workingDirectory)
+                        const QString &workingDirectory, const QString &displayName)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QStringLiteral("no Desktop folder");
@@ -93,7 +93,8 @@ QString Create_ShortCut(const QString &targetPath, const QString &folder, const 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    file.write(entryText(targetPath, name, workingDirectory).toUtf8());
+    file.write(entryText(targetPath, displayName.isEmpty() ? name : displayName, workingDirectory)
+                   .toUtf8());
     if (!file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     // Desktops start only entries that are executable.

@@ -15,8 +15,10 @@ QString desktopFolder();
 // Specification asks (the station's file name holds a space).
 QString entryText(const QString &targetPath, const QString &name, const QString &workingDirectory);
 
-// Creates or overwrites <folder>/<name>.desktop. Returns the problem, or "" when written.
+// Creates or overwrites <folder>/<name>.desktop (shown as `displayName`, or `name` when
+// that is empty). Returns the problem, or "" when written.
 QString Create_ShortCut(const QString &targetPath, const QString &folder, const QString &name,
-                        const QString &workingDirectory = QString());
+                        const QString &workingDirectory = QString(),
+                        const QString &displayName = QString());
 
 } // namespace DesktopLauncher
