@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
 
     Startup startup(settings, shared, state, printers, jetReader,
                     {folder, InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
-                     DesktopLauncher::desktopFolder()});
+                     DesktopLauncher::desktopFolder(), app.applicationName()});
     std::unique_ptr<QLabel> notice;
     if (startup.needsInstall()) {
         notice = installNotice();

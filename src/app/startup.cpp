@@ -35,9 +35,11 @@ void Startup::run()
 
 void Startup::prepare()
 {
+    const QString name = m_places.launcherName.isEmpty()
+                             ? QFileInfo(m_places.executablePath).completeBaseName()
+                             : m_places.launcherName;
     const QString launcherProblem =
-        DesktopLauncher::Create_ShortCut(m_places.executablePath, m_places.desktopFolder,
-                                         QFileInfo(m_places.executablePath).completeBaseName());
+        DesktopLauncher::Create_ShortCut(m_places.executablePath, m_places.desktopFolder, name);
     if (!launcherProblem.isEmpty())
         qCInfo(lcApp, "Desktop launcher not written: %s", qPrintable(launcherProblem));
     Design::useFreeFonts();

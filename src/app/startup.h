@@ -12,9 +12,10 @@ struct SharedState;
 
 // Where the station runs from and whom it serves.
 struct StartupPlaces {
-    QString catalogueFolder; // holds Stok.db, Cari.db and the Jet files they come from
-    QString executablePath;  // the desktop launcher points here
-    QString desktopFolder;   // "" when the user has none
+    QString catalogueFolder;   // holds Stok.db, Cari.db and the Jet files they come from
+    QString executablePath;    // the desktop launcher points here
+    QString desktopFolder;     // "" when the user has none
+    QString launcherName = {}; // the launcher's name; "" for the executable's
 };
 
 // The station's start-up before the main window opens: the desktop launcher, the free
