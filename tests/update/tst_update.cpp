@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 
 #include <arpa/inet.h>
@@ -221,6 +222,57 @@ class TstUpdate : public QObject
         QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
         QVERIFY(s.form->isEnabled());
         QVERIFY(!shown.contains(kPassword));
+    }
+
+    // The server stops in the middle of the download: the run ends with the error, the
+    // catalogue as it was, no package left behind.
+    void serverStoppedMidTransfer()
+    {
+        const int port = kPort + 7;
+        const QString root =
+            qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+        QProcess server;
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(VELMORA_TESTS_DIR "/scripts/slow-ftp.py"),
+                      QString::number(port), kUser, kPassword, root, QStringLiteral("4096")});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [port] {
+                const int fd = socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(static_cast<uint16_t>(port));
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                const bool up =
+                    ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+                close(fd);
+                return up;
+            },
+            10000));
+        Station s;
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(port), kPassword);
+        s.startAndActivate();
+        const QByteArray stock = contentOf(s.folder.filePath(QStringLiteral("Stok.db")));
+        s.state.setPackageName(QStringLiteral("mart"));
+        QSignalSpy finished(&s.update, &UpdateRun::finished);
+        QTest::mouseClick(s.child<QPushButton>("Command3"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return s.child<QPlainTextEdit>("txtResults")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Receiving Response"));
+            },
+            20000));
+        QTest::qWait(500);
+        server.kill();
+        server.waitForFinished();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        const QString log = s.child<QPlainTextEdit>("txtResults")->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("Error:")), qPrintable(log));
+        QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Stok.db"))), stock);
+        QVERIFY(QDir(s.work.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
     }
 
     // An FTP file others may read is refused before anything is downloaded.
