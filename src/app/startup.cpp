@@ -51,6 +51,7 @@ void Startup::prepare()
 
 void Startup::installCatalogue()
 {
+    LocalCatalogue::removeLeftovers(m_catalogue.folder());
     if (!m_catalogue.needsInstall()) {
         QTimer::singleShot(0, this, [this] { emit finished(absentCatalogue()); });
         return;

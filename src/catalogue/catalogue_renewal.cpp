@@ -72,8 +72,7 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
             *message = text;
         return false;
     };
-    const QString staging = jetFile + QStringLiteral(".staging");
-    QFile::remove(staging);
+    const QString staging = LocalCatalogue::stagingName(jetFile);
     const JetReadResult read = reader.read(jetFile, staging);
     if (read.status != JetReadResult::Status::Ok)
         return fail(LocalCatalogue::readFailureMessage(jetFile, read));
@@ -88,7 +87,9 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
             QFile::remove(staging);
             return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
         }
-        problem = LocalCatalogue::checkTables(file, jetFile, *source);
+        problem = LocalCatalogue::checkCounts(jetFile, read, *source);
+        if (problem.isEmpty())
+            problem = LocalCatalogue::checkTables(file, jetFile, *source);
         if (problem.isEmpty())
             problem = LocalCatalogue::checkTables(file, localFile, *local);
         for (const TableCopy &copy : copyMap(file))

@@ -2,12 +2,18 @@
 
 #include "database.h"
 
+#include "common/logging.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace
@@ -92,6 +98,8 @@ QString damagedMessage(const QString &file, const QString &detail)
     if (code == QLatin1String("count") && words.size() >= 4)
         return QStringLiteral("%1 bozuk: %2 tablosunda %3 kayıt olmalı, %4 okunabildi.")
             .arg(file, table, words[3], words[2]);
+    if (code == QLatin1String("empty"))
+        return QStringLiteral("%1 bozuk: içinde okunabilen tablo yok.").arg(file);
     if (code == QLatin1String("value"))
         return QStringLiteral("%1 bozuk: %2 alanında okunamayan bir değer var.").arg(file, table);
     if (!table.isEmpty())
@@ -212,7 +220,7 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
 bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString &targetPath,
                                JetFileReader &reader, QString *message)
 {
-    const QString staging = targetPath + QStringLiteral(".staging");
+    const QString staging = stagingName(targetPath);
     const JetReadResult read = reader.read(jetPath, staging);
     if (read.status != JetReadResult::Status::Ok) {
         if (message)
@@ -226,7 +234,9 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
         if (!db) {
             problem = QStringLiteral("%1 okundu ama sonucu açılamadı (%2).").arg(jetPath, error);
         } else {
-            problem = checkStaging(file, jetPath, *db);
+            problem = checkCounts(jetPath, read, *db);
+            if (problem.isEmpty())
+                problem = checkStaging(file, jetPath, *db);
             if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
                 problem = QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
                               .arg(jetPath, error);
@@ -249,9 +259,57 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
     return true;
 }
 
+QString LocalCatalogue::checkCounts(const QString &jetPath, const JetReadResult &read,
+                                    const Database &db)
+{
+    const QStringList staged = db.tableNames();
+    for (const QString &table : staged)
+        if (!read.rowCounts.contains(table))
+            return QStringLiteral("%1 bozuk: okuyucu %2 tablosunu bildirmedi.").arg(jetPath, table);
+    for (auto it = read.rowCounts.cbegin(); it != read.rowCounts.cend(); ++it) {
+        Statement count(db, QStringLiteral("SELECT count(*) FROM ") + Database::quoted(it.key()));
+        const qint64 rows = count.step() ? count.int64(0) : -1;
+        const int defined = read.definedCounts.value(it.key(), -1);
+        if (rows != it.value() || defined != it.value())
+            return QStringLiteral("%1 bozuk: %2 tablosunda %3 kayıt olmalı, %4 yazıldı.")
+                .arg(jetPath, it.key())
+                .arg(defined)
+                .arg(rows);
+    }
+    return {};
+}
+
 QString LocalCatalogue::checkTables(File file, const QString &jetPath, const Database &db)
 {
     return checkStaging(file, jetPath, db);
+}
+
+QString LocalCatalogue::stagingName(const QString &targetPath)
+{
+    static std::atomic_int counter{0};
+    return QStringLiteral("%1.staging-%2-%3")
+        .arg(targetPath)
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
+}
+
+void LocalCatalogue::removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const qsizetype at = name.indexOf(QStringLiteral(".staging"));
+        if (at < 0)
+            continue;
+        // Only files of runs whose process is gone: "<file>.staging-<pid>-<n>[.partial]",
+        // or the single staging name of earlier versions.
+        const QString owner = name.mid(at + 9).section(QLatin1Char('-'), 0, 0);
+        bool isNumber = false;
+        const qint64 pid = owner.toLongLong(&isNumber);
+        const bool ownerGone =
+            !isNumber || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (ownerGone && QFile::remove(dir.filePath(name)))
+            qCInfo(lcCatalogue, "Removed %s left by a run that ended", qPrintable(name));
+    }
 }
 
 bool LocalCatalogue::isStale(File file) const

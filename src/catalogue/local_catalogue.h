@@ -45,6 +45,16 @@ class LocalCatalogue
     // The local file was made from another content than the Jet file now beside it.
     bool isStale(File file) const;
 
+    // Checks that every table the reader wrote holds as many rows as it reported and as
+    // the Jet file's definition states; the operator's message, or "".
+    static QString checkCounts(const QString &jetPath, const JetReadResult &read,
+                               const class Database &db);
+    // A staging file name of this process's own, beside `targetPath`.
+    static QString stagingName(const QString &targetPath);
+    // Removes staging files in `folder` left by runs whose process has ended (a crash, a
+    // kill); a running station's own are left alone.
+    static void removeLeftovers(const QString &folder);
+
     // Checks a file read from `jetPath` for the tables and fields the station needs;
     // returns the operator's message, or "" when it has them.
     static QString checkTables(File file, const QString &jetPath, const class Database &db);

@@ -28,8 +28,13 @@ JetReadResult parseReport(const QByteArray &report)
     for (const QByteArray &rawLine : report.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1String("TABLE "))) {
-            const int lastSpace = line.lastIndexOf(QLatin1Char(' '));
-            result.rowCounts.insert(line.mid(6, lastSpace - 6), line.mid(lastSpace + 1).toInt());
+            // "TABLE <name> <rows> <defined>"; a name may hold spaces.
+            const QStringList words = line.mid(6).split(QLatin1Char(' '));
+            if (words.size() < 3)
+                return failure(JetReadResult::Status::Damaged, QStringLiteral("report ") + line);
+            const QString name = words.mid(0, words.size() - 2).join(QLatin1Char(' '));
+            result.rowCounts.insert(name, words[words.size() - 2].toInt());
+            result.definedCounts.insert(name, words.last().toInt());
         } else if (line.startsWith(QLatin1String("ERROR "))) {
             const QString code = line.section(QLatin1Char(' '), 1, 1);
             const QString detail = line.section(QLatin1Char(' '), 2);

@@ -16,8 +16,9 @@ struct JetReadResult {
         ReaderMissing // the reader program is not installed
     };
     Status status = Status::Ok;
-    QString detail;               // technical detail, for the log and the message
-    QMap<QString, int> rowCounts; // table -> rows read, on success
+    QString detail;                   // technical detail, for the log and the message
+    QMap<QString, int> rowCounts;     // table -> rows read, on success
+    QMap<QString, int> definedCounts; // table -> rows its definition states
 };
 
 class JetFileReader

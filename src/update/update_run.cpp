@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include "catalogue/catalogue_renewal.h"
+#include "catalogue/local_catalogue.h"
 #include "common/logging.h"
 #include "ftp_settings.h"
 #include "platform/zip_package.h"
@@ -109,6 +110,7 @@ void UpdateRun::unpack()
     m_worker = runAside<ZipPackage::Result>(
         this,
         [folder, package] {
+            LocalCatalogue::removeLeftovers(folder);
             removeAnyCase(folder, QStringLiteral("Stok.Mdb"));
             removeAnyCase(folder, QStringLiteral("Cari.Mdb"));
             return ZipPackage::extract(package, folder,

@@ -6,8 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using File = LocalCatalogue::File;
 
@@ -275,7 +278,7 @@ class TstJetImport : public QObject
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << "zaman sınırını";
         QTest::newRow("killed") << QByteArray("kill -SEGV $$") << "okuyucu durdu";
         QTest::newRow("fails quietly") << QByteArray("exit 3") << "okuyucu durdu";
-        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41'") << "yazılamadı";
+        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41 41'") << "yazılamadı";
     }
     // clang-format on
     void readerThatHangsOrDies()
@@ -299,6 +302,93 @@ class TstJetImport : public QObject
                                            missing, &message));
         QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")),
                  qPrintable(message));
+    }
+
+    // The reader's word is checked: what it wrote must hold as many rows as it reported
+    // and as the Jet file's definition states.
+    // clang-format off
+    void readerCountsChecked_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a row gone after the read")
+            << QByteArray("/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"DELETE FROM Birim WHERE rowid=1\"); c.commit()' \"$2\"")
+            << "Birim tablosunda 5 kayıt olmalı, 4 yazıldı";
+        QTest::newRow("more reported than defined")
+            << QByteArray("true") << "Gurup tablosunda 7 kayıt olmalı, 6 yazıldı";
+    }
+    // clang-format on
+    void readerCountsChecked()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QByteArray real = QFile::encodeName(QStringLiteral(VELMORA_JET_READER));
+        // The real reader, its report passed on (the second case alters Gurup's line).
+        QByteArray body =
+            "\"" + real + "\" \"$1\" \"$2\" > \"$2.report\" || exit $?\n" + after + "\n";
+        body += QTest::currentDataTag() == QByteArray("more reported than defined")
+                    ? "sed 's/^TABLE Gurup 6 6$/TABLE Gurup 6 7/' \"$2.report\""
+                    : "cat \"$2.report\"";
+        HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body));
+        const QString target = dir.filePath(QStringLiteral("Stok.db"));
+        QString message;
+        QVERIFY(!LocalCatalogue::importJet(File::Stock,
+                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                           reader, &message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("bozuk")));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    // A table definition the reader cannot write (two fields of one name) is a damaged
+    // file, named, not a write failure.
+    void damagedDefinitionSaysDamaged()
+    {
+        QTemporaryDir dir;
+        QByteArray jet = readFile(Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QByteArray ozel2 = QByteArray("O\0z\0e\0l\0002\0", 10);
+        QCOMPARE(jet.count(ozel2), 1);
+        jet.replace(ozel2, QByteArray("O\0z\0e\0l\0001\0", 10));
+        const QString path = dir.filePath(QStringLiteral("Stok.Mdb"));
+        writeFile(path, jet);
+        HelperProcessJetReader reader = Fixture::reader();
+        QString message;
+        QVERIFY(!LocalCatalogue::importJet(
+            File::Stock, path, dir.filePath(QStringLiteral("Stok.db")), reader, &message));
+        QVERIFY2(message.contains(QStringLiteral("Stok.Mdb bozuk")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("yazılamadı")), qPrintable(message));
+    }
+
+    // A reader whose station is killed dies with it; a start cleans up the staging files
+    // such a run left behind, and not those of a running station.
+    void readerDiesWithItsStation()
+    {
+        const QString big = Fixture::shared(QStringLiteral("big/Stok.Mdb"));
+        if (big.isEmpty())
+            QSKIP("../shared/fixtures/big is absent: a reader busy long enough needs it");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("Stok.db.staging-999999-1"));
+        QProcess station; // stands for the station: starts the reader and is killed
+        station.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("\"%1\" \"%2\" \"%3\" & echo $!; wait")
+                                       .arg(QStringLiteral(VELMORA_JET_READER), big, out)});
+        QVERIFY(station.waitForReadyRead(5000));
+        const qint64 reader = station.readLine().trimmed().toLongLong();
+        QVERIFY(reader > 0);
+        QTest::qWait(300);
+        QCOMPARE(kill(static_cast<pid_t>(reader), 0), 0); // reading
+        kill(static_cast<pid_t>(station.processId()), SIGKILL);
+        station.waitForFinished();
+        QVERIFY(
+            QTest::qWaitFor([reader] { return kill(static_cast<pid_t>(reader), 0) != 0; }, 3000));
+
+        writeFile(dir.filePath(QStringLiteral("Stok.db.staging")), "old");
+        const QString mine = LocalCatalogue::stagingName(dir.filePath(QStringLiteral("Cari.db")));
+        writeFile(mine, "in use");
+        LocalCatalogue::removeLeftovers(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(mine).fileName()});
     }
 
     void firstInstallFindsAnySpelling()

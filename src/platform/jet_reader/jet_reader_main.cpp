@@ -4,15 +4,18 @@
 //
 //   velmora-jet-reader <input.mdb> <output.sqlite>
 //
-// On success it writes "<output>" (via "<output>.partial"), prints "TABLE <name> <rows>"
-// per table and exits 0. On failure it prints one line "ERROR <code> <detail>" and
-// exits 2; codes: open, catalog, table, count, value, write.
+// On success it writes "<output>" (via "<output>.partial"), prints
+// "TABLE <name> <rows> <rows the definition states>" per table and exits 0. On failure it
+// prints one line "ERROR <code> <detail>" and exits 2; codes: open, catalog, empty (no
+// table), table, count, value, write. It dies with the process that started it.
 
 #include <glib.h> // before mdbtools.h, which declares glib types in C linkage
 #include <mdbtools.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -164,21 +167,23 @@ class Writer
     }
     ~Writer() { sqlite3_close(m_db); }
 
-    void exec(const std::string &sql)
+    // `code` names what a failure means: "write" for the output file, "table" when the
+    // statement comes from the Jet file's own definition (a damaged one).
+    void exec(const std::string &sql, const char *code = "write")
     {
         char *message = nullptr;
         if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             const std::string text = message ? message : "?";
             sqlite3_free(message);
-            fail("write", text);
+            fail(code, text);
         }
     }
 
-    sqlite3_stmt *prepare(const std::string &sql)
+    sqlite3_stmt *prepare(const std::string &sql, const char *code = "write")
     {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-            fail("write", sqlite3_errmsg(m_db));
+            fail(code, sqlite3_errmsg(m_db));
         return stmt;
     }
 
@@ -276,8 +281,10 @@ void copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Writer &out)
         buffers[i].assign(kBindSize, 0);
         mdb_bind_column(table, static_cast<int>(i + 1), buffers[i].data(), nullptr);
     }
-    out.exec(create + ")");
-    sqlite3_stmt *stmt = out.prepare(insert + ")");
+    // Names and types come from the file: a statement they break means a damaged
+    // definition (two fields of one name, an empty name), not a write failure.
+    out.exec(create + ")", "table");
+    sqlite3_stmt *stmt = out.prepare(insert + ")", "table");
 
     std::vector<MdbField> fields(cols);
     unsigned long rows = 0;
@@ -304,7 +311,8 @@ void copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Writer &out)
     // Jet has no checksums: a damaged page reads as fewer rows without any error.
     if (rows != table->num_rows)
         fail("count", name + " " + std::to_string(rows) + " " + std::to_string(table->num_rows));
-    std::fprintf(g_report, "TABLE %s %lu\n", name.c_str(), rows);
+    std::fprintf(g_report, "TABLE %s %lu %lu\n", name.c_str(), rows,
+                 static_cast<unsigned long>(table->num_rows));
     mdb_free_tabledef(table);
 }
 
@@ -316,6 +324,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <input.mdb> <output.sqlite>\n", argv[0]);
         return 64;
     }
+    // The reader dies with the station: a crashed station leaves no reader writing on.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        return 3; // the station was already gone
     limitResources();
     takeStandardOutput();
     setenv("MDB_JET3_CHARSET", "CP1254", 1); // Turkish single-byte text in Jet3 files
@@ -334,11 +347,17 @@ int main(int argc, char **argv)
 
     {
         Writer out(partial);
+        unsigned tables = 0;
         for (unsigned i = 0; i < mdb->num_catalog; ++i) {
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+            if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry)) {
                 copyTable(mdb, entry, out);
+                ++tables;
+            }
         }
+        // A catalogue without a single table of the user's: its pages are damaged.
+        if (tables == 0)
+            fail("empty", input);
         out.exec("COMMIT");
     }
     mdb_close(mdb);
