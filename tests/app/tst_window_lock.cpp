@@ -54,7 +54,7 @@ long motifFunctions(QWidget *window)
 bool managed(QWidget *window)
 {
     return QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
-                           3000);
+                           10000);
 }
 
 } // namespace

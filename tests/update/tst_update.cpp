@@ -28,12 +28,12 @@ const QString kUser = qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("v
 const QString kPassword =
     qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1"));
 
-bool serverUp()
+bool listening(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(kPort));
+    address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     close(fd);
@@ -101,7 +101,7 @@ class TstUpdate : public QObject
   private slots:
     void init()
     {
-        if (!serverUp())
+        if (!listening(kPort))
             QSKIP("no FTP server on 127.0.0.1: run scripts/services/ftp start");
         g_messages.clear();
         qInstallMessageHandler(keepMessage);
@@ -236,19 +236,7 @@ class TstUpdate : public QObject
                      {QStringLiteral(VELMORA_TESTS_DIR "/scripts/slow-ftp.py"),
                       QString::number(port), kUser, kPassword, root, QStringLiteral("4096")});
         QVERIFY(server.waitForStarted());
-        QVERIFY(QTest::qWaitFor(
-            [port] {
-                const int fd = socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in address{};
-                address.sin_family = AF_INET;
-                address.sin_port = htons(static_cast<uint16_t>(port));
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                const bool up =
-                    ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-                close(fd);
-                return up;
-            },
-            10000));
+        QVERIFY(QTest::qWaitFor([port] { return listening(port); }, 10000));
         Station s;
         writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(port), kPassword);
         s.startAndActivate();
