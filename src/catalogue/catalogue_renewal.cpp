@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 namespace CatalogueRenewal
 {
 namespace
@@ -57,15 +59,31 @@ QStringList copyStatements(const TableCopy &copy, const Database &local, const D
                                               QStringLiteral(" COLLATE TURKISH, rowid")
                                         : QStringLiteral("rowid");
     return {QStringLiteral("DELETE FROM main.%1").arg(Database::quoted(localTable)),
-            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 ORDER BY %5")
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 WHERE "
+                           "velmora_row() ORDER BY %5")
                 .arg(Database::quoted(localTable), targets.join(QLatin1Char(',')),
                      values.join(QLatin1Char(',')), Database::quoted(sourceTable), order)};
+}
+
+// velmora_row(): true for every source row, counting them for the progress report.
+struct RowCounter {
+    const Progress *progress;
+    qint64 total;
+    qint64 copied = 0;
+};
+
+void countRow(sqlite3_context *context, int, sqlite3_value **)
+{
+    auto *counter = static_cast<RowCounter *>(sqlite3_user_data(context));
+    if (++counter->copied % 2048 == 0 && *counter->progress)
+        (*counter->progress)(counter->copied, counter->total);
+    sqlite3_result_int(context, 1);
 }
 
 } // namespace
 
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
-           JetFileReader &reader, QString *message, int *rows)
+           JetFileReader &reader, QString *message, int *rows, const Progress &progress)
 {
     auto fail = [message](const QString &text) {
         if (message)
@@ -101,7 +119,13 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
         return fail(problem);
     }
 
+    RowCounter counter{&progress, 0};
+    for (int count : read.rowCounts)
+        counter.total += count;
     std::unique_ptr<Database> local = Database::open(localFile, &error);
+    if (local)
+        sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
+                                nullptr, nullptr);
     bool ok = local &&
               local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
               local->exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
@@ -110,11 +134,10 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     ok = ok && local->exec(QStringLiteral("COMMIT"), {}, &error);
     if (local && !ok)
         local->exec(QStringLiteral("ROLLBACK"));
-    if (ok && rows) {
-        *rows = 0;
-        for (int count : read.rowCounts)
-            *rows += count;
-    }
+    if (ok && rows)
+        *rows = static_cast<int>(counter.copied);
+    if (ok && progress)
+        progress(counter.copied, counter.total);
     if (local)
         local->exec(QStringLiteral("DETACH DATABASE staged"));
     local.reset();

@@ -3,6 +3,7 @@
 #include "local_catalogue.h"
 
 #include <QString>
+#include <functional>
 
 // The update's renewal of the local catalogue from an unpacked Jet file: the Jet file is
 // read by the reader program into a staging file beside it, then the local tables get
@@ -14,9 +15,13 @@
 namespace CatalogueRenewal
 {
 
+// Told the rows copied so far and the rows to copy, now and then during the copy.
+using Progress = std::function<void(qint64 copied, qint64 total)>;
+
 // Renews `localFile` (Stok.db or Cari.db) from `jetFile`. False with the operator's
 // message, the local file then as it was. `rows` gets the number of rows copied.
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
-           JetFileReader &reader, QString *message, int *rows = nullptr);
+           JetFileReader &reader, QString *message, int *rows = nullptr,
+           const Progress &progress = {});
 
 } // namespace CatalogueRenewal

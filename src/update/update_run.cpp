@@ -155,8 +155,11 @@ void UpdateRun::renew()
                     message = QStringLiteral("%1 pakette yok; %2 değişmedi.")
                                   .arg(LocalCatalogue::jetName(file),
                                        QFileInfo(catalogue.localPath(file)).fileName());
-                else if (!CatalogueRenewal::renew(file, jet, catalogue.localPath(file), m_reader,
-                                                  &message))
+                else if (!CatalogueRenewal::renew(
+                             file, jet, catalogue.localPath(file), m_reader, &message, nullptr,
+                             [this](qint64 copied, qint64 total) {
+                                 emit progress(copied, total); // queued to the window
+                             }))
                     message += QStringLiteral(" Katalog bu dosya için değişmedi.");
                 if (!message.isEmpty()) {
                     o.problems << message;

@@ -118,6 +118,7 @@ class TstUpdate : public QObject
         QSignalSpy started(&s.update, &UpdateRun::started);
         s.state.setPackageName(QStringLiteral("mart"));
         QSignalSpy finished(&s.update, &UpdateRun::finished);
+        QSignalSpy progress(&s.update, &UpdateRun::progress);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(started.size(), 1);
         QVERIFY(!button->isEnabled());
@@ -127,6 +128,13 @@ class TstUpdate : public QObject
         QCOMPARE(finished.first().at(1).toStringList(), QStringList());
         QVERIFY(button->isEnabled());
         QVERIFY(!log->isVisible());
+        // The bar moved with the package's bytes, then with the rows copied of each file.
+        QList<QPair<qint64, qint64>> reported;
+        for (const QList<QVariant> &p : progress)
+            reported << qMakePair(p.at(0).toLongLong(), p.at(1).toLongLong());
+        QVERIFY(reported.contains(qMakePair(qint64(25523), qint64(25523))));
+        QVERIFY(reported.contains(qMakePair(qint64(42 + 7 + 6), qint64(42 + 7 + 6))));
+        QCOMPARE(reported.last(), qMakePair(qint64(22), qint64(22)));
 
         QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
         QVERIFY2(lines.last().startsWith(QStringLiteral("226")), qPrintable(lines.last()));
