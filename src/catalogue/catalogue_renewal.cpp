@@ -126,7 +126,8 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     if (local)
         sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
                                 nullptr, nullptr);
-    bool ok = local &&
+    // The station's own lists read the file meanwhile: wait for a reader's short lock.
+    bool ok = local && local->exec(QStringLiteral("PRAGMA busy_timeout = 10000"), {}, &error) &&
               local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
               local->exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
     for (const QString &sql : statements)
