@@ -142,7 +142,8 @@ void Form1::connectUpdate()
     });
     connect(&run, &UpdateRun::transferComplete, m_transferLog, &QWidget::hide);
     connect(&run, &UpdateRun::progress, this, [this](qint64 value, qint64 maximum) {
-        // Bytes of the package, shown in thousandths so that any size fits the bar.
+        // The package's bytes, then each file's rows copied; in thousandths so that any
+        // count fits the bar.
         m_progressBar->setRange(0, 1000);
         m_progressBar->setValue(maximum > 0 ? int(value * 1000 / maximum) : 0);
     });
@@ -182,8 +183,7 @@ void Form1::updateFinished(bool renewed, const QStringList &problems)
         m_itemList->setCurrentIndex(QModelIndex());
         loadItems();
         loadStaff();
-        m_ctx.settings.WriteSetting(Eleman, QStringLiteral("0"));
-        selectSalesperson(0);
+        selectSalesperson(0); // stores Eleman "0"
         m_sale.clearLine();
         m_searchField->clear();
         showLine();

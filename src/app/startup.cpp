@@ -49,16 +49,25 @@ void Startup::prepare()
     SelectPrinterByName(m_printers, m_state.PrinterDeviceName());
 }
 
+bool Startup::needsInstall()
+{
+    // Looking costs a read of each catalogue file (and of a Jet file copied anew): once.
+    if (!m_toImport)
+        m_toImport = m_catalogue.filesToImport();
+    return !m_toImport->isEmpty();
+}
+
 void Startup::installCatalogue()
 {
     LocalCatalogue::removeLeftovers(m_catalogue.folder());
-    if (!m_catalogue.needsInstall()) {
+    if (!needsInstall()) {
         QTimer::singleShot(0, this, [this] { emit finished(absentCatalogue()); });
         return;
     }
     auto problems = std::make_shared<QStringList>();
+    const QList<LocalCatalogue::File> files = *m_toImport;
     m_worker = QThread::create(
-        [this, problems] { *problems = m_catalogue.installFromJetFiles(m_reader); });
+        [this, problems, files] { *problems = m_catalogue.installFromJetFiles(m_reader, files); });
     connect(m_worker, &QThread::finished, this, [this, problems] {
         m_worker->deleteLater();
         m_worker = nullptr;

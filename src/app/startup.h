@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 class MainWindowState;
 class PrinterSystem;
@@ -33,7 +34,7 @@ class Startup : public QObject
     ~Startup() override;
 
     // True when the catalogue has Jet files to convert: the notice is worth showing.
-    bool needsInstall() const { return m_catalogue.needsInstall(); }
+    bool needsInstall();
     void run();
 
   signals:
@@ -51,5 +52,6 @@ class Startup : public QObject
     JetFileReader &m_reader;
     StartupPlaces m_places;
     LocalCatalogue m_catalogue;
+    std::optional<QList<LocalCatalogue::File>> m_toImport; // looked up once a start
     class QThread *m_worker = nullptr;
 };

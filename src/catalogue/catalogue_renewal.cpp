@@ -98,9 +98,9 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     QString error;
     QString problem;
     QStringList statements;
+    std::unique_ptr<Database> local = Database::open(localFile, &error);
     {
         std::unique_ptr<Database> source = Database::open(staging, &error);
-        std::unique_ptr<Database> local = Database::open(localFile, &error);
         if (!source || !local) {
             QFile::remove(staging);
             return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
@@ -122,25 +122,22 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     RowCounter counter{&progress, 0};
     for (int count : read.rowCounts)
         counter.total += count;
-    std::unique_ptr<Database> local = Database::open(localFile, &error);
-    if (local)
-        sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
-                                nullptr, nullptr);
+    sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
+                            nullptr, nullptr);
     // The station's own lists read the file meanwhile: wait for a reader's short lock.
-    bool ok = local && local->exec(QStringLiteral("PRAGMA busy_timeout = 10000"), {}, &error) &&
+    bool ok = local->exec(QStringLiteral("PRAGMA busy_timeout = 10000"), {}, &error) &&
               local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
               local->exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
     for (const QString &sql : statements)
         ok = ok && local->exec(sql, {}, &error);
     ok = ok && local->exec(QStringLiteral("COMMIT"), {}, &error);
-    if (local && !ok)
+    if (!ok)
         local->exec(QStringLiteral("ROLLBACK"));
     if (ok && rows)
         *rows = static_cast<int>(counter.copied);
     if (ok && progress)
         progress(counter.copied, counter.total);
-    if (local)
-        local->exec(QStringLiteral("DETACH DATABASE staged"));
+    local->exec(QStringLiteral("DETACH DATABASE staged"));
     local.reset();
     QFile::remove(staging);
     if (!ok)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
@@ -295,18 +296,20 @@ QString LocalCatalogue::stagingName(const QString &targetPath)
 
 void LocalCatalogue::removeLeftovers(const QString &folder)
 {
+    // Only the station's own names: "<Stok|Cari>.<db|Mdb>.staging[-<pid>-<n>][.partial]",
+    // the bare ".staging" of earlier versions included; of those only the ones whose
+    // process is gone.
+    static const QRegularExpression leftover(
+        QStringLiteral(R"(^(stok|cari)\.(db|mdb)\.staging(-(\d+)-\d+)?(\.partial)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const qsizetype at = name.indexOf(QStringLiteral(".staging"));
-        if (at < 0)
+        const QRegularExpressionMatch m = leftover.match(name);
+        if (!m.hasMatch())
             continue;
-        // Only files of runs whose process is gone: "<file>.staging-<pid>-<n>[.partial]",
-        // or the single staging name of earlier versions.
-        const QString owner = name.mid(at + 9).section(QLatin1Char('-'), 0, 0);
-        bool isNumber = false;
-        const qint64 pid = owner.toLongLong(&isNumber);
+        const qint64 pid = m.captured(4).toLongLong();
         const bool ownerGone =
-            !isNumber || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+            pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
         if (ownerGone && QFile::remove(dir.filePath(name)))
             qCInfo(lcCatalogue, "Removed %s left by a run that ended", qPrintable(name));
     }
@@ -327,22 +330,20 @@ bool LocalCatalogue::isStale(File file) const
     return digestOf(jet) != made->digest;
 }
 
-bool LocalCatalogue::needsImport(File file) const
+QList<LocalCatalogue::File> LocalCatalogue::filesToImport() const
 {
-    return hasLocal(file) ? isStale(file) : !findJetFile(m_folder, file).isEmpty();
+    QList<File> files;
+    for (File file : {File::Stock, File::Accounts})
+        if (hasLocal(file) ? isStale(file) : !findJetFile(m_folder, file).isEmpty())
+            files << file;
+    return files;
 }
 
-bool LocalCatalogue::needsInstall() const
-{
-    return needsImport(File::Stock) || needsImport(File::Accounts);
-}
-
-QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader) const
+QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader,
+                                                const QList<File> &files) const
 {
     QStringList messages;
-    for (File file : {File::Stock, File::Accounts}) {
-        if (!needsImport(file))
-            continue;
+    for (File file : files) {
         QString message;
         if (!importJet(file, findJetFile(m_folder, file), localPath(file), reader, &message))
             messages << message;

@@ -2,6 +2,7 @@
 
 #include "platform/jet_file_reader.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,15 +34,20 @@ class LocalCatalogue
     static bool importJet(File file, const QString &jetPath, const QString &targetPath,
                           JetFileReader &reader, QString *message);
 
-    // Each local file that is missing, or older than the Jet file of the same name in the
-    // catalogue folder (another size or time and another content), is built from that
-    // Jet file, all or nothing. Returns the operator's messages of the files that failed
-    // (empty when all went well or there was nothing to do); a failed file keeps its old
-    // local catalogue.
-    QStringList installFromJetFiles(JetFileReader &reader) const;
-    // True when installFromJetFiles has something to convert.
-    bool needsInstall() const;
-    bool needsImport(File file) const;
+    // The local files to build from the Jet file of the same name in the catalogue
+    // folder: each one that is missing, or older than its Jet file (another size or time
+    // and another content; a Jet file with another time is read whole to tell).
+    QList<File> filesToImport() const;
+    // Builds `files` (as filesToImport gave them), each all or nothing. Returns the
+    // operator's messages of the files that failed; a failed file keeps its old local
+    // catalogue.
+    QStringList installFromJetFiles(JetFileReader &reader, const QList<File> &files) const;
+    // The same for what filesToImport gives now.
+    QStringList installFromJetFiles(JetFileReader &reader) const
+    {
+        return installFromJetFiles(reader, filesToImport());
+    }
+    bool needsInstall() const { return !filesToImport().isEmpty(); }
     // The local file was made from another content than the Jet file now beside it.
     bool isStale(File file) const;
 

@@ -387,8 +387,10 @@ class TstJetImport : public QObject
         writeFile(dir.filePath(QStringLiteral("Stok.db.staging")), "old");
         const QString mine = LocalCatalogue::stagingName(dir.filePath(QStringLiteral("Cari.db")));
         writeFile(mine, "in use");
+        writeFile(dir.filePath(QStringLiteral("notlar.staging.txt")), "the shop's own"); // kept
         LocalCatalogue::removeLeftovers(dir.path());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(mine).fileName()});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QFileInfo(mine).fileName(), QStringLiteral("notlar.staging.txt")}));
     }
 
     void firstInstallFindsAnySpelling()
