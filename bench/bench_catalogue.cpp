@@ -130,6 +130,38 @@ void BM_PrefixFindFirst(benchmark::State &state)
     state.SetLabel(kPrefixes[state.range(0)]);
 }
 
+// The search field's search as the station runs it: from the names kept when the list
+// was opened (same results as above, İ/I retry included).
+void BM_PrefixSearchKeptNames(benchmark::State &state)
+{
+    const QString local = bigLocal(state);
+    if (local.isEmpty())
+        return;
+    SharedState shared;
+    SaleLine line(shared);
+    line.openItems(local, nullptr);
+    const QString typed = QString::fromUtf8(kPrefixes[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(line.find(typed));
+    state.SetLabel(kPrefixes[state.range(0)]);
+}
+
+// What the start-up pays for the list: the listed items read in one pass, and the names
+// kept for the search.
+void BM_OpenItems(benchmark::State &state)
+{
+    const QString local = bigLocal(state);
+    if (local.isEmpty())
+        return;
+    for (auto _ : state) {
+        SharedState shared;
+        SaleLine line(shared);
+        line.openItems(local, nullptr);
+        state.counters["items"] = line.itemNames().size();
+    }
+    state.counters["self_peak_MiB"] = peakSelfMiB();
+}
+
 // The same table searched by SQLite's own LIKE (ASCII case folding, no order): the floor
 // of what a scan of these rows costs.
 void BM_PlainLikeScan(benchmark::State &state)
@@ -156,5 +188,7 @@ BENCHMARK(BM_ImportThroughReader)->Unit(benchmark::kMillisecond)->Iterations(2)-
 BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ListedItemsQuery)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixSearchKeptNames)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenItems)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_MAIN();

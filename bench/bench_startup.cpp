@@ -1,8 +1,13 @@
-// Start-up at 200,000 items: from process start to the main window shown with its item
-// list filled, next to a bare Qt window, each in a fresh process; with peak resident
-// memory. The program runs itself as the measured child:
+// Start-up at 200,000 items: from process start to the main window on the screen with its
+// item list filled, next to a bare Qt window, each in a fresh process, with peak resident
+// memory; once offscreen and, when there is a display (run under xvfb-run), once to the
+// window mapped on the X server. And the first install as the installer sees it: a first
+// start on the Jet files less a later start, next to a bare libmdb scan of the same files.
+// The program runs itself as the measured child:
 //   bench_startup --child form1 <program folder> <config folder>
 //   bench_startup --child bare
+#include "bare_scan.h"
+
 #include "app/form1.h"
 #include "app/main_window_state.h"
 #include "app/startup.h"
@@ -18,13 +23,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -34,6 +43,36 @@ namespace
 const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
 std::string g_self;
 
+// Tells the parent, through the pipe it passed, that the window is first on the screen
+// (offscreen: shown), then ends the child: the parent's clock stops at the word, so the
+// child's tear-down is not counted.
+class QuitWhenExposed : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow *>(watched)->isExposed() && !m_told) {
+            m_told = true;
+            if (const char *fd = std::getenv("VELMORA_BENCH_FD"))
+                (void)!write(std::atoi(fd), "x", 1);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+  private:
+    bool m_told = false;
+};
+
+void quitWhenExposed(QWidget &window)
+{
+    window.winId();
+    window.windowHandle()->installEventFilter(new QuitWhenExposed(&window));
+    window.show();
+}
+
 int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -41,8 +80,7 @@ int runChild(int argc, char **argv)
     if (role == QLatin1String("bare")) {
         QWidget window;
         window.resize(1288, 697);
-        window.show();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        quitWhenExposed(window);
         return app.exec();
     }
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), QString::fromUtf8(argv[4]));
@@ -70,38 +108,80 @@ int runChild(int argc, char **argv)
                                                     [&] { return steady.elapsed() / 1000.0; },
                                                     {},
                                                     problems});
-        form->show();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        quitWhenExposed(*form);
     });
     startup.run();
     return app.exec();
 }
 
-// Runs the child; returns its wall time and peak resident memory.
-bool spawnChild(const std::vector<std::string> &args, double &seconds, double &peakMiB)
+enum Screen { Offscreen = 0, XServer = 1 };
+
+// This process's environment with the child's Qt platform and the pipe it reports on.
+std::vector<std::string> childEnvironment(Screen screen, int reportFd)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    env.emplace_back(screen == Offscreen ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
+    env.emplace_back("VELMORA_BENCH_FD=" + std::to_string(reportFd));
+    return env;
+}
+
+std::vector<char *> pointers(const std::vector<std::string> &strings)
+{
+    std::vector<char *> result;
+    for (const std::string &s : strings)
+        result.push_back(const_cast<char *>(s.c_str()));
+    result.push_back(nullptr);
+    return result;
+}
+
+// Runs the child; returns the time from its start to its window on the screen, and its
+// peak resident memory.
+bool spawnChild(const std::vector<std::string> &args, Screen screen, double &seconds,
+                double &peakMiB)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return false;
+    std::vector<char *> argv = pointers(args);
+    const std::vector<std::string> envStrings = childEnvironment(screen, report[1]);
+    std::vector<char *> env = pointers(envStrings);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0)
         return false;
+    close(report[1]);
+    char word = 0;
+    const bool shown = read(report[0], &word, 1) == 1;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    close(report[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peakMiB = usage.ru_maxrss / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool screenAvailable(benchmark::State &state)
+{
+    if (state.range(0) == XServer && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run for the X figures");
+        return false;
+    }
+    state.SetLabel(state.range(0) == XServer ? "mapped on the X server" : "offscreen");
+    return true;
 }
 
 void measure(benchmark::State &state, const std::vector<std::string> &args)
 {
+    if (!screenAvailable(state))
+        return;
     double peak = 0;
     for (auto _ : state) {
         double seconds = 0;
-        if (!spawnChild(args, seconds, peak)) {
+        if (!spawnChild(args, Screen(state.range(0)), seconds, peak)) {
             state.SkipWithError("the child failed");
             return;
         }
@@ -142,10 +222,61 @@ void BM_MainWindow200k(benchmark::State &state)
             {g_self, "--child", "form1", folder.path().toStdString(), config.path().toStdString()});
 }
 
+// The first install as the installer sees it: a start on a folder holding only the Jet
+// files, to the main window, less a later start on the same folder; next to a bare libmdb
+// scan of the same two files in the same run.
+void BM_FirstInstallAsSeen200k(benchmark::State &state)
+{
+    const QString stock = kShared + QStringLiteral("/big/Stok.Mdb");
+    const QString accounts = kShared + QStringLiteral("/big/Cari.Mdb");
+    if (!QFile::exists(stock)) {
+        state.SkipWithError("../shared/fixtures/big is absent");
+        return;
+    }
+    double first = 0, later = 0, bare = 0, peak = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder, config;
+        QFile::copy(stock, folder.filePath(QStringLiteral("Stok.Mdb")));
+        QFile::copy(accounts, folder.filePath(QStringLiteral("Cari.Mdb")));
+        const std::vector<std::string> args = {
+            g_self, "--child", "form1", folder.path().toStdString(), config.path().toStdString()};
+        double firstSeconds = 0, laterSeconds = 0, laterPeak = 0;
+        if (!spawnChild(args, Offscreen, firstSeconds, peak) ||
+            !spawnChild(args, Offscreen, laterSeconds, laterPeak)) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        const auto scanStart = std::chrono::steady_clock::now();
+        bareLibmdbScan(stock);
+        bareLibmdbScan(accounts);
+        const double bareSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - scanStart).count();
+        state.SetIterationTime(firstSeconds - laterSeconds);
+        first += firstSeconds;
+        later += laterSeconds;
+        bare += bareSeconds;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_start_s"] = first / n;
+    state.counters["later_start_s"] = later / n;
+    state.counters["bare_libmdb_scan_s"] = bare / n;
+    state.counters["x_bare_scan"] = (first - later) / bare;
+    state.counters["peak_RSS_MiB"] = peak;
+}
+
 } // namespace
 
-BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MainWindow200k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareWindow)
+    ->DenseRange(Offscreen, XServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_MainWindow200k)
+    ->DenseRange(Offscreen, XServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_FirstInstallAsSeen200k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

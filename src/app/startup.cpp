@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 
 Startup::Startup(SettingsStore &settings, SharedState &shared, MainWindowState &state,
                  PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
@@ -60,14 +59,15 @@ bool Startup::needsInstall()
 void Startup::installCatalogue()
 {
     LocalCatalogue::removeLeftovers(m_catalogue.folder());
-    if (!needsInstall()) {
-        QTimer::singleShot(0, this, [this] { emit finished(absentCatalogue()); });
-        return;
-    }
+    needsInstall();
     auto problems = std::make_shared<QStringList>();
     const QList<LocalCatalogue::File> files = *m_toImport;
-    m_worker = QThread::create(
-        [this, problems, files] { *problems = m_catalogue.installFromJetFiles(m_reader, files); });
+    // Usually only a look at each file; a first install, or a file of an earlier version
+    // to bring up to date, takes seconds: never on the window's thread.
+    m_worker = QThread::create([this, problems, files] {
+        *problems = m_catalogue.installFromJetFiles(m_reader, files);
+        *problems += m_catalogue.prepareLocalFiles();
+    });
     connect(m_worker, &QThread::finished, this, [this, problems] {
         m_worker->deleteLater();
         m_worker = nullptr;

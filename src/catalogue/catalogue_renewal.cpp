@@ -16,12 +16,13 @@ struct TableCopy {
     QList<int> positions;     // copied from the same position
     int zeroPosition = -1;    // set to the number 0
     const char *orderBy = ""; // source order; "" for the table's own
+    const char *sortKey = ""; // the stored sort key of orderBy, copied and ordered by
 };
 
 QList<TableCopy> copyMap(LocalCatalogue::File file)
 {
     if (file == LocalCatalogue::File::Stock)
-        return {{"StokKartlar", {0, 1, 2, 3, 15, 19, 30}, 16, "StokAdi"},
+        return {{"StokKartlar", {0, 1, 2, 3, 15, 19, 30}, 16, "StokAdi", "StokAdiSira"},
                 {"Gurup", {0, 1}},
                 {"Birim", {0}}};
     return {{"CariKartlar", {0, 1, 44}}};
@@ -55,9 +56,14 @@ QStringList copyStatements(const TableCopy &copy, const Database &local, const D
         targets << Database::quoted(to[copy.zeroPosition].name);
         values << QStringLiteral("0");
     }
-    const QString order = *copy.orderBy ? Database::quoted(QString::fromUtf8(copy.orderBy)) +
-                                              QStringLiteral(" COLLATE TURKISH, rowid")
-                                        : QStringLiteral("rowid");
+    QString order = QStringLiteral("rowid");
+    if (*copy.sortKey) {
+        const QString key = Database::quoted(QString::fromUtf8(copy.sortKey));
+        targets << key;
+        values << key;
+        order = key + QStringLiteral(", ") + Database::quoted(QString::fromUtf8(copy.orderBy)) +
+                QStringLiteral(", rowid");
+    }
     return {QStringLiteral("DELETE FROM main.%1").arg(Database::quoted(localTable)),
             QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 WHERE "
                            "velmora_row() ORDER BY %5")
@@ -91,7 +97,7 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
         return false;
     };
     const QString staging = LocalCatalogue::stagingName(jetFile);
-    const JetReadResult read = reader.read(jetFile, staging);
+    const JetReadResult read = reader.read(jetFile, staging, LocalCatalogue::sortKeys(file));
     if (read.status != JetReadResult::Status::Ok)
         return fail(LocalCatalogue::readFailureMessage(jetFile, read));
 
@@ -106,6 +112,8 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
             return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
         }
         problem = LocalCatalogue::checkCounts(jetFile, read, *source);
+        if (problem.isEmpty() && !LocalCatalogue::prepareFile(file, *local, &error))
+            problem = QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error);
         if (problem.isEmpty())
             problem = LocalCatalogue::checkTables(file, jetFile, *source);
         if (problem.isEmpty())

@@ -44,6 +44,16 @@ void matchFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, TurkishText::matchesPattern(textArg(argv[0]), textArg(argv[1])));
 }
 
+void sortKeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string key = TurkishText::sortKey(textArg(argv[0]));
+    sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 QString jetType(const QString &declared)
 {
     return declared.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('('), 0, 0).toUpper();
@@ -71,6 +81,8 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "tr_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr);
     sqlite3_create_function(db, "tr_match", 2, flags, nullptr, matchFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "tr_sort_key", 1, flags, nullptr, sortKeyFunction, nullptr,
+                            nullptr);
 
     std::unique_ptr<Database> result(new Database(path, db));
     // A file that is not a database only shows itself at the first read.
@@ -218,6 +230,17 @@ bool Statement::step()
 qint64 Statement::int64(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
+}
+
+std::string_view Statement::utf8(int column, const QString &declaredType) const
+{
+    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT ||
+        declaredType.startsWith(QLatin1String("DATETIME"), Qt::CaseInsensitive)) {
+        m_converted = value(column, declaredType).toString().toUtf8();
+        return std::string_view(m_converted.constData(), static_cast<size_t>(m_converted.size()));
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
 QVariant Statement::value(int column, const QString &declaredType) const

@@ -4,13 +4,16 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // One open catalogue file (SQLite) with the station's text rules registered:
-// collation TURKISH (alphabetical order), tr_fold(x) (small letters, Turkish rules) and
-// tr_match(x, pattern) (letter case ignored, "*" for any run of characters).
+// collation TURKISH (alphabetical order), tr_fold(x) (small letters, Turkish rules),
+// tr_match(x, pattern) (letter case ignored, "*" for any run of characters) and
+// tr_sort_key(x) (the stored sort key of a name). The files themselves name none of them,
+// so any SQLite tool reads and writes them.
 class Database
 {
   public:
@@ -64,9 +67,13 @@ class Statement
     // A column's value as the station reads it: null stays null; the declared Jet type
     // decides between text, whole number, real, Yes/No and date.
     QVariant value(int column, const QString &declaredType) const;
+    // A column's value as UTF-8 text, valid until the next step; a stored text is taken as
+    // it is (the lists' fast path).
+    std::string_view utf8(int column, const QString &declaredType) const;
 
   private:
     sqlite3_stmt *m_stmt = nullptr;
     sqlite3 *m_db = nullptr;
     QString m_error;
+    mutable QByteArray m_converted;
 };

@@ -38,17 +38,21 @@ QList<RequiredTable> requiredTables(LocalCatalogue::File file)
     return {{"CariKartlar", 45, {QStringLiteral("Unvan"), QStringLiteral("Gurup")}}};
 }
 
-// The item list (visible items by name) and the update's copy (all items by name) are
-// the station's big reads: an index for each, the first one covering the list.
+// The item list reads the visible items in name order from one index, names included;
+// names without a key (added by another tool, or renamed: the trigger clears the key) are
+// found by a partial index that is empty in the usual case.
 QStringList indexStatements(LocalCatalogue::File file)
 {
-    if (file == LocalCatalogue::File::Stock)
-        return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Listed\" ON "
-                               "\"StokKartlar\" (\"StokGizle\", \"StokAdi\" COLLATE TURKISH)"),
-                QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_StokAdi\" ON "
-                               "\"StokKartlar\" (\"StokAdi\" COLLATE TURKISH)")};
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"CariKartlar_Unvan\" ON "
-                           "\"CariKartlar\" (\"Unvan\" COLLATE TURKISH)")};
+    if (file != LocalCatalogue::File::Stock)
+        return {};
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Liste\" ON \"StokKartlar\" "
+                           "(\"StokGizle\", \"StokAdiSira\", \"StokAdi\")"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_SirasizAd\" ON "
+                           "\"StokKartlar\" (\"StokAdi\") WHERE \"StokAdiSira\" IS NULL AND "
+                           "\"StokAdi\" IS NOT NULL"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"StokKartlar_AdDegisti\" AFTER UPDATE "
+                           "OF \"StokAdi\" ON \"StokKartlar\" BEGIN UPDATE \"StokKartlar\" SET "
+                           "\"StokAdiSira\" = NULL WHERE rowid = NEW.rowid; END")};
 }
 
 QString fileName(const QString &path)
@@ -222,7 +226,7 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
                                JetFileReader &reader, QString *message)
 {
     const QString staging = stagingName(targetPath);
-    const JetReadResult read = reader.read(jetPath, staging);
+    const JetReadResult read = reader.read(jetPath, staging, sortKeys(file));
     if (read.status != JetReadResult::Status::Ok) {
         if (message)
             *message = readFailureMessage(jetPath, read);
@@ -241,10 +245,8 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
                 problem = QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
                               .arg(jetPath, error);
-            for (const QString &sql : indexStatements(file))
-                if (problem.isEmpty() && !db->exec(sql, {}, &error))
-                    problem =
-                        QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
+            if (problem.isEmpty() && !prepareFile(file, *db, &error))
+                problem = QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
         }
     }
     // A rename replaces the old file in one step: readers see the old or the new catalogue.
@@ -258,6 +260,66 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
         return false;
     }
     return true;
+}
+
+QList<JetSortKey> LocalCatalogue::sortKeys(File file)
+{
+    if (file == File::Stock)
+        return {{QStringLiteral("StokKartlar"), QStringLiteral("StokAdi"),
+                 QStringLiteral("StokAdiSira")}};
+    return {};
+}
+
+bool LocalCatalogue::prepareFile(File file, Database &db, QString *error)
+{
+    // Indexes of earlier versions named a collation only the station knows.
+    QStringList statements;
+    {
+        Statement old(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                         "AND sql LIKE '%COLLATE TURKISH%'"));
+        while (old.step())
+            statements << QStringLiteral("DROP INDEX ") +
+                              Database::quoted(old.value(0, QStringLiteral("TEXT")).toString());
+    }
+    for (const JetSortKey &key : sortKeys(file)) {
+        const QString table = db.tableName(key.table);
+        const QVector<Database::Column> columns = db.columns(table);
+        const bool present = std::any_of(columns.begin(), columns.end(), [&](const auto &c) {
+            return c.name.compare(key.keyField, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB")
+                              .arg(Database::quoted(table), Database::quoted(key.keyField));
+    }
+    statements += indexStatements(file);
+    for (const JetSortKey &key : sortKeys(file))
+        statements << QStringLiteral("UPDATE %1 SET %2 = tr_sort_key(%3) WHERE %2 IS NULL AND %3 "
+                                     "IS NOT NULL")
+                          .arg(Database::quoted(db.tableName(key.table)),
+                               Database::quoted(key.keyField), Database::quoted(key.field));
+    if (statements.isEmpty())
+        return true;
+    bool ok = db.exec(QStringLiteral("BEGIN IMMEDIATE"), {}, error);
+    for (const QString &sql : statements)
+        ok = ok && db.exec(sql, {}, error);
+    ok = ok && db.exec(QStringLiteral("COMMIT"), {}, error);
+    if (!ok)
+        db.exec(QStringLiteral("ROLLBACK"));
+    return ok;
+}
+
+QStringList LocalCatalogue::prepareLocalFiles() const
+{
+    QStringList problems;
+    for (File file : {File::Stock, File::Accounts}) {
+        if (!hasLocal(file))
+            continue;
+        QString error;
+        std::unique_ptr<Database> db = Database::open(localPath(file), &error);
+        if (!db || !prepareFile(file, *db, &error))
+            problems << QStringLiteral("%1 hazırlanamadı (%2).").arg(localPath(file), error);
+    }
+    return problems;
 }
 
 QString LocalCatalogue::checkCounts(const QString &jetPath, const JetReadResult &read,

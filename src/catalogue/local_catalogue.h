@@ -65,6 +65,16 @@ class LocalCatalogue
     // returns the operator's message, or "" when it has them.
     static QString checkTables(File file, const QString &jetPath, const class Database &db);
 
+    // The names whose order the station lists by, each with a stored sort key beside it.
+    static QList<JetSortKey> sortKeys(File file);
+    // Brings a catalogue file to the layout this version lists from: the sort key field
+    // (keys made for names without one: rows another tool added or renamed, files of
+    // earlier versions), the list's indexes, and no index that names a collation of the
+    // station's own. One transaction; false with `error`.
+    static bool prepareFile(File file, class Database &db, QString *error);
+    // The same for each local file there is; the operator's messages of those that failed.
+    QStringList prepareLocalFiles() const;
+
     // The Turkish message for a failed read of `jetPath`.
     static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
 

@@ -99,9 +99,16 @@ std::optional<MappedQuery> recordSource(const Database &db, const QString &jetTe
         const QString dir = direction.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0
                                 ? QStringLiteral(" DESC")
                                 : QString();
-        // rowid breaks ties, so every query over the same rows sees the same order.
-        q.orderSql = QStringLiteral(" ORDER BY %1 COLLATE TURKISH%2, rowid%2")
-                         .arg(Database::quoted(field), dir);
+        // A field with a stored sort key ("<field>Sira") is ordered by it, from an index;
+        // any other in the same order by the station's own collation. The text's bytes,
+        // then rowid break ties, so every query over the same rows sees the same order.
+        const QString key = realField(db, q.table, field + QStringLiteral("Sira"));
+        if (!key.isEmpty())
+            q.orderSql = QStringLiteral(" ORDER BY %1%3, %2%3, rowid%3")
+                             .arg(Database::quoted(key), Database::quoted(field), dir);
+        else
+            q.orderSql = QStringLiteral(" ORDER BY %1 COLLATE TURKISH%2, rowid%2")
+                             .arg(Database::quoted(field), dir);
     }
     const QString where = q.whereSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + q.whereSql;
     q.fromWhereOrder = from + where + q.orderSql;

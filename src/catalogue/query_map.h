@@ -11,7 +11,8 @@
 // "Select * From T [Where F=<literal>] [Order By F [Asc|Desc]]" and "DELETE FROM T".
 // Table and field names are checked against the file and matched without regard to
 // letter case; text comparison ignores letter case (Turkish rules) and Order By sorts in
-// Turkish alphabetical order.
+// Turkish alphabetical order (by the field's stored sort key "<field>Sira" where the file
+// has one).
 struct MappedQuery {
     QString table;          // real name in the file
     QString fromWhereOrder; // " FROM ... [WHERE ...] ORDER BY ..." in the set's order

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-RecordSet::RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds)
-    : m_db(std::move(db)), m_query(std::move(query)), m_rowIds(std::move(rowIds))
+RecordSet::RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds,
+                     int listedField, TextColumn listedTexts)
+    : m_db(std::move(db)), m_query(std::move(query)), m_rowIds(std::move(rowIds)),
+      m_listedField(listedField), m_listedTexts(std::move(listedTexts))
 {
     m_columns = m_db->columns(m_query.table);
     const bool empty = m_rowIds.empty();
@@ -183,6 +185,11 @@ QStringList RecordSet::texts(int position) const
     QStringList result;
     if (!m_open || position < 0 || position >= fieldCount())
         return result;
+    if (position == m_listedField) {
+        for (int row = 0; row < m_listedTexts.size(); ++row)
+            result << m_listedTexts.at(row);
+        return result;
+    }
     result.reserve(RecordCount());
     Statement s(*m_db, QStringLiteral("SELECT rowid, ") +
                            Database::quoted(m_columns[position].name) + m_query.fromWhereOrder);
@@ -221,17 +228,30 @@ bool DataSource::Refresh(QString *error)
     std::optional<MappedQuery> query = QueryMap::recordSource(*m_db, m_recordSource, error);
     if (!query)
         return false;
-    Statement s(*m_db, QStringLiteral("SELECT rowid") + query->fromWhereOrder);
+    // The rows, and the listed field's values with them: one pass over the set's order.
+    const QVector<Database::Column> columns = m_db->columns(query->table);
+    int listed = -1;
+    for (int i = 0; i < columns.size() && !m_listedField.isEmpty(); ++i)
+        if (columns[i].name.compare(m_listedField, Qt::CaseInsensitive) == 0)
+            listed = i;
+    const QString listedColumn =
+        listed >= 0 ? QStringLiteral(", ") + Database::quoted(columns[listed].name) : QString();
+    Statement s(*m_db, QStringLiteral("SELECT rowid") + listedColumn + query->fromWhereOrder);
     s.bindAll(query->params);
     std::vector<qint64> rowIds;
-    while (s.step())
+    TextColumn texts;
+    while (s.step()) {
         rowIds.push_back(s.int64(0));
+        if (listed >= 0)
+            texts.append(s.utf8(1, columns[listed].declaredType));
+    }
     if (!s.ok()) {
         if (error)
             *error = s.error();
         return false;
     }
-    m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rowIds));
+    m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rowIds), listed,
+                                              std::move(texts));
     m_recordset->MoveFirst();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "query_map.h"
+#include "text_column.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,7 +34,9 @@ struct SearchCondition {
 class RecordSet
 {
   public:
-    RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds);
+    // `listed`: one field's values in the set's order, read with the rows (-1: none).
+    RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds,
+              int listedField = -1, TextColumn listedTexts = {});
 
     bool isBOF() const { return m_bof; }
     bool isEOF() const { return m_eof; }
@@ -68,6 +71,8 @@ class RecordSet
 
     // Every row's value of one field, in the record set's order (fills the lists).
     QStringList texts(int position) const;
+    // The listed field's values (DataSource::setListedField), read with the rows.
+    const TextColumn &listedTexts() const { return m_listedTexts; }
 
     void Close();
 
@@ -86,6 +91,8 @@ class RecordSet
     bool m_open = true;
     bool m_adding = false;
     QVector<std::optional<QVariant>> m_newRow;
+    int m_listedField = -1;
+    TextColumn m_listedTexts;
     mutable QVector<QVariant> m_current;
     mutable qint64 m_currentRowId = -1;
 };
@@ -97,6 +104,9 @@ class DataSource
   public:
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     void setRecordSource(const QString &source) { m_recordSource = source; }
+    // A field whose values the record set reads together with its rows, in the same pass:
+    // the field a list shows.
+    void setListedField(const QString &field) { m_listedField = field; }
 
     // A new record set over the rows, in their order, current row not yet positioned
     // (BOF unless empty). False with `error` when the file, a table, a field or the
@@ -107,6 +117,7 @@ class DataSource
   private:
     QString m_databaseName;
     QString m_recordSource;
+    QString m_listedField;
     QString m_openedPath;
     std::shared_ptr<Database> m_db;
     std::unique_ptr<RecordSet> m_recordset;

@@ -208,7 +208,116 @@ Weight computeWeight(char32_t c)
     return w;
 }
 
+// One base-letter weight in a prefix-free code whose byte order is the weights' order:
+// the first byte names a stretch of weights (in their order), the rest is the weight's
+// place in it. The letters, digits and the blank, nearly every character of a name, take
+// one byte.
+void appendPrimary(std::string &out, unsigned weight)
+{
+    auto bytes = [&out](unsigned char lead, unsigned value, int count) {
+        out += static_cast<char>(lead);
+        for (int shift = 8 * (count - 1); shift >= 0; shift -= 8)
+            out += static_cast<char>((value >> shift) & 0xFF);
+    };
+    if (weight <= 0x100)
+        out += '\x01'; // blanks
+    else if (weight < 0x1100)
+        bytes(0x02, weight, 2); // punctuation of the first 256 characters
+    else if (weight < 0x20000)
+        bytes(0x03, weight, 3);
+    else if (weight < 0x2000A)
+        out += static_cast<char>(0x10 + (weight - 0x20000)); // digits
+    else if (weight < 0x30000)
+        bytes(0x1A, weight, 3);
+    else if (weight < 0x30020)
+        out += static_cast<char>(0x20 + (weight - 0x30000)); // the alphabet
+    else
+        bytes(0x40, weight, 3);
+}
+
+// Flags, one per character, packed eight to a byte from the highest bit: equal counts of
+// characters compare as the flags do.
+void appendFlags(std::string &out, const std::vector<bool> &flags)
+{
+    for (size_t i = 0; i < flags.size(); i += 8) {
+        unsigned char byte = 0;
+        for (size_t k = 0; k < 8 && i + k < flags.size(); ++k)
+            if (flags[i + k])
+                byte |= static_cast<unsigned char>(0x80 >> k);
+        out += static_cast<char>(byte);
+    }
+}
+
 } // namespace
+
+std::string sortKey(std::string_view utf8)
+{
+    std::string key;
+    key.reserve(utf8.size() + 8);
+    thread_local std::vector<bool> accents, capitals;
+    accents.clear();
+    capitals.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const Weight w = weigh(next(utf8, i));
+        appendPrimary(key, w.primary);
+        accents.push_back(w.secondary != 0);
+        capitals.push_back(w.tertiary != 0);
+    }
+    key += '\0'; // below every weight: a shorter text first
+    appendFlags(key, accents);
+    appendFlags(key, capitals);
+    return key;
+}
+
+std::string primaryKey(std::string_view utf8)
+{
+    std::string key;
+    key.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();)
+        appendPrimary(key, weigh(next(utf8, i)).primary);
+    return key;
+}
+
+void appendFolded(std::string &out, std::string_view utf8)
+{
+    for (size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80 && byte != 'I') {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+            ++i;
+            continue;
+        }
+        append(out, lower(next(utf8, i)));
+    }
+}
+
+void appendFolded(std::string &out, const char16_t *text, size_t length)
+{
+    // Written through a pointer into room for the longest result (three bytes a unit):
+    // the item list folds millions of letters at start-up.
+    const size_t start = out.size();
+    out.resize(start + 3 * length);
+    char *to = out.data() + start;
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80 && unit != u'I') {
+            *to++ = static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+            continue;
+        }
+        char32_t cp = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            cp = kInvalid;
+        }
+        std::string bytes;
+        append(bytes, lower(cp));
+        to = std::copy(bytes.begin(), bytes.end(), to);
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+}
 
 std::string fold(std::string_view utf8)
 {
@@ -220,10 +329,13 @@ std::string fold(std::string_view utf8)
     return out;
 }
 
-int compare(std::string_view a, std::string_view b)
+namespace
 {
-    // Three passes, each over the whole text: base letters, then accents, then case.
-    for (int level = 0; level < 3; ++level) {
+
+int compareLevels(std::string_view a, std::string_view b, int levels)
+{
+    // A pass over the whole text per level: base letters, then accents, then case.
+    for (int level = 0; level < levels; ++level) {
         size_t i = 0, j = 0;
         while (i < a.size() && j < b.size()) {
             const Weight wa = weigh(next(a, i));
@@ -236,7 +348,21 @@ int compare(std::string_view a, std::string_view b)
         if (level == 0 && (i < a.size() || j < b.size()))
             return i < a.size() ? 1 : -1;
     }
+    if (levels < 3)
+        return 0;
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+} // namespace
+
+int compare(std::string_view a, std::string_view b)
+{
+    return compareLevels(a, b, 3);
+}
+
+int comparePrimary(std::string_view a, std::string_view b)
+{
+    return compareLevels(a, b, 1);
 }
 
 namespace

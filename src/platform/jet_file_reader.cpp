@@ -64,7 +64,8 @@ QString HelperProcessJetReader::defaultHelperPath()
     return QStringLiteral(VELMORA_HELPER_DIR) + QLatin1Char('/') + name;
 }
 
-JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString &sqlitePath)
+JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString &sqlitePath,
+                                           const QList<JetSortKey> &sortKeys)
 {
     QFile::remove(sqlitePath);
     QFile::remove(sqlitePath + QStringLiteral(".partial"));
@@ -74,7 +75,11 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
     QProcess process;
     // The Jet library can print warnings without end on a damaged file: never keep them.
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(m_helperPath, {jetPath, sqlitePath});
+    QStringList arguments;
+    for (const JetSortKey &key : sortKeys)
+        arguments << QStringLiteral("--sort-key")
+                  << QStringLiteral("%1.%2=%3").arg(key.table, key.field, key.keyField);
+    process.start(m_helperPath, arguments << jetPath << sqlitePath);
     if (!process.waitForStarted(10000))
         return failure(JetReadResult::Status::ReaderMissing, process.errorString());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -21,12 +22,21 @@ struct JetReadResult {
     QMap<QString, int> definedCounts; // table -> rows its definition states
 };
 
+// A field that gets a stored sort key: `keyField` of `table` holds TurkishText::sortKey
+// of `field`, after the Jet file's own fields.
+struct JetSortKey {
+    QString table;
+    QString field;
+    QString keyField;
+};
+
 class JetFileReader
 {
   public:
     virtual ~JetFileReader() = default;
     // Writes `sqlitePath` only on success; on failure nothing is left there.
-    virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath) = 0;
+    virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath,
+                               const QList<JetSortKey> &sortKeys = {}) = 0;
 };
 
 // Runs the reader program velmora-jet-reader as a child process under a time limit, so
@@ -36,7 +46,8 @@ class HelperProcessJetReader : public JetFileReader
   public:
     explicit HelperProcessJetReader(QString helperPath = defaultHelperPath(),
                                     int timeoutMs = 120000);
-    JetReadResult read(const QString &jetPath, const QString &sqlitePath) override;
+    JetReadResult read(const QString &jetPath, const QString &sqlitePath,
+                       const QList<JetSortKey> &sortKeys = {}) override;
 
     // Beside the running executable, else where the build put it.
     static QString defaultHelperPath();

@@ -14,12 +14,15 @@ SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_sh
 bool SaleLine::openItems(const QString &stockFile, QString *error)
 {
     clearItem();
-    m_names.clear();
+    m_names = TextColumn();
     m_data1.setDatabaseName(stockFile);
     m_data1.setRecordSource(StationQueries::listedItems);
+    m_data1.setListedField(kStokAdi);
+    m_search = NameSearch();
     if (!RefreshDataSource(m_data1, error))
         return false;
-    m_names = m_data1.Recordset()->texts(m_data1.Recordset()->fieldPosition(kStokAdi));
+    m_names = m_data1.Recordset()->listedTexts();
+    m_search = NameSearch(m_names);
     return true;
 }
 
@@ -30,7 +33,7 @@ bool SaleLine::selectRow(int row)
         return false;
     // Going by position, not by the name, keeps two items of the same name apart (each
     // has its own barcode and price).
-    const QString &name = m_names.at(row);
+    const QString name = m_names.at(row);
     bool found = rs->moveTo(row) && rs->value(kStokAdi).toString() == name;
     if (!found) {
         rs->FindFirst(SearchCondition::equals(kStokAdi, name));
@@ -59,7 +62,14 @@ bool SaleLine::selectRow(int row)
 int SaleLine::find(const QString &typed)
 {
     RecordSet *rs = m_data1.Recordset();
-    return rs ? findByPrefix(*rs, typed) : -1;
+    if (!rs)
+        return -1;
+    int row = m_search.findFirst(typed);
+    if (row < 0)
+        row = m_search.findFirst(dottedIRetry(typed));
+    if (row >= 0)
+        rs->moveTo(row);
+    return row;
 }
 
 void SaleLine::clearItem()
@@ -172,11 +182,15 @@ QString SaleLine::priceText(const QVariant &fiyat)
 int SaleLine::findByPrefix(RecordSet &items, const QString &typed)
 {
     items.FindFirst(SearchCondition::matches(kStokAdi, typed + QLatin1Char('*')));
-    if (items.NoMatch()) {
-        QString retry = typed;
-        retry.replace(QStringLiteral("İ"), QStringLiteral("i"));
-        retry.replace(QLatin1Char('I'), QStringLiteral("ı"));
-        items.FindFirst(SearchCondition::matches(kStokAdi, retry + QLatin1Char('*')));
-    }
+    if (items.NoMatch())
+        items.FindFirst(SearchCondition::matches(kStokAdi, dottedIRetry(typed) + QLatin1Char('*')));
     return items.NoMatch() ? -1 : items.AbsolutePosition();
+}
+
+QString SaleLine::dottedIRetry(const QString &typed)
+{
+    QString retry = typed;
+    retry.replace(QStringLiteral("İ"), QStringLiteral("i"));
+    retry.replace(QLatin1Char('I'), QStringLiteral("ı"));
+    return retry;
 }

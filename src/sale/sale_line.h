@@ -2,6 +2,7 @@
 
 #include "catalogue/record_set.h"
 #include "common/shared_state.h"
+#include "sale/name_search.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,8 @@ class SaleLine : public QObject
     // row n is the record at position n. False with `error` when the file cannot be read;
     // the line then has no items.
     bool openItems(const QString &stockFile, QString *error);
-    const QStringList &itemNames() const { return m_names; }
+    const TextColumn &itemNames() const { return m_names; }
+    const NameSearch &nameSearch() const { return m_search; }
     DataSource &Data1() { return m_data1; }
 
     // The touched (or found) list row becomes the current item: its minimum price worked
@@ -39,8 +41,8 @@ class SaleLine : public QObject
     // neither holds, the line has no item and nothing can be printed from it.
     bool selectRow(int row);
 
-    // The first listed item whose name begins with `typed` (see findByPrefix); its row,
-    // or -1. Selects nothing.
+    // The first listed item whose name begins with `typed`, as findByPrefix finds it but
+    // from the names kept when the list was opened; its row, or -1. Selects nothing.
     int find(const QString &typed);
 
     // No item, quantity and price "0": nothing printable until an item is selected.
@@ -92,6 +94,8 @@ class SaleLine : public QObject
     // "I" as "ı". Returns the record's position, or -1. The current record moves only on a
     // find.
     static int findByPrefix(RecordSet &items, const QString &typed);
+    // The second try of a search: "İ" as "i" and "I" as "ı".
+    static QString dottedIRetry(const QString &typed);
 
   signals:
     // The fields, the amount or the barcode data changed.
@@ -105,7 +109,8 @@ class SaleLine : public QObject
 
     SharedState &m_shared;
     DataSource m_data1;
-    QStringList m_names;
+    TextColumn m_names;
+    NameSearch m_search;
     int m_position = -1;
     QString m_itemName;
     QVariant m_barkod;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/text_column.h"
 #include <QAbstractListModel>
-#include <QStringList>
 
 // The item list's rows: the names of the stock data source's record set, in its order,
 // so that row n is the record at absolute position n.
@@ -11,13 +11,13 @@ class ItemListModel : public QAbstractListModel
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setNames(QStringList names)
+    void setNames(TextColumn names)
     {
         beginResetModel();
         m_names = std::move(names);
         endResetModel();
     }
-    const QStringList &names() const { return m_names; }
+    const TextColumn &names() const { return m_names; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -31,5 +31,5 @@ class ItemListModel : public QAbstractListModel
     }
 
   private:
-    QStringList m_names;
+    TextColumn m_names;
 };

@@ -1,6 +1,7 @@
 #include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
+#include "catalogue/station_queries.h"
 #include "support/catalogue_fixture.h"
 
 #include <QDateTime>
@@ -91,14 +92,18 @@ class TstJetImport : public QObject
             QString error;
             QVERIFY2(RefreshDataSource(source, &error), qPrintable(error));
             RecordSet *rs = source.Recordset();
-            QCOMPARE(rs->fieldCount(), csv.header.size());
-            for (int f = 0; f < rs->fieldCount(); ++f)
+            // The item names' sort key follows the Jet file's own fields.
+            const bool keyed = tables[t] == QLatin1String("StokKartlar");
+            QCOMPARE(rs->fieldCount(), csv.header.size() + (keyed ? 1 : 0));
+            for (int f = 0; f < csv.header.size(); ++f)
                 QCOMPARE(rs->fieldName(f), csv.header[f]);
+            if (keyed)
+                QCOMPARE(rs->fieldName(csv.header.size()), QStringLiteral("StokAdiSira"));
             QCOMPARE(rs->RecordCount(), csv.rows.size());
             const QVector<Database::Column> columns =
                 Database::open(db, &error)->columns(tables[t]);
             for (int r = 0; !rs->isEOF(); rs->MoveNext(), ++r) {
-                for (int f = 0; f < rs->fieldCount(); ++f) {
+                for (int f = 0; f < csv.header.size(); ++f) {
                     const QVariant v = rs->value(f);
                     QVERIFY2(sameAsDump(v, csv.rows[r][f], columns[f].declaredType),
                              qPrintable(QStringLiteral("%1 row %2 %3: %4 vs %5")
@@ -312,7 +317,7 @@ class TstJetImport : public QObject
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<QString>("expected");
         QTest::newRow("a row gone after the read")
-            << QByteArray("/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"DELETE FROM Birim WHERE rowid=1\"); c.commit()' \"$2\"")
+            << QByteArray("/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"DELETE FROM Birim WHERE rowid=1\"); c.commit()' \"$out\"")
             << "Birim tablosunda 5 kayıt olmalı, 4 yazıldı";
         QTest::newRow("more reported than defined")
             << QByteArray("true") << "Gurup tablosunda 7 kayıt olmalı, 6 yazıldı";
@@ -324,12 +329,13 @@ class TstJetImport : public QObject
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QByteArray real = QFile::encodeName(QStringLiteral(VELMORA_JET_READER));
-        // The real reader, its report passed on (the second case alters Gurup's line).
-        QByteArray body =
-            "\"" + real + "\" \"$1\" \"$2\" > \"$2.report\" || exit $?\n" + after + "\n";
+        // The real reader (the output is the last argument), its report passed on (the second case
+        // alters Gurup's line).
+        QByteArray body = "for out; do :; done\n\"" + real +
+                          "\" \"$@\" > \"$out.report\" || exit $?\n" + after + "\n";
         body += QTest::currentDataTag() == QByteArray("more reported than defined")
-                    ? "sed 's/^TABLE Gurup 6 6$/TABLE Gurup 6 7/' \"$2.report\""
-                    : "cat \"$2.report\"";
+                    ? "sed 's/^TABLE Gurup 6 6$/TABLE Gurup 6 7/' \"$out.report\""
+                    : "cat \"$out.report\"";
         HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body));
         const QString target = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
@@ -458,6 +464,97 @@ class TstJetImport : public QObject
             QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
         QVERIFY(RefreshDataSource(s));
         QCOMPARE(s.Recordset()->RecordCount(), 189780);
+    }
+
+    // Any SQLite tool opens the catalogue files: the stock shell counts, inserts and
+    // renames, and lists the items by the stored key in the station's order. What it added
+    // or renamed takes its Turkish place once the station has prepared the file, as every
+    // start does.
+    void stockSqliteShellReadsAndWrites()
+    {
+        QTemporaryDir dir;
+        const QString stock =
+            Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QString accounts = Fixture::importInto(
+            dir, File::Accounts, Fixture::data(QStringLiteral("small/Cari.Mdb")));
+        const QString byKey = QStringLiteral("SELECT StokAdi FROM StokKartlar WHERE StokGizle = 0 "
+                                             "ORDER BY StokAdiSira, StokAdi, rowid");
+        QCOMPARE(shell(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")),
+                 QStringList{QStringLiteral("41")});
+        QCOMPARE(shell(accounts, QStringLiteral("SELECT count(*) FROM CariKartlar")),
+                 QStringList{QStringLiteral("20")});
+        QCOMPARE(shell(stock, byKey), listedNames(stock));
+
+        shell(stock, QStringLiteral("INSERT INTO StokKartlar (StokKodu, StokAdi, Barkod) VALUES "
+                                    "('Y1', 'ÇANTA DERİ', '111'); UPDATE StokKartlar SET "
+                                    "StokAdi = 'AAA ÖNDE' WHERE StokAdi = 'TÜL PERDE'"));
+        shell(accounts, QStringLiteral("INSERT INTO CariKartlar (Unvan, Gurup) VALUES ('Zehra "
+                                       "Yeni', 'Eleman')"));
+        QCOMPARE(shell(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")),
+                 QStringList{QStringLiteral("42")});
+
+        QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
+        const QStringList listed = listedNames(stock);
+        QCOMPARE(shell(stock, byKey), listed);
+        QCOMPARE(listed.first(), QStringLiteral("AAA ÖNDE"));
+        const int bag = listed.indexOf(QStringLiteral("ÇANTA DERİ"));
+        QCOMPARE(listed.at(bag - 1), QStringLiteral("CEKET YÜN KAŞE")); // c, then ç
+        QCOMPARE(listed.at(bag + 1), QStringLiteral("ÇARŞAF TAKIMI"));
+        QVERIFY(StationQueries::readStaff(accounts, nullptr)
+                    .value_or(QStringList())
+                    .contains(QStringLiteral("Zehra Yeni")));
+    }
+
+    // A file of an earlier version (no sort key, an index in the station's own collation)
+    // is brought up to date by the next start, keeping its rows and order.
+    void earlierFileBroughtUpToDate()
+    {
+        QTemporaryDir dir;
+        const QString stock =
+            Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QStringList before = listedNames(stock);
+        {
+            QString error;
+            const auto db = Database::open(stock, &error);
+            for (const char *sql :
+                 {"DROP TRIGGER \"StokKartlar_AdDegisti\"", "DROP INDEX \"StokKartlar_Liste\"",
+                  "DROP INDEX \"StokKartlar_SirasizAd\"",
+                  "ALTER TABLE StokKartlar DROP COLUMN StokAdiSira",
+                  "CREATE INDEX \"StokKartlar_Listed\" ON StokKartlar (StokGizle, StokAdi COLLATE "
+                  "TURKISH)"})
+                QVERIFY2(db->exec(QString::fromUtf8(sql), {}, &error), qPrintable(error));
+        }
+        QCOMPARE(listedNames(stock), before);
+        QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
+        QCOMPARE(shell(stock, QStringLiteral("SELECT StokAdi FROM StokKartlar WHERE StokGizle = 0 "
+                                             "ORDER BY StokAdiSira, StokAdi, rowid")),
+                 before);
+        QCOMPARE(listedNames(stock), before);
+    }
+
+  private:
+    // Runs the stock SQLite shell on a file; its output lines.
+    static QStringList shell(const QString &file, const QString &sql)
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file, sql});
+        if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0) {
+            QTest::qFail(qPrintable(QStringLiteral("sqlite3: %1")
+                                        .arg(QString::fromUtf8(sqlite.readAllStandardError()))),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        return QString::fromUtf8(sqlite.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static QStringList listedNames(const QString &stock)
+    {
+        DataSource items;
+        if (!Fixture::open(items, stock, StationQueries::listedItems))
+            return {};
+        return items.Recordset()->texts(
+            items.Recordset()->fieldPosition(QStringLiteral("StokAdi")));
     }
 };
 

@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +29,15 @@ class TstTurkishText : public QObject
         QVERIFY(TurkishText::fold("IPEK") != TurkishText::fold("ipek")); // I pairs with ı
         // Malformed bytes do not stop anything.
         QCOMPARE(TurkishText::fold(std::string("A\xC3", 2)).substr(0, 1), std::string("a"));
+        // The same from UTF-16, letters beyond the first plane included.
+        for (const QString &text :
+             {QStringLiteral("İPEK IŞIK ÇĞÖŞÜ Â"), QStringLiteral("ЖАКЕТ Ωmega"),
+              QStringLiteral("A😀B"), QStringLiteral("KAZAK'S 2'Lİ")}) {
+            std::string folded;
+            TurkishText::appendFolded(folded, reinterpret_cast<const char16_t *>(text.utf16()),
+                                      static_cast<size_t>(text.size()));
+            QCOMPARE(folded, TurkishText::fold(u8(text)));
+        }
     }
 
     // clang-format off
@@ -98,6 +110,77 @@ class TstTurkishText : public QObject
             return TurkishText::compare(u8(a), u8(b)) < 0;
         });
         QCOMPARE(ours, byIcu);
+    }
+
+    // The stored sort key orders as the comparison does: every pair of a set of names
+    // chosen to differ at each level (letters, accents, case, length, blanks, digits,
+    // punctuation, other scripts, broken UTF-8), and random texts over the same letters.
+    void sortKeyOrdersAsCompare()
+    {
+        std::vector<std::string> texts = {"",
+                                          "A",
+                                          "a",
+                                          "Á",
+                                          "á",
+                                          "AB",
+                                          "A B",
+                                          "A\tB",
+                                          "A-B",
+                                          "A.B",
+                                          "A1",
+                                          "A10",
+                                          "A2",
+                                          "ıl",
+                                          "il",
+                                          "Il",
+                                          "İl",
+                                          "ÇAY",
+                                          "CAY",
+                                          "cay",
+                                          "ŞAL",
+                                          "SAL",
+                                          "ÖRME",
+                                          "ORME",
+                                          "örme",
+                                          "Über",
+                                          "uber",
+                                          "ÉTOL",
+                                          "ETOL",
+                                          "étol",
+                                          "Жакет",
+                                          "жакет",
+                                          "Ωmega",
+                                          "😀ok",
+                                          "0ok",
+                                          "\xff\xfe",
+                                          "\xef\xbf\xbd",
+                                          "KAZAK'S",
+                                          "KAZAK S",
+                                          "kazaks"};
+        const char *alphabet[] = {"a", "A", "ı", "I", "i", "İ", "ş",
+                                  "Ş", "s", "é", " ", "-", "1", "ü"};
+        std::srand(7);
+        for (int n = 0; n < 400; ++n) {
+            std::string t;
+            for (int k = std::rand() % 5; k > 0; --k)
+                t += alphabet[std::rand() % (sizeof alphabet / sizeof *alphabet)];
+            texts.push_back(t);
+        }
+        auto sign = [](int v) { return (v > 0) - (v < 0); };
+        for (const std::string &a : texts)
+            for (const std::string &b : texts) {
+                const std::string ka = TurkishText::sortKey(a), kb = TurkishText::sortKey(b);
+                const int byKey = sign(ka.compare(kb) != 0 ? ka.compare(kb) : a.compare(b));
+                if (byKey != sign(TurkishText::compare(a, b)))
+                    QFAIL(qPrintable(QStringLiteral("%1 / %2").arg(QString::fromStdString(a),
+                                                                   QString::fromStdString(b))));
+                QCOMPARE(sign(TurkishText::comparePrimary(a, b)),
+                         sign(TurkishText::primaryKey(a).compare(TurkishText::primaryKey(b))));
+                // The base-letter key of a beginning begins the key of what it begins.
+                if (b.size() >= a.size() && b.compare(0, a.size(), a) == 0)
+                    QVERIFY(kb.compare(0, TurkishText::primaryKey(a).size(),
+                                       TurkishText::primaryKey(a)) == 0);
+            }
     }
 };
 

@@ -2,6 +2,7 @@
 #include "sale/sale_line.h"
 #include "support/catalogue_fixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,8 +87,19 @@ class TstSaleLine : public QObject
         QTest::newRow("small letters") << "gömlek p" << "GÖMLEK PAMUK ÇİZGİLİ";
         QTest::newRow("apostrophe") << "LEVI'S" << "LEVI'S KOT PANTOLON";
         QTest::newRow("star") << "*KAZAK" << "ÇOCUK KAZAK";
+        QTest::newRow("star inside") << "gö*pam" << "GÖMLEK PAMUK ÇİZGİLİ";
+        QTest::newRow("star inside, dotted") << "İ*ŞAL" << "İPEK ŞAL";
+        QTest::newRow("two stars") << "k*m*bor" << "KADİFE KUMAŞ BORDO";
+        QTest::newRow("Turkish letters") << "şön" << "ŞÖNİL KUMAŞ";
+        QTest::newRow("cedilla first") << "ÇAR" << "ÇARŞAF TAKIMI";
+        QTest::newRow("small dotless") << "ıhl" << "ıhlamur desen perde";
+        QTest::newRow("apostrophe second") << "D'A" << "D'ARC KUMAŞ";
+        QTest::newRow("apostrophe late") << "YASTIK KILIFI 2'" << "YASTIK KILIFI 2'Lİ";
+        QTest::newRow("two items of one name") << "tişört" << "TİŞÖRT PAMUK BİSİKLET YAKA";
+        QTest::newRow("o is not ö") << "ORME" << "";
         QTest::newRow("hidden item") << "ipek f" << "";
         QTest::newRow("nothing") << "XYZ" << "";
+        QTest::newRow("nothing after a star") << "*XYZ" << "";
     }
     // clang-format on
     void search()
@@ -109,7 +121,58 @@ class TstSaleLine : public QObject
             QCOMPARE(position, rs->AbsolutePosition());
             QCOMPARE(rs->value(QStringLiteral("StokAdi")).toString(), found);
             QCOMPARE(rs->texts(1).at(position), found);
+            QCOMPARE(position, rs->texts(1).indexOf(found)); // the first of its name
         }
+
+        // The search from the names kept with the list finds the same row.
+        SharedState shared;
+        SaleLine line(shared);
+        QVERIFY(line.openItems(m_stock, nullptr));
+        QVERIFY(line.nameSearch().searchesByStretch());
+        QCOMPARE(line.find(typed), position);
+    }
+
+    // Names out of the alphabetical order (edited behind the station's back) are searched
+    // one by one, with the same answers.
+    void searchOutOfOrder()
+    {
+        TextColumn names;
+        for (const char *name : {"ZEYTİN", "ARMUT", "zebra"})
+            names.append(name);
+        const NameSearch search(names);
+        QVERIFY(!search.searchesByStretch());
+        QCOMPARE(search.findFirst(QStringLiteral("ar")), 1);
+        QCOMPARE(search.findFirst(QStringLiteral("ZE")), 0);
+        QCOMPARE(search.findFirst(QStringLiteral("zeb")), 2);
+        QCOMPARE(search.findFirst(QStringLiteral("K")), -1);
+    }
+
+    // At 200,000 items the kept names answer as the catalogue's own search does, for
+    // beginnings of names taken across the list in either letter case, with a star, and
+    // for texts found nowhere.
+    void searchAtScale()
+    {
+        const QString big = QStringLiteral(VELMORA_SHARED_FIXTURES "/big/Stok.Mdb");
+        if (!QFile::exists(big))
+            QSKIP("../shared/fixtures/big is absent");
+        QTemporaryDir dir;
+        const QString stock = Fixture::importInto(dir, LocalCatalogue::File::Stock, big);
+        SharedState shared;
+        SaleLine line(shared);
+        QVERIFY(line.openItems(stock, nullptr));
+        const TextColumn &names = line.itemNames();
+        QVERIFY(names.size() > 150000);
+        QVERIFY(line.nameSearch().searchesByStretch());
+        QStringList typed;
+        for (int row = 0; row < names.size(); row += names.size() / 40) {
+            const QString name = names.at(row);
+            typed << name.left(1 + row % 9) << name.left(4).toLower()
+                  << name.left(3) + QStringLiteral("*") + name.mid(6, 2)
+                  << name.left(5) + QStringLiteral("QX");
+        }
+        typed << QStringLiteral("*ORGANİK") << QStringLiteral("ZZZ") << QStringLiteral("yelek");
+        for (const QString &text : typed)
+            QCOMPARE(line.find(text), SaleLine::findByPrefix(*line.Data1().Recordset(), text));
     }
 
     // The line as the operator builds it: an item, a quantity, a salesperson.
