@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
         notice = installNotice();
         notice->show();
     }
+    UpdateRun::removeLeftovers(updateWorkFolder());
     UpdateRun update(jetReader,
                      {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
     std::unique_ptr<Form1> form1;

@@ -55,6 +55,19 @@ UpdateRun::~UpdateRun()
         m_worker->wait(); // a copy in progress finishes its transaction
 }
 
+void UpdateRun::removeLeftovers(const QString &workFolder)
+{
+    const QDir dir(workFolder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.partial")}, QDir::Files)) {
+        // A staging file's own ".partial" is its process's to remove while it runs.
+        if (name.contains(QLatin1String(".staging-")))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            qCInfo(lcCatalogue, "Removed %s left by an update that ended", qPrintable(name));
+    }
+    LocalCatalogue::removeLeftovers(workFolder);
+}
+
 void UpdateRun::start(const QString &packageName)
 {
     if (m_running)

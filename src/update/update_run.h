@@ -28,6 +28,11 @@ class UpdateRun : public QObject
     ~UpdateRun() override; // stops a download and waits for a copy in progress
 
     bool isRunning() const { return m_running; }
+
+    // Removes what a run that ended without finishing (a crash, a kill) left in the work
+    // folder: half-downloaded and half-unpacked files, and the reader's staging files of a
+    // process that is gone. The package and the unpacked files of a finished run stay.
+    static void removeLeftovers(const QString &workFolder);
     void start(const QString &packageName);
     // The failure message was closed: the run goes on.
     void acknowledge();

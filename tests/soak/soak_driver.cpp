@@ -1,0 +1,109 @@
+// The station's update and start-up paths without their window, for the damaged-input
+// campaign (scripts/soak): the same objects the station runs, on a window thread whose
+// pauses are measured.
+//
+//   velmora-soak-driver update <catalogue folder> <work folder> <ftp.ini> <package name>
+//   velmora-soak-driver start <catalogue folder> <work folder>
+//
+// It prints what the operator would see, one line each: "LOG <transfer log entry>",
+// "MESSAGE <message box>", "PROGRESS <value> <maximum>", "PROBLEM <message>", then
+// "FINISHED <renewed 0|1>" and "LAG <longest pause of the window thread, ms>".
+#include "catalogue/local_catalogue.h"
+#include "platform/jet_file_reader.h"
+#include "update/update_run.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace
+{
+
+void say(const char *kind, const QString &text)
+{
+    std::printf("%s %s\n", kind, text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The window thread's longest pause: a timer that should fire every 10 ms.
+class PauseMeter : public QObject
+{
+  public:
+    PauseMeter()
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = std::max(m_longest, m_clock.restart() - 10); });
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - 10); }
+
+  private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_longest = 0;
+};
+
+void finish(const PauseMeter &pauses, bool renewed, const QStringList &problems)
+{
+    for (const QString &problem : problems)
+        say("PROBLEM", problem);
+    say("FINISHED", QString::number(renewed ? 1 : 0));
+    say("LAG", QString::number(pauses.longest()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    HelperProcessJetReader reader;
+    PauseMeter pauses;
+    if (args.size() == 3 && args[0] == QLatin1String("start")) {
+        // What a start does before the window: the leftovers, then the install and the
+        // layout on a worker thread.
+        LocalCatalogue::removeLeftovers(args[1]);
+        UpdateRun::removeLeftovers(args[2]);
+        const LocalCatalogue catalogue(args[1]);
+        QStringList problems;
+        QThread *worker = QThread::create([&] {
+            problems = catalogue.installFromJetFiles(reader) + catalogue.prepareLocalFiles();
+        });
+        QObject::connect(worker, &QThread::finished, &app, [&] {
+            finish(pauses, problems.isEmpty(), problems);
+            app.quit();
+        });
+        worker->start();
+        const int code = app.exec();
+        worker->wait();
+        delete worker;
+        return code;
+    }
+    if (args.size() != 5 || args[0] != QLatin1String("update")) {
+        std::fprintf(stderr, "usage: velmora-soak-driver update <catalogue> <work> <ftp.ini> "
+                             "<package> | start <catalogue> <work>\n");
+        return 64;
+    }
+    UpdateRun update(reader, {args[1], args[2], args[3]});
+    QObject::connect(&update, &UpdateRun::logLine, [](const QString &l) { say("LOG", l); });
+    QObject::connect(&update, &UpdateRun::progress, [](qint64 value, qint64 maximum) {
+        say("PROGRESS", QStringLiteral("%1 %2").arg(value).arg(maximum));
+    });
+    // The operator closes the message box at once.
+    QObject::connect(&update, &UpdateRun::failureMessage, &update, [&update](const QString &text) {
+        say("MESSAGE", text);
+        QTimer::singleShot(0, &update, &UpdateRun::acknowledge);
+    });
+    QObject::connect(&update, &UpdateRun::finished, &app,
+                     [&](bool renewed, const QStringList &problems) {
+                         finish(pauses, renewed, problems);
+                         app.quit();
+                     });
+    QTimer::singleShot(0, &update, [&] { update.start(args[4]); });
+    return app.exec();
+}
