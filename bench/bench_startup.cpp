@@ -43,34 +43,52 @@ namespace
 const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
 std::string g_self;
 
-// Tells the parent, through the pipe it passed, that the window is first on the screen
-// (offscreen: shown), then ends the child: the parent's clock stops at the word, so the
-// child's tear-down is not counted.
-class QuitWhenExposed : public QObject
+// Tells the parent, through the pipe it passed, that the window is on the screen
+// (offscreen: shown) with its list filled, then ends the child: the parent's clock stops
+// at the word, so the child's tear-down is not counted.
+class QuitWhenReady : public QObject
 {
   public:
-    using QObject::QObject;
+    explicit QuitWhenReady(QObject *parent, bool listFilled) : QObject(parent), m_filled(listFilled)
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose && watched->isWindowType() &&
-            static_cast<QWindow *>(watched)->isExposed() && !m_told) {
-            m_told = true;
-            if (const char *fd = std::getenv("VELMORA_BENCH_FD"))
-                (void)!write(std::atoi(fd), "x", 1);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            static_cast<QWindow *>(watched)->isExposed()) {
+            m_exposed = true;
+            tellWhenReady();
         }
         return false;
     }
+    void listFilled()
+    {
+        m_filled = true;
+        tellWhenReady();
+    }
 
   private:
+    void tellWhenReady()
+    {
+        if (!m_exposed || !m_filled || m_told)
+            return;
+        m_told = true;
+        if (const char *fd = std::getenv("VELMORA_BENCH_FD"))
+            (void)!write(std::atoi(fd), "x", 1);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    bool m_exposed = false;
+    bool m_filled;
     bool m_told = false;
 };
 
-void quitWhenExposed(QWidget &window)
+QuitWhenReady *quitWhenReady(QWidget &window, bool listFilled = true)
 {
     window.winId();
-    window.windowHandle()->installEventFilter(new QuitWhenExposed(&window));
+    auto *reporter = new QuitWhenReady(&window, listFilled);
+    window.windowHandle()->installEventFilter(reporter);
     window.show();
+    return reporter;
 }
 
 int runChild(int argc, char **argv)
@@ -80,7 +98,7 @@ int runChild(int argc, char **argv)
     if (role == QLatin1String("bare")) {
         QWidget window;
         window.resize(1288, 697);
-        quitWhenExposed(window);
+        quitWhenReady(window);
         return app.exec();
     }
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), QString::fromUtf8(argv[4]));
@@ -107,8 +125,10 @@ int runChild(int argc, char **argv)
                                                     folder,
                                                     [&] { return steady.elapsed() / 1000.0; },
                                                     {},
-                                                    problems});
-        quitWhenExposed(*form);
+                                                    problems,
+                                                    true});
+        QuitWhenReady *reporter = quitWhenReady(*form, false);
+        QObject::connect(form.get(), &Form1::itemsShown, reporter, &QuitWhenReady::listFilled);
     });
     startup.run();
     return app.exec();

@@ -104,7 +104,10 @@ Form1::Form1(Form1Context context, QWidget *parent)
         m_lockedAtStart = true;
         lockWindowFrame(this, [this] { return !m_ctx.shared.LayoutUnlocked; });
     }
-    loadItems();
+    if (m_ctx.readItemsInBackground)
+        readItemsInBackground();
+    else
+        loadItems();
     loadStaff();
     // One filter on the whole application: the adjusting keys see every key before the
     // focused control, and the controls' touches and right presses come here too.
@@ -113,6 +116,10 @@ Form1::Form1(Form1Context context, QWidget *parent)
 
 Form1::~Form1()
 {
+    if (m_itemsReader) {
+        m_itemsReader->wait();
+        delete m_itemsReader;
+    }
     qApp->removeEventFilter(this);
     endHoldPointer();
     restorePointer();
@@ -337,13 +344,55 @@ void Form1::buildControls()
 
 void Form1::loadItems()
 {
+    ++m_itemsGeneration; // a start-up read still running brings an older list: dropped
     const LocalCatalogue catalogue(m_ctx.catalogueFolder);
-    if (!catalogue.hasLocal(LocalCatalogue::File::Stock))
+    if (!catalogue.hasLocal(LocalCatalogue::File::Stock)) {
+        emit itemsShown();
         return;
+    }
     QString error;
     if (!m_sale.openItems(catalogue.localPath(LocalCatalogue::File::Stock), &error))
         m_problems << QStringLiteral("Stok listesi okunamadı: %1").arg(error);
     m_itemModel->setNames(m_sale.itemNames());
+    emit itemsShown();
+}
+
+// At start-up the window is built while another thread reads the list: the window
+// shows as soon as it can, and the list fills within a moment.
+void Form1::readItemsInBackground()
+{
+    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
+    if (!catalogue.hasLocal(LocalCatalogue::File::Stock)) {
+        QTimer::singleShot(0, this, &Form1::itemsShown);
+        return;
+    }
+    auto items = std::make_shared<SaleLine::ListedItems>();
+    m_itemsReader =
+        QThread::create([items, path = catalogue.localPath(LocalCatalogue::File::Stock)] {
+            *items = SaleLine::readItems(path);
+        });
+    connect(m_itemsReader, &QThread::finished, this,
+            [this, items, generation = ++m_itemsGeneration] {
+                m_itemsReader->deleteLater();
+                m_itemsReader = nullptr;
+                if (generation == m_itemsGeneration)
+                    showItems(std::move(*items));
+            });
+    m_itemsReader->start();
+}
+
+void Form1::showItems(SaleLine::ListedItems items)
+{
+    if (!items.ok) {
+        auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
+                                    QStringLiteral("Stok listesi okunamadı: %1").arg(items.error),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    m_sale.adoptItems(std::move(items));
+    m_itemModel->setNames(m_sale.itemNames());
+    emit itemsShown();
 }
 
 void Form1::loadStaff()

@@ -8,6 +8,7 @@
 #include "sale/sale_line.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ struct Form1Context {
     std::function<double()> clock; // seconds, steady
     StationDialogs dialogs = {};   // those left empty: the standard ones
     QStringList startupProblems = {};
+    // The item list read on a thread of its own while the window is built (the station);
+    // otherwise before the constructor returns.
+    bool readItemsInBackground = false;
 };
 
 // The station's main window, a shell over the sale line and the window's state: the
@@ -59,6 +63,12 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
 
     // The operator's messages of the start-up (missing or unreadable catalogue).
     QStringList startupProblems() const { return m_problems; }
+
+  signals:
+    // The item list holds the catalogue's items (at start-up, and after an update).
+    void itemsShown();
+
+  public:
     QStringList skippedActivationSteps() const { return m_skippedSteps; }
     bool lockedAtStart() const { return m_lockedAtStart; }
     const SaleLine &saleLine() const { return m_sale; }
@@ -105,6 +115,8 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     QPushButton *addButton(const char *name, const char *caption, const QRectF &place,
                            double points);
     void loadItems();
+    void readItemsInBackground();
+    void showItems(SaleLine::ListedItems items);
     void loadStaff();
     void salespersonChosen();
     void showLine();
@@ -135,6 +147,8 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     bool m_lockedAtStart = false;
     bool m_keyboardOpen = false;
     bool m_inDoubleTap = false;
+    QThread *m_itemsReader = nullptr;
+    int m_itemsGeneration = 0;
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
 

@@ -137,7 +137,8 @@ int main(int argc, char *argv[])
                                                  folder,
                                                  [&steady] { return steady.elapsed() / 1000.0; },
                                                  {},
-                                                 problems});
+                                                 problems,
+                                                 true});
         form1->show();
         form1->activateWindow();
         if (!form1->startupProblems().isEmpty())

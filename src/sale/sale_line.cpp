@@ -11,19 +11,44 @@ const QString kStokAdi = QStringLiteral("StokAdi");
 
 SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_shared(shared) {}
 
-bool SaleLine::openItems(const QString &stockFile, QString *error)
+SaleLine::ListedItems SaleLine::readItems(const QString &stockFile)
+{
+    ListedItems items;
+    items.data1.setDatabaseName(stockFile);
+    items.data1.setRecordSource(StationQueries::listedItems);
+    items.data1.setListedField(kStokAdi);
+    items.ok = RefreshDataSource(items.data1, &items.error);
+    if (items.ok)
+        items.names = items.data1.Recordset()->listedTexts();
+    return items;
+}
+
+void SaleLine::adoptItems(ListedItems items)
 {
     clearItem();
-    m_names = TextColumn();
-    m_data1.setDatabaseName(stockFile);
-    m_data1.setRecordSource(StationQueries::listedItems);
-    m_data1.setListedField(kStokAdi);
+    m_searchBuild = {}; // waits for a structure still being made from the old names
     m_search = NameSearch();
-    if (!RefreshDataSource(m_data1, error))
-        return false;
-    m_names = m_data1.Recordset()->listedTexts();
-    m_search = NameSearch(m_names);
-    return true;
+    m_data1 = std::move(items.data1);
+    m_names = items.ok ? items.names : TextColumn();
+    // Names are read-only once listed: the helper thread shares them.
+    m_searchBuild = std::async(std::launch::async, [names = m_names] { return NameSearch(names); });
+}
+
+bool SaleLine::openItems(const QString &stockFile, QString *error)
+{
+    ListedItems items = readItems(stockFile);
+    const bool ok = items.ok;
+    if (!ok && error)
+        *error = items.error;
+    adoptItems(std::move(items));
+    return ok;
+}
+
+const NameSearch &SaleLine::nameSearch()
+{
+    if (m_searchBuild.valid())
+        m_search = m_searchBuild.get();
+    return m_search;
 }
 
 bool SaleLine::selectRow(int row)
@@ -64,9 +89,10 @@ int SaleLine::find(const QString &typed)
     RecordSet *rs = m_data1.Recordset();
     if (!rs)
         return -1;
-    int row = m_search.findFirst(typed);
+    const NameSearch &search = nameSearch();
+    int row = search.findFirst(typed);
     if (row < 0)
-        row = m_search.findFirst(dottedIRetry(typed));
+        row = search.findFirst(dottedIRetry(typed));
     if (row >= 0)
         rs->moveTo(row);
     return row;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <future>
 #include <optional>
 
 namespace Label
@@ -27,12 +28,23 @@ class SaleLine : public QObject
 
     explicit SaleLine(SharedState &shared, QObject *parent = nullptr);
 
-    // Opens the listed items (not hidden, by name) of a stock catalogue file. The list's
-    // row n is the record at position n. False with `error` when the file cannot be read;
-    // the line then has no items.
+    // The listed items (not hidden, by name) of a stock catalogue file, read in one pass
+    // on a connection of their own: any thread may read them.
+    struct ListedItems {
+        DataSource data1;
+        TextColumn names;
+        bool ok = false;
+        QString error;
+    };
+    static ListedItems readItems(const QString &stockFile);
+    // Takes items read by readItems: the list's row n is the record at position n. The
+    // search's structure is made on a helper thread meanwhile; a search waits for it.
+    void adoptItems(ListedItems items);
+    // Both in one. False with `error` when the file cannot be read; the line then has no
+    // items.
     bool openItems(const QString &stockFile, QString *error);
     const TextColumn &itemNames() const { return m_names; }
-    const NameSearch &nameSearch() const { return m_search; }
+    const NameSearch &nameSearch();
     DataSource &Data1() { return m_data1; }
 
     // The touched (or found) list row becomes the current item: its minimum price worked
@@ -111,6 +123,7 @@ class SaleLine : public QObject
     DataSource m_data1;
     TextColumn m_names;
     NameSearch m_search;
+    std::future<NameSearch> m_searchBuild;
     int m_position = -1;
     QString m_itemName;
     QVariant m_barkod;

@@ -97,6 +97,24 @@ class TstForm1 : public QObject
         QVERIFY(QFile::exists(s.desktop.filePath(QStringLiteral("Velmora Vovarid.desktop"))));
     }
 
+    // The station reads its list on a thread of its own while the window is built: the
+    // same rows arrive, and a search finds in them.
+    void listReadWhileTheWindowIsBuilt()
+    {
+        Station s;
+        s.readItemsInBackground = true;
+        s.startAndActivate();
+        QAbstractItemModel *items = s.child<QListView>("List1")->model();
+        QTRY_COMPARE(items->rowCount(), 38);
+        QCOMPARE(items->index(0, 0).data().toString(), QStringLiteral("BERE ÖRME"));
+        auto *search = s.child<QLineEdit>("Text2");
+        QTest::mouseClick(search, Qt::LeftButton); // the keyboard opens
+        search->setText(QStringLiteral("şön"));
+        QTest::mouseClick(search, Qt::LeftButton); // and the second touch searches
+        QCOMPARE(s.child<QListView>("List1")->currentIndex().data().toString(),
+                 QStringLiteral("ŞÖNİL KUMAŞ"));
+    }
+
     void noStaffAndNoCatalogue()
     {
         Station noStaff(QStringLiteral("small/Stok.Mdb"), QStringLiteral("small/Cari-bos.Mdb"));

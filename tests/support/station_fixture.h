@@ -31,9 +31,10 @@ struct Station {
     PrinterSystem *printerSystem = &printers; // a test may put CUPS's printers here
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
-    ToggleKey *caps = &capsLock; // a test may put the system's Caps Lock here
-    StationDialogs dialogs;      // those left empty: the standard ones
-    QTemporaryDir work;          // the update's work folder
+    ToggleKey *caps = &capsLock;        // a test may put the system's Caps Lock here
+    StationDialogs dialogs;             // those left empty: the standard ones
+    bool readItemsInBackground = false; // as the station reads its list
+    QTemporaryDir work;                 // the update's work folder
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
     std::unique_ptr<UpdateRun> updater = std::make_unique<UpdateRun>(
         reader, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
@@ -69,7 +70,7 @@ struct Station {
         const QStringList problems = runStartup();
         form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, *caps,
                                                     update, folder.path(), [this] { return now; },
-                                                    dialogs, problems});
+                                                    dialogs, problems, readItemsInBackground});
         return *form;
     }
 
