@@ -165,6 +165,9 @@ class Writer
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK)
             fail("write", "cannot create " + path);
+        // Larger pages: the item list reads 200,000 index entries at every start, and
+        // reads them faster from fewer pages.
+        exec("PRAGMA page_size=16384");
         // The file is renamed into use only when complete: no journal is worth keeping.
         exec("PRAGMA journal_mode=OFF");
         exec("PRAGMA synchronous=OFF");
