@@ -282,21 +282,30 @@ bool LocalCatalogue::prepareFile(File file, Database &db, QString *error)
                               Database::quoted(old.value(0, QStringLiteral("TEXT")).toString());
     }
     for (const JetSortKey &key : sortKeys(file)) {
-        const QString table = db.tableName(key.table);
-        const QVector<Database::Column> columns = db.columns(table);
+        const QString table = Database::quoted(db.tableName(key.table));
+        const QString keyField = Database::quoted(key.keyField);
+        const QString field = Database::quoted(key.field);
+        const QVector<Database::Column> columns = db.columns(db.tableName(key.table));
         const bool present = std::any_of(columns.begin(), columns.end(), [&](const auto &c) {
             return c.name.compare(key.keyField, Qt::CaseInsensitive) == 0;
         });
         if (!present)
-            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB")
-                              .arg(Database::quoted(table), Database::quoted(key.keyField));
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB").arg(table, keyField);
+        // Usually no name lacks its key: then a start writes nothing.
+        const QString lacking =
+            QStringLiteral(" WHERE %1 IS NULL AND %2 IS NOT NULL").arg(keyField, field);
+        if (!present || Statement(db, QStringLiteral("SELECT 1 FROM ") + table + lacking).step())
+            statements << QStringLiteral("UPDATE %1 SET %2 = tr_sort_key(%3)")
+                                  .arg(table, keyField, field) +
+                              lacking;
     }
-    statements += indexStatements(file);
-    for (const JetSortKey &key : sortKeys(file))
-        statements << QStringLiteral("UPDATE %1 SET %2 = tr_sort_key(%3) WHERE %2 IS NULL AND %3 "
-                                     "IS NOT NULL")
-                          .arg(Database::quoted(db.tableName(key.table)),
-                               Database::quoted(key.keyField), Database::quoted(key.field));
+    for (const QString &sql : indexStatements(file)) {
+        static const QRegularExpression named(QStringLiteral(R"re(IF NOT EXISTS "([^"]+)")re"));
+        Statement known(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"));
+        known.bind(1, named.match(sql).captured(1));
+        if (!known.step())
+            statements << sql;
+    }
     if (statements.isEmpty())
         return true;
     bool ok = db.exec(QStringLiteral("BEGIN IMMEDIATE"), {}, error);

@@ -530,6 +530,10 @@ class TstJetImport : public QObject
                                              "ORDER BY StokAdiSira, StokAdi, rowid")),
                  before);
         QCOMPARE(listedNames(stock), before);
+        // Once up to date, a start writes nothing.
+        const QByteArray upToDate = readFile(stock);
+        QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
+        QCOMPARE(readFile(stock), upToDate);
     }
 
   private:
