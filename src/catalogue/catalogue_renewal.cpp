@@ -133,9 +133,12 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
                             nullptr, nullptr);
     // The station's own lists read the file meanwhile: wait for a reader's short lock.
+    // A plain BEGIN: the first write takes the local file alone. An immediate one would
+    // open a write transaction on the staging file too, and a transaction over two files
+    // commits through a super-journal that a kill leaves behind beside the catalogue.
     bool ok = local->exec(QStringLiteral("PRAGMA busy_timeout = 10000"), {}, &error) &&
               local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
-              local->exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &error);
+              local->exec(QStringLiteral("BEGIN"), {}, &error);
     for (const QString &sql : statements)
         ok = ok && local->exec(sql, {}, &error);
     ok = ok && local->exec(QStringLiteral("COMMIT"), {}, &error);

@@ -317,6 +317,23 @@ bool LocalCatalogue::prepareFile(File file, Database &db, QString *error)
     return ok;
 }
 
+// A write killed before it changed the file leaves a journal that no reader rolls back
+// (it holds nothing to undo) and none removes. One small write of our own, under the
+// write lock, lets SQLite take the journal over and remove it.
+static bool clearStaleJournal(Database &db, QString *error)
+{
+    if (!QFileInfo::exists(db.path() + QStringLiteral("-journal")))
+        return true;
+    Statement version(db, QStringLiteral("PRAGMA user_version"));
+    const qint64 value = version.step() ? version.int64(0) : 0;
+    bool ok = db.exec(QStringLiteral("BEGIN IMMEDIATE"), {}, error) &&
+              db.exec(QStringLiteral("PRAGMA user_version = %1").arg(value), {}, error) &&
+              db.exec(QStringLiteral("COMMIT"), {}, error);
+    if (!ok)
+        db.exec(QStringLiteral("ROLLBACK"));
+    return ok;
+}
+
 QStringList LocalCatalogue::prepareLocalFiles() const
 {
     QStringList problems;
@@ -325,7 +342,7 @@ QStringList LocalCatalogue::prepareLocalFiles() const
             continue;
         QString error;
         std::unique_ptr<Database> db = Database::open(localPath(file), &error);
-        if (!db || !prepareFile(file, *db, &error))
+        if (!db || !prepareFile(file, *db, &error) || !clearStaleJournal(*db, &error))
             problems << QStringLiteral("%1 hazırlanamadı (%2).").arg(localPath(file), error);
     }
     return problems;
@@ -367,11 +384,11 @@ QString LocalCatalogue::stagingName(const QString &targetPath)
 
 void LocalCatalogue::removeLeftovers(const QString &folder)
 {
-    // Only the station's own names: "<Stok|Cari>.<db|Mdb>.staging[-<pid>-<n>][.partial]",
-    // the bare ".staging" of earlier versions included; of those only the ones whose
-    // process is gone.
+    // Only the station's own names: "<Stok|Cari>.<db|Mdb>.staging[-<pid>-<n>][.partial]"
+    // and their SQLite journals, the bare ".staging" of earlier versions included; of those
+    // only the ones whose process is gone.
     static const QRegularExpression leftover(
-        QStringLiteral(R"(^(stok|cari)\.(db|mdb)\.staging(-(\d+)-\d+)?(\.partial)?$)"),
+        QStringLiteral(R"(^(stok|cari)\.(db|mdb)\.staging(-(\d+)-\d+)?(\.partial)?(-journal)?$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {

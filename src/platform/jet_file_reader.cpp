@@ -79,6 +79,10 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
     for (const JetSortKey &key : sortKeys)
         arguments << QStringLiteral("--sort-key")
                   << QStringLiteral("%1.%2=%3").arg(key.table, key.field, key.keyField);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMORA_STATION_PID"),
+                       QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
     process.start(m_helperPath, arguments << jetPath << sqlitePath);
     if (!process.waitForStarted(10000))
         return failure(JetReadResult::Status::ReaderMissing, process.errorString());

@@ -391,6 +391,7 @@ class TstJetImport : public QObject
             QTest::qWaitFor([reader] { return kill(static_cast<pid_t>(reader), 0) != 0; }, 3000));
 
         writeFile(dir.filePath(QStringLiteral("Stok.db.staging")), "old");
+        writeFile(dir.filePath(QStringLiteral("Stok.db.staging-999999-2-journal")), "journal");
         const QString mine = LocalCatalogue::stagingName(dir.filePath(QStringLiteral("Cari.db")));
         writeFile(mine, "in use");
         writeFile(dir.filePath(QStringLiteral("notlar.staging.txt")), "the shop's own"); // kept
@@ -534,6 +535,20 @@ class TstJetImport : public QObject
         const QByteArray upToDate = readFile(stock);
         QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
         QCOMPARE(readFile(stock), upToDate);
+    }
+
+    // A write killed before it changed the file leaves a journal with nothing to undo:
+    // the next start removes it, and the catalogue reads as before.
+    void staleJournalRemovedAtStart()
+    {
+        QTemporaryDir dir;
+        const QString stock =
+            Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        const QStringList before = listedNames(stock);
+        writeFile(stock + QStringLiteral("-journal"), QByteArray(512, '\0'));
+        QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
+        QVERIFY(!QFile::exists(stock + QStringLiteral("-journal")));
+        QCOMPARE(listedNames(stock), before);
     }
 
   private:

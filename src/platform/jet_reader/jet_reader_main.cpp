@@ -10,7 +10,8 @@
 // On success it writes "<output>" (via "<output>.partial"), prints
 // "TABLE <name> <rows> <rows the definition states>" per table and exits 0. On failure it
 // prints one line "ERROR <code> <detail>" and exits 2; codes: open, catalog, empty (no
-// table), table, count, value, write. It dies with the process that started it.
+// table), table, count, value, write. It dies with the process that started it (named by
+// VELMORA_STATION_PID when set, else its parent).
 
 #include <glib.h> // before mdbtools.h, which declares glib types in C linkage
 #include <mdbtools.h>
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -627,10 +629,14 @@ int main(int argc, char **argv)
     if (argc - arg != 2)
         usage(argv[0]);
     // The reader dies with the station: a crashed station leaves no reader writing on.
+    // A station killed before the signal was asked for is not there to send it: the
+    // station names itself, and a reader whose station is gone stops here.
     const pid_t parent = getppid();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        return 3; // the station was already gone
+    const char *station = std::getenv("VELMORA_STATION_PID");
+    if (getppid() != parent ||
+        (station && kill(static_cast<pid_t>(std::atol(station)), 0) != 0 && errno == ESRCH))
+        return 3;
     limitResources();
     takeStandardOutput();
     setenv("MDB_JET3_CHARSET", "CP1254", 1); // Turkish single-byte text in Jet3 files
