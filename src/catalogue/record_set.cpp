@@ -2,6 +2,8 @@
 
 #include "common/turkish_text.h"
 
+#include <thread>
+
 #include <algorithm>
 
 RecordSet::RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds,
@@ -236,18 +238,65 @@ bool DataSource::Refresh(QString *error)
             listed = i;
     const QString listedColumn =
         listed >= 0 ? QStringLiteral(", ") + Database::quoted(columns[listed].name) : QString();
-    Statement s(*m_db, QStringLiteral("SELECT rowid") + listedColumn + query->fromWhereOrder);
-    s.bindAll(query->params);
+    const QString declaredType = listed >= 0 ? columns[listed].declaredType : QString();
+    // One part of the set's rows, in order: those meeting `condition` as well.
+    auto readPart = [&](const Database &db, const QString &condition, const QVariant &bound,
+                        std::vector<qint64> &rowIds, TextColumn &texts, QString &problem) {
+        QStringList conditions;
+        for (const QString &c : {query->whereSql, condition})
+            if (!c.isEmpty())
+                conditions << c;
+        QString sql = QStringLiteral("SELECT rowid") + listedColumn + QStringLiteral(" FROM ") +
+                      Database::quoted(query->table);
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        Statement s(db, sql + query->orderSql);
+        s.bindAll(query->params);
+        if (bound.isValid())
+            s.bind(static_cast<int>(query->params.size()) + 1, bound);
+        while (s.step()) {
+            rowIds.push_back(s.int64(0));
+            if (listed >= 0)
+                texts.append(s.utf8(1, declaredType));
+        }
+        problem = s.error();
+    };
     std::vector<qint64> rowIds;
     TextColumn texts;
-    while (s.step()) {
-        rowIds.push_back(s.int64(0));
-        if (listed >= 0)
-            texts.append(s.utf8(1, columns[listed].declaredType));
+    QString problem;
+    if (query->sortKeyField.isEmpty() || listed < 0) {
+        readPart(*m_db, QString(), QVariant(), rowIds, texts, problem);
+    } else {
+        // A big list read in two halves at once, split by the key's first letter: the
+        // names before "k" (and those without a key, which come first) here, the rest on a
+        // connection of its own beside.
+        const QString key = Database::quoted(query->sortKeyField);
+        const QVariant split = QByteArray(1, TurkishText::sortKey("k").front());
+        std::vector<qint64> laterIds;
+        TextColumn laterTexts;
+        QString laterProblem;
+        std::thread later([&] {
+            QString openError;
+            const std::unique_ptr<Database> own = Database::open(m_databaseName, &openError);
+            if (own)
+                readPart(*own, key + QStringLiteral(" >= ?"), split, laterIds, laterTexts,
+                         laterProblem);
+            else
+                laterProblem = openError;
+        });
+        // Names without a key first, then up to "k": each a range of the list's index.
+        readPart(*m_db, key + QStringLiteral(" IS NULL"), QVariant(), rowIds, texts, problem);
+        if (problem.isEmpty())
+            readPart(*m_db, key + QStringLiteral(" < ?"), split, rowIds, texts, problem);
+        later.join();
+        if (problem.isEmpty())
+            problem = laterProblem;
+        rowIds.insert(rowIds.end(), laterIds.begin(), laterIds.end());
+        texts.append(laterTexts);
     }
-    if (!s.ok()) {
+    if (!problem.isEmpty()) {
         if (error)
-            *error = s.error();
+            *error = problem;
         return false;
     }
     m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rowIds), listed,

@@ -493,6 +493,10 @@ class TstJetImport : public QObject
                                        "Yeni', 'Eleman')"));
         QCOMPARE(shell(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")),
                  QStringList{QStringLiteral("42")});
+        // Until the next start the rows without a key list first, in the same order here.
+        const QStringList keyless = listedNames(stock);
+        QCOMPARE(keyless.mid(0, 2), (QStringList{"AAA ÖNDE", "ÇANTA DERİ"}));
+        QCOMPARE(shell(stock, byKey), keyless);
 
         QCOMPARE(LocalCatalogue(dir.path()).prepareLocalFiles(), QStringList());
         const QStringList listed = listedNames(stock);
