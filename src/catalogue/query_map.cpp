@@ -103,12 +103,10 @@ std::optional<MappedQuery> recordSource(const Database &db, const QString &jetTe
         // any other in the same order by the station's own collation. The text's bytes,
         // then rowid break ties, so every query over the same rows sees the same order.
         const QString key = realField(db, q.table, field + QStringLiteral("Sira"));
-        if (!key.isEmpty()) {
+        if (!key.isEmpty())
             q.orderSql = QStringLiteral(" ORDER BY %1%3, %2%3, rowid%3")
                              .arg(Database::quoted(key), Database::quoted(field), dir);
-            if (dir.isEmpty())
-                q.sortKeyField = key;
-        } else
+        else
             q.orderSql = QStringLiteral(" ORDER BY %1 COLLATE TURKISH%2, rowid%2")
                              .arg(Database::quoted(field), dir);
     }

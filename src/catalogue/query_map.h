@@ -19,7 +19,6 @@ struct MappedQuery {
     QString whereSql;       // "" or "AND ..." condition for further searches
     QString orderSql;       // ORDER BY clause
     QVariantList params;    // literals of the condition, bound by position
-    QString sortKeyField;   // the stored sort key the set is ordered by (ascending), or ""
 };
 
 struct MappedStatement {

@@ -2,8 +2,6 @@
 
 #include "common/turkish_text.h"
 
-#include <thread>
-
 #include <algorithm>
 
 RecordSet::RecordSet(std::shared_ptr<Database> db, MappedQuery query, std::vector<qint64> rowIds,
@@ -216,72 +214,6 @@ void RecordSet::Close()
     m_bof = m_eof = true;
 }
 
-namespace
-{
-
-struct ListedRows {
-    std::vector<qint64> rowIds;
-    TextColumn texts;
-    QString problem;
-};
-
-// Reads a record set's rows in its order, with one field's values (none when the field's
-// name is empty), all of them or a part meeting one more condition.
-struct ListedRead {
-    const MappedQuery &query;
-    Database::Column listed;
-
-    void into(ListedRows &rows, const Database &db, const QString &condition = {},
-              const QVariant &bound = {}) const
-    {
-        QStringList conditions;
-        for (const QString &c : {query.whereSql, condition})
-            if (!c.isEmpty())
-                conditions << c;
-        QString sql = QStringLiteral("SELECT rowid");
-        if (!listed.name.isEmpty())
-            sql += QStringLiteral(", ") + Database::quoted(listed.name);
-        sql += QStringLiteral(" FROM ") + Database::quoted(query.table);
-        if (!conditions.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        Statement s(db, sql + query.orderSql);
-        s.bindAll(query.params);
-        if (bound.isValid())
-            s.bind(static_cast<int>(query.params.size()) + 1, bound);
-        while (s.step()) {
-            rows.rowIds.push_back(s.int64(0));
-            if (!listed.name.isEmpty())
-                rows.texts.append(s.utf8(1, listed.declaredType));
-        }
-        if (rows.problem.isEmpty())
-            rows.problem = s.error();
-    }
-
-    // A big list read in two halves at once, split by the sort key's first letter: the
-    // names without a key (which come first) and those before "k" here, the rest on a
-    // connection of its own beside. Each part is a range of the list's index.
-    void inTwoHalves(ListedRows &rows, const Database &db, const QString &path) const
-    {
-        const QString key = Database::quoted(query.sortKeyField);
-        const QVariant split = QByteArray(1, TurkishText::sortKey("k").front());
-        ListedRows later;
-        std::thread beside([&] {
-            const std::unique_ptr<Database> own = Database::open(path, &later.problem);
-            if (own)
-                into(later, *own, key + QStringLiteral(" >= ?"), split);
-        });
-        into(rows, db, key + QStringLiteral(" IS NULL"));
-        into(rows, db, key + QStringLiteral(" < ?"), split);
-        beside.join();
-        if (rows.problem.isEmpty())
-            rows.problem = later.problem;
-        rows.rowIds.insert(rows.rowIds.end(), later.rowIds.begin(), later.rowIds.end());
-        rows.texts.append(later.texts);
-    }
-};
-
-} // namespace
-
 bool DataSource::Refresh(QString *error)
 {
     m_recordset.reset();
@@ -302,19 +234,24 @@ bool DataSource::Refresh(QString *error)
     for (int i = 0; i < columns.size() && !m_listedField.isEmpty(); ++i)
         if (columns[i].name.compare(m_listedField, Qt::CaseInsensitive) == 0)
             listed = i;
-    const ListedRead read{*query, listed >= 0 ? columns[listed] : Database::Column{}};
-    ListedRows rows;
-    if (query->sortKeyField.isEmpty() || listed < 0)
-        read.into(rows, *m_db);
-    else
-        read.inTwoHalves(rows, *m_db, m_databaseName);
-    if (!rows.problem.isEmpty()) {
+    const QString listedColumn =
+        listed >= 0 ? QStringLiteral(", ") + Database::quoted(columns[listed].name) : QString();
+    Statement s(*m_db, QStringLiteral("SELECT rowid") + listedColumn + query->fromWhereOrder);
+    s.bindAll(query->params);
+    std::vector<qint64> rowIds;
+    TextColumn texts;
+    while (s.step()) {
+        rowIds.push_back(s.int64(0));
+        if (listed >= 0)
+            texts.append(s.utf8(1, columns[listed].declaredType));
+    }
+    if (!s.ok()) {
         if (error)
-            *error = rows.problem;
+            *error = s.error();
         return false;
     }
-    m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rows.rowIds),
-                                              listed, std::move(rows.texts));
+    m_recordset = std::make_unique<RecordSet>(m_db, std::move(*query), std::move(rowIds), listed,
+                                              std::move(texts));
     m_recordset->MoveFirst();
     return true;
 }

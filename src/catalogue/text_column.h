@@ -40,13 +40,6 @@ class TextColumn
     }
 
     // Building (before the column is shared).
-    void append(const TextColumn &rows)
-    {
-        const auto base = static_cast<uint32_t>(m_data->bytes.size());
-        m_data->bytes += rows.m_data->bytes;
-        for (size_t i = 1; i < rows.m_data->starts.size(); ++i)
-            m_data->starts.push_back(base + rows.m_data->starts[i]);
-    }
     void append(std::string_view text)
     {
         m_data->bytes.append(text);
