@@ -99,8 +99,9 @@ void BM_ListedItemsQuery(benchmark::State &state)
         DataSource data1;
         data1.setDatabaseName(local);
         data1.setRecordSource(kListed);
+        data1.setListedField(QStringLiteral("StokAdi"));
         RefreshDataSource(data1);
-        const QStringList names = data1.Recordset()->texts(1);
+        const TextColumn &names = data1.Recordset()->listedTexts();
         for (int position : {0, 50000, 100000, 189779}) {
             data1.Recordset()->moveTo(position);
             benchmark::DoNotOptimize(data1.Recordset()->value(2));
@@ -112,8 +113,8 @@ void BM_ListedItemsQuery(benchmark::State &state)
 
 // What the search field's second touch costs: the prefix search in the list's order, with
 // letter case ignored under Turkish rules. Prefixes found early, late, in the middle of
-// names, and not at all (which runs the search twice).
-const char *const kPrefixes[] = {"KAZAK", "YELEK ORGANİK", "*FERMUARLI", "YOKBÖYLE"};
+// names, and not at all (which runs the search twice; with a leading star, over every name).
+const char *const kPrefixes[] = {"KAZAK", "YELEK ORGANİK", "*FERMUARLI", "YOKBÖYLE", "*YOKBÖYLE"};
 
 void BM_PrefixFindFirst(benchmark::State &state)
 {
@@ -187,8 +188,8 @@ void BM_PlainLikeScan(benchmark::State &state)
 BENCHMARK(BM_ImportThroughReader)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ListedItemsQuery)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrefixSearchKeptNames)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixSearchKeptNames)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenItems)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_MAIN();
