@@ -240,6 +240,16 @@ bool DataSource::Refresh(QString *error)
     s.bindAll(query->params);
     std::vector<qint64> rowIds;
     TextColumn texts;
+    {
+        // Room for as many rows as the table's last rowid says (a big list then grows
+        // without copying itself over and over: a third of the read at 200,000 items).
+        Statement last(*m_db,
+                       QStringLiteral("SELECT max(rowid) FROM ") + Database::quoted(query->table));
+        const qint64 rows = last.step() ? std::clamp<qint64>(last.int64(0), 0, 1000000) : 0;
+        rowIds.reserve(static_cast<size_t>(rows));
+        if (listed >= 0)
+            texts.reserve(static_cast<int>(rows), static_cast<size_t>(rows) * 32);
+    }
     while (s.step()) {
         rowIds.push_back(s.int64(0));
         if (listed >= 0)

@@ -40,6 +40,11 @@ class TextColumn
     }
 
     // Building (before the column is shared).
+    void reserve(int rows, size_t bytes)
+    {
+        m_data->starts.reserve(static_cast<size_t>(rows) + 1);
+        m_data->bytes.reserve(bytes);
+    }
     void append(std::string_view text)
     {
         m_data->bytes.append(text);
