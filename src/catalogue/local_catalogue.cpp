@@ -291,10 +291,16 @@ bool LocalCatalogue::prepareFile(File file, Database &db, QString *error)
         });
         if (!present)
             statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB").arg(table, keyField);
-        // Usually no name lacks its key: then a start writes nothing.
+        // Usually no name lacks its key: then a start writes nothing. The partial index
+        // answers at once (left alone, the planner scans the whole list's index); without
+        // it, or without the field, the keys are made anyway.
         const QString lacking =
             QStringLiteral(" WHERE %1 IS NULL AND %2 IS NOT NULL").arg(keyField, field);
-        if (!present || Statement(db, QStringLiteral("SELECT 1 FROM ") + table + lacking).step())
+        Statement lacks(
+            db, QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2")
+                        .arg(table, Database::quoted(key.table + QStringLiteral("_SirasizAd"))) +
+                    lacking + QStringLiteral(" LIMIT 1"));
+        if (!present || !lacks.isValid() || lacks.step())
             statements << QStringLiteral("UPDATE %1 SET %2 = tr_sort_key(%3)")
                                   .arg(table, keyField, field) +
                               lacking;
