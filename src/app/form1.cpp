@@ -83,6 +83,9 @@ Form1::Form1(Form1Context context, QWidget *parent)
       m_labelJob(std::make_unique<LabelJob>(m_ctx.settings, m_ctx.printers)),
       m_problems(m_ctx.startupProblems)
 {
+    // The list's read takes longest: it starts first, and the window is built beside it.
+    if (m_ctx.readItemsInBackground)
+        readItemsInBackground();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Design::kMainCaption);
     paintBackground(this, Design::kBlue);
@@ -104,9 +107,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
         m_lockedAtStart = true;
         lockWindowFrame(this, [this] { return !m_ctx.shared.LayoutUnlocked; });
     }
-    if (m_ctx.readItemsInBackground)
-        readItemsInBackground();
-    else
+    if (!m_ctx.readItemsInBackground)
         loadItems();
     loadStaff();
     // One filter on the whole application: the adjusting keys see every key before the
