@@ -1,6 +1,6 @@
 // Label printing: from the press to the job accepted by CUPS (raw label-printer queue of
 // scripts/services/cups), and the page rendering alone at 203 dpi.
-#include "platform/cups_printers.h"
+#include "platform/cups_print_service.h"
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
 #include "settings/settings_store.h"
@@ -39,10 +39,11 @@ void BM_PressToAccepted(benchmark::State &state)
     QTemporaryDir config;
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
     settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
-    CupsPrinters printers;
-    LabelJob job(settings, printers);
+    CupsPrintService service;
+    LabelJob job(service);
+    const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
     for (auto _ : state)
-        if (job.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
+        if (job.print(request).outcome != LabelJob::Outcome::Printed)
             state.SkipWithError("the label was not printed");
 }
 

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
+#include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
@@ -105,6 +106,7 @@ int runChild(int argc, char **argv)
     SharedState shared;
     MainWindowState state(settings);
     CupsPrinters printers;
+    CupsPrintService printService;
     HelperProcessJetReader reader;
     RememberedToggleKey capsLock;
     QElapsedTimer steady;
@@ -120,6 +122,7 @@ int runChild(int argc, char **argv)
                                                     shared,
                                                     state,
                                                     printers,
+                                                    printService,
                                                     capsLock,
                                                     update,
                                                     folder,

@@ -10,7 +10,7 @@
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
-#include "printing/label_job.h"
+#include "printing/label_printer.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
 #include "widgets/barcode_view.h"
@@ -80,7 +80,7 @@ bool isLeftRelease(QEvent *event)
 
 Form1::Form1(Form1Context context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_sale(m_ctx.shared),
-      m_labelJob(std::make_unique<LabelJob>(m_ctx.settings, m_ctx.printers)),
+      m_labels(new LabelPrinter(m_ctx.printService, this)),
       m_problems(m_ctx.startupProblems)
 {
     // The list's read takes longest: it starts first, and the window is built beside it.
@@ -102,6 +102,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
     connect(&m_sale, &SaleLine::lineChanged, this, &Form1::showLine);
     connect(&m_sale, &SaleLine::itemChanged, this, &Form1::showItem);
     connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);
+    connect(m_labels, &LabelPrinter::printed, this, &Form1::labelPrinted);
     connectUpdate();
     if (!m_ctx.shared.LayoutUnlocked) {
         m_lockedAtStart = true;
@@ -489,18 +490,41 @@ void Form1::showLine()
     m_barcodeView->setData(m_sale.lineBarcodeData().value_or(QString()));
 }
 
-// "Yazdır": one label of the line as it stands, on the current slot's printer.
+// "Yazdır": one label of the line as it stands, on the current slot's printer. It is
+// printed aside; the window goes on at once.
 void Form1::printLabel()
 {
-    const Label::Inputs in = m_sale.labelInputs();
-    const LabelJob::Outcome outcome =
-        m_labelJob->print(in, m_ctx.state.CurrentSlot(), m_ctx.state.BarcodeSize());
-    if (outcome == LabelJob::Outcome::NoPrinter || outcome == LabelJob::Outcome::Busy)
+    m_labels->print(LabelJob::requestAtPress(m_ctx.settings, m_sale.labelInputs(),
+                                             m_ctx.state.CurrentSlot(),
+                                             m_ctx.state.BarcodeSize()));
+}
+
+void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
+{
+    if (result.outcome == LabelJob::Outcome::NoAnswer) {
+        tellOperator(QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.\n"
+                                    "Yazıcıyı denetleyip yeniden Yazdır'a dokunun."));
         return;
-    if (const std::optional<QImage> logo = m_labelJob->loadedLogo())
-        showLogo(QPixmap::fromImage(*logo));
-    if (const std::optional<QString> data = Label::data(in))
-        m_barcodeView->setData(*data); // with the salesperson, until the line changes
+    }
+    if (result.outcome == LabelJob::Outcome::NoPrinter)
+        return;
+    m_ctx.printers.makeCurrent(result.device); // the slot's printer stays current
+    if (result.logo)
+        showLogo(QPixmap::fromImage(*result.logo));
+    // The barcode with the salesperson, until the line changes (unless it already has).
+    const std::optional<QString> data = Label::data(request.inputs);
+    if (data && Label::data(m_sale.labelInputs()) == data)
+        m_barcodeView->setData(*data);
+}
+
+// One message at a time: a second one while the first is open adds nothing.
+void Form1::tellOperator(const QString &text)
+{
+    if (m_message)
+        return;
+    m_message = new QMessageBox(QMessageBox::Warning, Design::kTitle, text, QMessageBox::Ok, this);
+    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    m_message->open();
 }
 
 void Form1::placeWindowTopLeft()

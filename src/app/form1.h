@@ -5,6 +5,7 @@
 #include "hold_gesture.h"
 #include "keyboard/keyboard_host.h"
 #include "keypad/keypad_host.h"
+#include "printing/label_job.h"
 #include "sale/sale_line.h"
 
 #include <QPointer>
@@ -16,13 +17,15 @@
 class BarcodeView;
 class Form2;
 class ItemListModel;
-class LabelJob;
+class LabelPrinter;
 class MainWindowState;
 class MiktarFrm;
+class PrintService;
 class PrinterSystem;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QListView;
 class QPlainTextEdit;
 class QProgressBar;
@@ -40,6 +43,7 @@ struct Form1Context {
     SharedState &shared;
     MainWindowState &state;
     PrinterSystem &printers;
+    PrintService &printService;
     ToggleKey &capsLock;
     UpdateRun &update;
     QString catalogueFolder;
@@ -123,6 +127,8 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     void showItem();
     void showSlot(int slot);
     void printLabel();
+    void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
+    void tellOperator(const QString &text);
     void showLogo(const QPixmap &picture);
     void holdTick();
     void endHoldPointer();
@@ -138,7 +144,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     Form1Context m_ctx;
     SaleLine m_sale;
     StationMenus *m_menus = nullptr;
-    std::unique_ptr<LabelJob> m_labelJob;
+    LabelPrinter *m_labels = nullptr;
     QStringList m_problems;
     QStringList m_skippedSteps;
     HoldGesture m_hold;
@@ -151,6 +157,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     int m_itemsGeneration = 0;
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
+    QPointer<QMessageBox> m_message; // the print path's message to the operator
 
     QComboBox *m_salespersonBox = nullptr;
     QLineEdit *m_searchField = nullptr;

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "common/design.h"
 #include "common/shared_state.h"
+#include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
 #include "platform/system_caps_lock.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
     SharedState shared;
     MainWindowState state(settings);
     CupsPrinters printers;
+    CupsPrintService printService;
     HelperProcessJetReader jetReader;
     std::unique_ptr<ToggleKey> capsLock = systemCapsLock();
     QElapsedTimer steady;
@@ -132,6 +134,7 @@ int main(int argc, char *argv[])
                                                  shared,
                                                  state,
                                                  printers,
+                                                 printService,
                                                  *capsLock,
                                                  update,
                                                  folder,

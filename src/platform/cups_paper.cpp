@@ -1,5 +1,7 @@
 #include "cups_paper.h"
 
+#include "cups_connection.h"
+
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
@@ -14,9 +16,10 @@ namespace
 class Dest
 {
   public:
-    explicit Dest(const QString &device, const char *instance = nullptr)
-        : m_name(device.toUtf8()),
-          m_dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_name.constData(), instance))
+    Dest(const CupsConnection &connection, const QString &device,
+         const char *instance = nullptr)
+        : m_http(connection.http()), m_name(device.toUtf8()),
+          m_dest(m_http ? cupsGetNamedDest(m_http, m_name.constData(), instance) : nullptr)
     {
     }
     ~Dest()
@@ -30,6 +33,7 @@ class Dest
     Dest &operator=(const Dest &) = delete;
 
     cups_dest_t *get() const { return m_dest; }
+    http_t *http() const { return m_http; }
     const char *option(const char *name) const
     {
         return m_dest ? cupsGetOption(name, m_dest->num_options, m_dest->options) : nullptr;
@@ -37,16 +41,17 @@ class Dest
     cups_dinfo_t *info()
     {
         if (!m_info && m_dest)
-            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+            m_info = cupsCopyDestInfo(m_http, m_dest);
         return m_info;
     }
     // The queue's own default of an attribute ("media" → media-default).
     ipp_attribute_t *queueDefault(const char *name)
     {
-        return info() ? cupsFindDestDefault(CUPS_HTTP_DEFAULT, m_dest, m_info, name) : nullptr;
+        return info() ? cupsFindDestDefault(m_http, m_dest, m_info, name) : nullptr;
     }
 
   private:
+    http_t *m_http;
     QByteArray m_name;
     cups_dest_t *m_dest = nullptr;
     cups_dinfo_t *m_info = nullptr;
@@ -61,7 +66,11 @@ bool isLandscape(int orientation)
 struct AllDests {
     cups_dest_t *dests = nullptr;
     int count = 0;
-    AllDests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    explicit AllDests(const CupsConnection &connection)
+    {
+        if (connection.http())
+            count = cupsGetDests2(connection.http(), &dests);
+    }
     ~AllDests() { cupsFreeDests(count, dests); }
     AllDests(const AllDests &) = delete;
     AllDests &operator=(const AllDests &) = delete;
@@ -84,7 +93,13 @@ std::optional<QSizeF> sizeOfMedia(const QString &media)
 
 std::optional<Paper> defaultPaper(const QString &device)
 {
-    Dest dest(device);
+    const CupsConnection connection;
+    return defaultPaper(connection, device);
+}
+
+std::optional<Paper> defaultPaper(const CupsConnection &connection, const QString &device)
+{
+    Dest dest(connection, device);
     if (!dest.get())
         return std::nullopt;
     Paper paper;
@@ -106,14 +121,15 @@ std::optional<Paper> defaultPaper(const QString &device)
 QList<Paper> paperSizes(const QString &device)
 {
     QList<Paper> sizes;
-    Dest dest(device);
+    const CupsConnection connection;
+    Dest dest(connection, device);
     if (!dest.get())
         return sizes;
     // The queue's own sizes by their names (media-supported); ranges of custom sizes and
     // names without a size are left out.
     if (cups_dinfo_t *info = dest.info()) {
         if (ipp_attribute_t *supported =
-                cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info, "media")) {
+                cupsFindDestSupported(dest.http(), dest.get(), info, "media")) {
             for (int i = 0; i < ippGetCount(supported); ++i) {
                 const QString media = QString::fromUtf8(ippGetString(supported, i, nullptr));
                 if (media.startsWith(QStringLiteral("custom_min")) ||
@@ -124,7 +140,7 @@ QList<Paper> paperSizes(const QString &device)
             }
         }
     }
-    AllDests all;
+    AllDests all(connection);
     const QByteArray name = device.toUtf8();
     for (int i = 0; i < all.count; ++i) {
         const cups_dest_t &d = all.dests[i];
@@ -141,7 +157,8 @@ QList<Paper> paperSizes(const QString &device)
 
 bool setDefaultPaper(const QString &device, const QString &media, bool landscape, QString *error)
 {
-    AllDests all;
+    const CupsConnection connection;
+    AllDests all(connection);
     const QByteArray name = device.toUtf8();
     cups_dest_t *dest = cupsGetDest(name.constData(), nullptr, all.count, all.dests);
     if (!dest) {
@@ -153,9 +170,10 @@ bool setDefaultPaper(const QString &device, const QString &media, bool landscape
         cupsAddOption("media", media.toUtf8().constData(), dest->num_options, &dest->options);
     dest->num_options = cupsAddOption("orientation-requested", landscape ? "4" : "3",
                                       dest->num_options, &dest->options);
-    if (cupsSetDests2(CUPS_HTTP_DEFAULT, all.count, all.dests) != 0) {
+    if (!connection.http() || cupsSetDests2(connection.http(), all.count, all.dests) != 0) {
         if (error)
-            *error = QString::fromLocal8Bit(strerror(errno));
+            *error = connection.noAnswer() ? QStringLiteral("the print scheduler did not answer")
+                                           : QString::fromLocal8Bit(strerror(errno));
         return false;
     }
     return true;
@@ -163,7 +181,8 @@ bool setDefaultPaper(const QString &device, const QString &media, bool landscape
 
 int FindPaperForm(const QString &device, const QString &formName, QSizeF *millimetres)
 {
-    AllDests all;
+    const CupsConnection connection;
+    AllDests all(connection);
     const QByteArray name = device.toUtf8();
     int position = 0;
     for (int i = 0; i < all.count; ++i) {
@@ -188,12 +207,13 @@ bool AddPaperForm(const QString &device, int width, int height, const QString &f
 {
     if (errorCode)
         *errorCode = 0;
+    const CupsConnection connection;
     {
-        Dest printer(device);
+        Dest printer(connection, device);
         if (!printer.get())
             return false; // no such printer: nothing to add to, nothing to say
     }
-    AllDests all;
+    AllDests all(connection);
     cups_dest_t *dests = all.dests;
     const QByteArray name = device.toUtf8();
     const QByteArray instance = formName.toUtf8();
@@ -209,7 +229,7 @@ bool AddPaperForm(const QString &device, int width, int height, const QString &f
     form->num_options =
         cupsAddOption("media", media.constData(), form->num_options, &form->options);
     errno = 0;
-    if (cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) != 0) {
+    if (!connection.http() || cupsSetDests2(connection.http(), count, dests) != 0) {
         if (errorCode)
             *errorCode = errno ? errno : EIO;
         return false;

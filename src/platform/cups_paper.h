@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class CupsConnection;
+
 // Paper on CUPS destinations: what a queue prints on by default, the sizes it offers,
 // the user's defaults (lpoptions), and named sizes kept as destination instances
 // "<printer>/<name>" whose media is a custom size.
@@ -19,6 +21,7 @@ using Paper = PaperSize;
 // that destination (lpoptions) over the queue's own default. Nothing when neither names
 // a size (a raw queue).
 std::optional<Paper> defaultPaper(const QString &device);
+std::optional<Paper> defaultPaper(const CupsConnection &connection, const QString &device);
 
 // The sizes `device` offers (its own list, then its named sizes). Empty for a raw queue
 // or a printer CUPS does not know.

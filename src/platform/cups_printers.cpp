@@ -1,18 +1,35 @@
 #include "cups_printers.h"
 
+#include "cups_connection.h"
 #include "cups_paper.h"
+#include "cups_print_service.h"
 
-#include <QPrinterInfo>
+#include <cups/cups.h>
 
-#include <algorithm>
+namespace
+{
 
-CupsPrinters::CupsPrinters() : m_current(QPrinterInfo::defaultPrinterName()) {}
+QString defaultQueue()
+{
+    const CupsConnection connection;
+    if (!connection.http())
+        return {};
+    cups_dest_t *dest = cupsGetNamedDest(connection.http(), nullptr, nullptr);
+    if (!dest)
+        return {};
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+} // namespace
+
+CupsPrinters::CupsPrinters() : m_current(defaultQueue()) {}
 
 QStringList CupsPrinters::deviceNames() const
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    std::sort(names.begin(), names.end()); // the scheduler's order is by name; keep it so
-    return names;
+    const CupsConnection connection;
+    return cupsQueueNames(connection);
 }
 
 QList<PaperSize> CupsPrinters::paperSizes(const QString &device) const

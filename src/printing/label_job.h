@@ -5,12 +5,12 @@
 #include <QImage>
 #include <optional>
 
-class PrinterSystem;
+class PrintService;
 class SettingsStore;
 
-// A press on "Yazdır": the current slot's printer becomes current, its queue is emptied,
-// and one label page is composed and sent. Nothing is asked and nothing is shown; any
-// failure after the purge throws the page away.
+// One label for the current line: the slot's printer is looked up, its queue emptied,
+// and the page composed and sent. Nothing is asked and nothing is shown; any failure
+// after the purge throws the page away. Runs on any one thread at a time.
 class LabelJob
 {
   public:
@@ -18,25 +18,39 @@ class LabelJob
         NoPrinter, // no device for the slot, or not installed: nothing touched
         Printed,
         Discarded, // the queue was purged, the page thrown away
-        Busy       // a job is still being composed
+        NoAnswer   // the print system did not answer in time: nothing printed
     };
 
-    LabelJob(SettingsStore &settings, PrinterSystem &printers);
+    // What the job reads at the press.
+    struct Request {
+        Label::Inputs inputs;
+        int slot = 0;
+        QString device;   // the slot's printer ("" when none is stored)
+        QString logoPath; // "" for no logo
+        int barcodeSizeIndex = 0;
+    };
 
-    Outcome print(const Label::Inputs &inputs, int currentSlot, int barcodeSizeIndex);
+    struct Result {
+        Outcome outcome = Outcome::NoPrinter;
+        QString device;
+        std::optional<QImage> logo; // as the job loaded it, for the main window's picture box
+    };
 
-    // The logo as the last job loaded it (the main window's picture box shows it).
-    std::optional<QImage> loadedLogo() const { return m_logo; }
+    // The request of a press: the slot's printer and the logo as the settings hold them.
+    static Request requestAtPress(const SettingsStore &settings, const Label::Inputs &inputs,
+                                  int currentSlot, int barcodeSizeIndex);
+
+    explicit LabelJob(PrintService &service);
+
+    Result print(const Request &request);
 
   private:
-    Outcome compose(const QString &device, const Label::Inputs &inputs, int barcodeSizeIndex);
+    Outcome compose(class PrintSession &session, const Request &request);
 
-    SettingsStore &m_settings;
-    PrinterSystem &m_printers;
+    PrintService &m_service;
     // As the printer object keeps them between jobs: the size value of the last size
     // given and the font.
     Label::BarcodeSize m_size;
     QString m_printerFont = QStringLiteral("Arial");
     std::optional<QImage> m_logo;
-    bool m_busy = false;
 };

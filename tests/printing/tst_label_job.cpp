@@ -1,17 +1,18 @@
 // The label job against a real CUPS scheduler (started by scripts/services/cups): a
 // cups-pdf queue whose PDFs are read back, and a raw queue on a socket listener.
 #include "platform/cups_paper.h"
+#include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
-#include "platform/cups_queue.h"
 #include "printing/label_job.h"
+#include "printing/label_printer.h"
 #include "settings/settings_store.h"
-#include "support/fake_printers.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPrinterInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace
@@ -55,13 +56,18 @@ bool jobExists(const QString &queue, int id)
 struct Job {
     QTemporaryDir config;
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
-    CupsPrinters printers;
-    LabelJob job{settings, printers};
+    CupsPrintService service;
+    LabelJob job{service};
 
     explicit Job(const QString &device = kPdfQueue)
     {
         if (!device.isEmpty())
             settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
+    }
+
+    LabelJob::Outcome print(const Label::Inputs &inputs, int slot, int barcodeSize)
+    {
+        return job.print(LabelJob::requestAtPress(settings, inputs, slot, barcodeSize)).outcome;
     }
 };
 
@@ -134,11 +140,11 @@ class TstLabelJob : public QObject
         PrintCheck::run(QStringLiteral("lpadmin"),
                         {QStringLiteral("-p"), kPdfQueue, QStringLiteral("-o"),
                          QStringLiteral("printer-resolution-default=%1dpi").arg(dpi)});
-        QCOMPARE(CupsQueue::resolution(kPdfQueue), dpi);
+        QCOMPARE(CupsPrintService().open()->resolution(kPdfQueue), dpi);
         Job j;
         const QStringList before =
             QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-        const LabelJob::Outcome outcome = j.job.print(exampleLabel(), 0, size);
+        const LabelJob::Outcome outcome = j.print(exampleLabel(), 0, size);
         PrintCheck::run(QStringLiteral("lpadmin"),
                         {QStringLiteral("-p"), kPdfQueue, QStringLiteral("-o"),
                          QStringLiteral("printer-resolution-default=300dpi")});
@@ -159,9 +165,9 @@ class TstLabelJob : public QObject
         const int held = holdJob(kPdfQueue);
         QVERIFY(held > 0);
         Job noDevice{QString()};
-        QCOMPARE(noDevice.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QCOMPARE(noDevice.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
         Job wrongCase{QStringLiteral("velmorapdf")};
-        QCOMPARE(wrongCase.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
+        QCOMPARE(wrongCase.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
         QVERIFY(jobExists(kPdfQueue, held)); // the queue was not touched
     }
 
@@ -178,7 +184,7 @@ class TstLabelJob : public QObject
         Job big;
         Label::Inputs tooMuch = exampleLabel();
         tooMuch.quantity = QStringLiteral("10000");
-        QCOMPARE(big.job.print(tooMuch, 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(big.print(tooMuch, 0, 0), LabelJob::Outcome::Discarded);
         QVERIFY(!jobExists(kPdfQueue, held));
 
         held = holdJob(kPdfQueue);
@@ -189,13 +195,13 @@ class TstLabelJob : public QObject
         f.write("not a picture");
         f.close();
         badLogo.settings.WriteSetting(SettingKeys::Logo, notAPicture);
-        QCOMPARE(badLogo.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(badLogo.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
         QVERIFY(!jobExists(kPdfQueue, held));
 
         Job noRecord;
         Label::Inputs none = exampleLabel();
         none.hasRecord = false;
-        QCOMPARE(noRecord.job.print(none, 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(noRecord.print(none, 0, 0), LabelJob::Outcome::Discarded);
 
         QCOMPARE(PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before, 2000),
                  QStringList());
@@ -213,7 +219,7 @@ class TstLabelJob : public QObject
             j.settings.WriteSetting(SettingKeys::Logo, logoPath);
             const QStringList before =
                 QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            if (j.job.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
+            if (j.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)
                 return std::nullopt;
             const QStringList pdfs =
                 PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before);
@@ -270,7 +276,7 @@ class TstLabelJob : public QObject
         const QStringList rawBefore =
             QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         Job raw(kRawQueue);
-        QCOMPARE(raw.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        QCOMPARE(raw.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
         const QStringList sent =
             PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), rawBefore);
         QCOMPARE(sent.size(), 1);
@@ -295,7 +301,7 @@ class TstLabelJob : public QObject
         const QStringList pdfBefore =
             QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         Job printed(kPdfQueue);
-        QCOMPARE(printed.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        QCOMPARE(printed.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
         const QStringList out =
             PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), pdfBefore);
         QCOMPARE(out.size(), 1);
@@ -316,7 +322,7 @@ class TstLabelJob : public QObject
         const int second = holdJob(kRawQueue);
         QVERIFY(jobExists(kRawQueue, first) && jobExists(kRawQueue, second));
         Job j{kRawQueue};
-        j.job.print(exampleLabel(), 0, 0);
+        j.print(exampleLabel(), 0, 0);
         QVERIFY(!jobExists(kRawQueue, first));
         QVERIFY(!jobExists(kRawQueue, second));
         PrintCheck::run(QStringLiteral("cancel"), {QStringLiteral("-a"), kRawQueue});
@@ -332,7 +338,7 @@ class TstLabelJob : public QObject
         const QStringList before =
             QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         Job j{kRawQueue};
-        QCOMPARE(j.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        QCOMPARE(j.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
         const QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
         QCOMPARE(jobs.size(), 1);
         QFile bytes(jobs[0]);
@@ -354,8 +360,8 @@ class TstLabelJob : public QObject
         QVERIFY2(ss >= 0 && quantity > ss && item > quantity, qPrintable(text));
     }
 
-    // With no scheduler to talk to (run with CUPS_SERVER pointing nowhere): no printer,
-    // nothing printed, and never a quiet print into a file.
+    // With no scheduler to talk to (run with CUPS_SERVER pointing nowhere): no printer
+    // listed, the label said to be unprinted, and never a quiet print into a file.
     void schedulerDown()
     {
         if (!qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
@@ -363,16 +369,41 @@ class TstLabelJob : public QObject
         QTemporaryDir home;
         qputenv("HOME", home.path().toUtf8());
         Job j;
-        QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList());
-        QCOMPARE(j.job.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoPrinter);
-
-        // Even when the slot's printer is taken for installed, the page is thrown away.
-        FakePrinters claims;
-        claims.names = {kPdfQueue};
-        claims.current = kPdfQueue;
-        LabelJob blind(j.settings, claims);
-        QCOMPARE(blind.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
+        QCOMPARE(CupsPrinters().deviceNames(), QStringList());
+        QCOMPARE(j.print(exampleLabel(), 0, 0), LabelJob::Outcome::NoAnswer);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A scheduler that takes connections and never answers (stopped): the label is
+    // reported unprinted while it still sleeps, the labels asked for behind it too, and
+    // none of them comes out when it wakes up. The next label prints.
+    void hungScheduler()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        const QStringList before =
+            QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        Job j;
+        LabelPrinter printer(j.service);
+        QSignalSpy printed(&printer, &LabelPrinter::printed);
+        {
+            PrintCheck::StoppedScheduler stopped;
+            if (!stopped.ok())
+                QSKIP("the scheduler of scripts/services/cups cannot be stopped by this user");
+            for (int i = 0; i < 3; ++i)
+                printer.print(LabelJob::requestAtPress(j.settings, exampleLabel(), 0, 0));
+            QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 3, 30000);
+        }
+        for (const QList<QVariant> &report : printed)
+            QCOMPARE(report.at(1).value<LabelJob::Result>().outcome, LabelJob::Outcome::NoAnswer);
+        QCOMPARE(PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before, 5000),
+                 QStringList());
+
+        printer.print(LabelJob::requestAtPress(j.settings, exampleLabel(), 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 4, 30000);
+        QCOMPARE(printed.last().at(1).value<LabelJob::Result>().outcome,
+                 LabelJob::Outcome::Printed);
+        QCOMPARE(PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before).size(), 1);
     }
 };
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 // Checks on printed labels with the real tools: zbarimg reads the barcode, poppler turns
 // PDFs into pictures and text.
 namespace PrintCheck
@@ -110,6 +112,32 @@ class LpoptionsRestorer
     QString m_path;
     bool m_existed = false;
     QByteArray m_content;
+};
+
+// The scheduler that scripts/services/cups started, stopped (SIGSTOP: it keeps taking
+// connections and answers none) until this goes out of scope.
+class StoppedScheduler
+{
+  public:
+    StoppedScheduler()
+    {
+        QFile pidFile(QStringLiteral("/tmp/velmora-cups/cupsd.pid"));
+        if (pidFile.open(QIODevice::ReadOnly))
+            m_pid = pidFile.readAll().trimmed().toInt();
+        m_stopped = m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+    }
+    ~StoppedScheduler()
+    {
+        if (m_stopped)
+            ::kill(m_pid, SIGCONT);
+    }
+    StoppedScheduler(const StoppedScheduler &) = delete;
+    StoppedScheduler &operator=(const StoppedScheduler &) = delete;
+    bool ok() const { return m_stopped; }
+
+  private:
+    int m_pid = 0;
+    bool m_stopped = false;
 };
 
 } // namespace PrintCheck

@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "common/shared_state.h"
 #include "fake_printers.h"
+#include "platform/cups_print_service.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
@@ -29,6 +30,7 @@ struct Station {
     MainWindowState state{settings};
     FakePrinters printers;
     PrinterSystem *printerSystem = &printers; // a test may put CUPS's printers here
+    CupsPrintService printService;            // labels go to the scheduler the tests start
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock;        // a test may put the system's Caps Lock here
@@ -68,7 +70,7 @@ struct Station {
     Form1 &start()
     {
         const QStringList problems = runStartup();
-        form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, *caps,
+        form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, printService, *caps,
                                                     update, folder.path(), [this] { return now; },
                                                     dialogs, problems, readItemsInBackground});
         return *form;

@@ -1,0 +1,109 @@
+#include "cups_print_service.h"
+
+#include "cups_connection.h"
+#include "cups_paper.h"
+
+#include <QFile>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+
+QStringList cupsQueueNames(const CupsConnection &connection)
+{
+    QStringList names;
+    if (!connection.http())
+        return names;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(connection.http(), &dests);
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance)
+            names << QString::fromUtf8(dests[i].name);
+    cupsFreeDests(count, dests);
+    std::sort(names.begin(), names.end()); // the scheduler's own order is by name
+    return names;
+}
+
+namespace
+{
+
+class CupsSession : public PrintSession
+{
+  public:
+    explicit CupsSession(double timeout) : m_connection(timeout) {}
+
+    QStringList queueNames() override { return cupsQueueNames(m_connection); }
+
+    void PurgePrintQueue(const QString &device) override
+    {
+        http_t *http = m_connection.http();
+        const QByteArray name = device.toUtf8();
+        if (!http || cupsCancelJob2(http, name.constData(), CUPS_JOBID_ALL, 0) == IPP_STATUS_OK)
+            return;
+        // Without the operators' right: the station's own jobs, one by one.
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs2(http, &jobs, name.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+        for (int i = 0; i < count && m_connection.http(); ++i)
+            cupsCancelJob2(http, name.constData(), jobs[i].id, 0);
+        cupsFreeJobs(count, jobs);
+    }
+
+    int resolution(const QString &device) override
+    {
+        const QByteArray name = device.toUtf8();
+        http_t *http = m_connection.http();
+        cups_dest_t *dest = http ? cupsGetNamedDest(http, name.constData(), nullptr) : nullptr;
+        if (!dest)
+            return 0;
+        int dpi = 0;
+        cups_dinfo_t *info = m_connection.http() ? cupsCopyDestInfo(http, dest) : nullptr;
+        if (info) {
+            ipp_attribute_t *attr = cupsFindDestDefault(http, dest, info, "printer-resolution");
+            if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION) {
+                int y = 0;
+                ipp_res_t units = IPP_RES_PER_INCH;
+                const int x = ippGetResolution(attr, 0, &y, &units);
+                dpi = units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
+            }
+            cupsFreeDestInfo(info);
+        }
+        cupsFreeDests(1, dest);
+        return dpi;
+    }
+
+    std::optional<PaperSize> defaultPaper(const QString &device) override
+    {
+        return CupsPaper::defaultPaper(m_connection, device);
+    }
+
+    bool submit(const QString &device, const QString &pdfPath, const QString &title,
+                QString *error) override
+    {
+        const QByteArray name = device.toUtf8();
+        http_t *http = m_connection.http();
+        cups_dest_t *dest = http ? cupsGetNamedDest(http, name.constData(), nullptr) : nullptr;
+        int job = 0;
+        if (dest && m_connection.http()) {
+            job = cupsPrintFile2(http, name.constData(), QFile::encodeName(pdfPath).constData(),
+                                 title.toUtf8().constData(), dest->num_options, dest->options);
+        }
+        if (dest)
+            cupsFreeDests(1, dest);
+        if (job == 0 && error)
+            *error = m_connection.noAnswer() ? QStringLiteral("no answer in time")
+                                             : QString::fromUtf8(cupsLastErrorString());
+        return job != 0;
+    }
+
+    bool noAnswer() const override { return m_connection.noAnswer(); }
+
+  private:
+    CupsConnection m_connection;
+};
+
+} // namespace
+
+std::unique_ptr<PrintSession> CupsPrintService::open()
+{
+    return std::make_unique<CupsSession>(m_timeout);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/printer_system.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// One label's talk with the print system. Every call is bounded in time: once the
+// system stops answering, the call fails and every later one fails at once, so a hung
+// print server costs one wait, never a frozen station.
+class PrintSession
+{
+  public:
+    virtual ~PrintSession() = default;
+    // The print queues themselves, without the named-size instances ("<queue>/<name>").
+    virtual QStringList queueNames() = 0;
+    // Cancels every job in the queue (only the station's own without the operators'
+    // right). Nothing is reported: a queue that cannot be purged is left as it is.
+    virtual void PurgePrintQueue(const QString &device) = 0;
+    // The queue's printing resolution in dots per inch, or 0 when it declares none.
+    virtual int resolution(const QString &device) = 0;
+    // The paper a job comes out on when it names none (the user's default over the
+    // queue's); nothing when neither names a size.
+    virtual std::optional<PaperSize> defaultPaper(const QString &device) = 0;
+    // Hands a finished PDF document to the queue with the destination's own options.
+    // False with the system's reason in `error`.
+    virtual bool submit(const QString &device, const QString &pdfPath, const QString &title,
+                        QString *error) = 0;
+    // The print system could not be reached, or did not answer in time, during this
+    // session.
+    virtual bool noAnswer() const = 0;
+};
+
+class PrintService
+{
+  public:
+    virtual ~PrintService() = default;
+    // A session on the calling thread.
+    virtual std::unique_ptr<PrintSession> open() = 0;
+};

@@ -1,0 +1,48 @@
+#include "label_printer.h"
+
+#include <QThread>
+
+LabelPrinter::LabelPrinter(PrintService &service, QObject *parent)
+    : QObject(parent), m_job(std::make_unique<LabelJob>(service)), m_thread(new QThread(this)),
+      m_worker(new QObject)
+{
+    m_thread->setObjectName(QStringLiteral("labels"));
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+LabelPrinter::~LabelPrinter()
+{
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void LabelPrinter::print(const LabelJob::Request &request)
+{
+    ++m_pending;
+    const int serial = ++m_lastAsked;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, request, serial] {
+            const LabelJob::Result result = run(request, serial);
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, result] {
+                    --m_pending;
+                    emit printed(request, result);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+LabelJob::Result LabelPrinter::run(const LabelJob::Request &request, int serial)
+{
+    if (serial <= m_giveUpThrough)
+        return {LabelJob::Outcome::NoAnswer, request.device, std::nullopt};
+    LabelJob::Result result = m_job->print(request);
+    if (result.outcome == LabelJob::Outcome::NoAnswer)
+        m_giveUpThrough = m_lastAsked;
+    return result;
+}

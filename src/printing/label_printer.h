@@ -1,0 +1,39 @@
+#pragma once
+
+#include "label_job.h"
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+// The labels of the station, printed one at a time in the order they were asked for, on
+// a thread of their own: a print system that is slow or does not answer never holds the
+// window. When it does not answer, the labels already waiting behind that one are not
+// printed either (the operator was told about them all at once), so nothing comes out
+// later behind the operator's back.
+class LabelPrinter : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit LabelPrinter(PrintService &service, QObject *parent = nullptr);
+    ~LabelPrinter() override; // waits for the label being printed
+
+    void print(const LabelJob::Request &request);
+    // Labels asked for and not yet reported.
+    int pending() const { return m_pending; }
+
+  signals:
+    void printed(const LabelJob::Request &request, const LabelJob::Result &result);
+
+  private:
+    LabelJob::Result run(const LabelJob::Request &request, int serial);
+
+    std::unique_ptr<LabelJob> m_job; // used on the thread only
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr; // lives on the thread
+    int m_pending = 0;
+    std::atomic<int> m_lastAsked{0};
+    int m_giveUpThrough = 0; // the thread's: labels up to this one are not printed
+};
