@@ -5,6 +5,7 @@
 #include "catalogue/local_catalogue.h"
 #include "catalogue/station_queries.h"
 #include "common/design.h"
+#include "common/logging.h"
 #include "common/shared_state.h"
 #include "common/window_adjust.h"
 #include "keyboard/form2.h"
@@ -204,6 +205,9 @@ void Form1::updateFinished(bool renewed, const QStringList &problems)
         auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
                                     problems.join(QLatin1Char('\n')), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        // The log stays readable beside the message; once the operator has seen it, it
+        // goes, and the buttons under it work again.
+        connect(box, &QMessageBox::finished, m_transferLog, &QWidget::hide);
         box->open();
     }
 }
@@ -347,6 +351,7 @@ void Form1::buildControls()
 void Form1::loadItems()
 {
     ++m_itemsGeneration; // a start-up read still running brings an older list: dropped
+    m_selectFirstWhenListed = false;
     const LocalCatalogue catalogue(m_ctx.catalogueFolder);
     if (!catalogue.hasLocal(LocalCatalogue::File::Stock)) {
         emit itemsShown();
@@ -354,7 +359,7 @@ void Form1::loadItems()
     }
     QString error;
     if (!m_sale.openItems(catalogue.localPath(LocalCatalogue::File::Stock), &error))
-        m_problems << QStringLiteral("Stok listesi okunamadı: %1").arg(error);
+        m_problems << toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), error);
     m_itemModel->setNames(m_sale.itemNames());
     emit itemsShown();
 }
@@ -387,13 +392,16 @@ void Form1::showItems(SaleLine::ListedItems items)
 {
     if (!items.ok) {
         auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
-                                    QStringLiteral("Stok listesi okunamadı: %1").arg(items.error),
+                                    toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."),
+                                               items.error),
                                     QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
     m_sale.adoptItems(std::move(items));
     m_itemModel->setNames(m_sale.itemNames());
+    if (std::exchange(m_selectFirstWhenListed, false))
+        selectFirstItem();
     emit itemsShown();
 }
 
@@ -411,7 +419,7 @@ void Form1::loadStaff()
             m_progressBar->setValue(int(staff->size()));
             m_salespersonBox->addItems(*staff);
         } else {
-            m_problems << QStringLiteral("Eleman listesi okunamadı: %1").arg(error);
+            m_problems << toOperator(lcApp, QStringLiteral("Eleman listesi okunamadı."), error);
         }
     }
     if (m_salespersonBox->count() == 0)
@@ -458,6 +466,12 @@ void Form1::setMinSalePercent(double percent)
 
 bool Form1::selectFirstItem()
 {
+    // The first activation may come before the list from its reading thread: the first
+    // item is selected when the list is there.
+    if (m_itemsReader) {
+        m_selectFirstWhenListed = true;
+        return true;
+    }
     if (m_itemModel->rowCount() == 0)
         return true;
     // The list may have made its first row current by itself when it got the focus.
@@ -775,6 +789,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             filterFieldEvent(i, event);
     if (watched == m_searchField)
         filterSearchFieldEvent(event);
+    // A touch on a log left on the screen after a run puts it away.
+    if (watched == m_transferLog->viewport() && isLeftRelease(event) &&
+        !m_ctx.update.isRunning())
+        m_transferLog->hide();
     if (watched == m_itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);
         setFieldBackground(SaleLine::Price, Qt::white);

@@ -153,6 +153,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     bool m_lockedAtStart = false;
     bool m_keyboardOpen = false;
     bool m_inDoubleTap = false;
+    bool m_selectFirstWhenListed = false;
     QThread *m_itemsReader = nullptr;
     int m_itemsGeneration = 0;
     QPointer<MiktarFrm> m_keypad;

@@ -27,9 +27,30 @@ QString dataFolder(const QString &applicationName)
     return xdgFolder("XDG_DATA_HOME", ".local/share") + QLatin1Char('/') + applicationName;
 }
 
+namespace
+{
+
+// The package's start command, in ../../bin of its private folder.
+QFileInfo installedCommand(const QString &programFolder)
+{
+    return QFileInfo(programFolder + QStringLiteral("/../../bin/") +
+                     QString::fromLatin1(kStartCommand));
+}
+
+} // namespace
+
+bool fromPackage(const QString &programFolder)
+{
+    const QFileInfo command = installedCommand(programFolder);
+    return command.isFile() && command.isExecutable();
+}
+
 QString catalogueFolder(const QString &programFolder, const QString &applicationName)
 {
-    if (access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+    // The package's folder is never the catalogue's, even for a user who may write there
+    // (root): it belongs to the package, and each user has a catalogue of their own.
+    if (!fromPackage(programFolder) &&
+        access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
         return programFolder;
     const QString folder = dataFolder(applicationName);
     QDir().mkpath(folder);
@@ -38,10 +59,8 @@ QString catalogueFolder(const QString &programFolder, const QString &application
 
 QString startTarget(const QString &executablePath)
 {
-    const QString command = QFileInfo(executablePath).absolutePath() +
-                            QStringLiteral("/../../bin/") + QString::fromLatin1(kStartCommand);
-    const QFileInfo installed(command);
-    return installed.isExecutable() ? installed.canonicalFilePath() : executablePath;
+    const QString folder = QFileInfo(executablePath).absolutePath();
+    return fromPackage(folder) ? installedCommand(folder).canonicalFilePath() : executablePath;
 }
 
 QString autostartPath()

@@ -11,7 +11,12 @@ namespace InstallPlaces
 // The installed start command, on the PATH.
 inline constexpr const char *kStartCommand = "velmora-vovarid";
 
-// The program's folder when the station may write there; otherwise
+// The station runs from the package: its start command sits in ../../bin of the program
+// folder.
+bool fromPackage(const QString &programFolder);
+
+// The program's folder when the station was copied into a folder of its own and may write
+// there; otherwise (installed from the package, root included, or a read-only folder)
 // $XDG_DATA_HOME/<application name>/ (~/.local/share/… by default), created when missing.
 QString catalogueFolder(const QString &programFolder, const QString &applicationName);
 

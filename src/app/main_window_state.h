@@ -32,6 +32,7 @@ class MainWindowState : public QObject
     void setPrinterOptimize(bool on);
     // The update settings: the value changes at once, it is stored only when not empty.
     void changeServerPath(const QString &path);
+    void setServerPath(const QString &path) { m_serverPath = path; } // not stored
     void changePackageName(const QString &name);
     // The printer set-up's last confirmed device (kept for the run).
     void setPrinterDeviceName(const QString &device) { m_printerDeviceName = device; }

@@ -249,7 +249,7 @@ void StationMenus::askServerPath()
     const QString designed = QString::fromUtf8(Ip.defaultValue);
     m_dialogs.onScreenKeyboard();
     if (m_state.ServerPath().isEmpty())
-        m_state.changeServerPath(designed);
+        m_state.setServerPath(designed); // proposed, not stored: the stored one stays
     const std::optional<QString> answer = m_dialogs.inputBox(
         QStringLiteral("Ip Numarası Giriniz..\n\n( %1 ) Gibi").arg(designed),
         QStringLiteral("Ana Makina İp Numarası"), m_state.ServerPath(), std::nullopt);

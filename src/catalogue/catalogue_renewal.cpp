@@ -1,5 +1,6 @@
 #include "catalogue_renewal.h"
 
+#include "common/logging.h"
 #include "database.h"
 
 #include <QFile>
@@ -10,6 +11,16 @@ namespace CatalogueRenewal
 {
 namespace
 {
+
+// SQLite's own words go to the log.
+QString notRenewed(const QString &localFile, const QString &error)
+{
+    return toOperator(lcCatalogue,
+                      QStringLiteral("%1 güncellenemedi: katalog dosyası açılamadı ya da "
+                                     "yazılamadı.")
+                          .arg(localFile),
+                      error);
+}
 
 struct TableCopy {
     const char *table;
@@ -109,11 +120,11 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
         std::unique_ptr<Database> source = Database::open(staging, &error);
         if (!source || !local) {
             QFile::remove(staging);
-            return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
+            return fail(notRenewed(localFile, error));
         }
         problem = LocalCatalogue::checkCounts(jetFile, read, *source);
         if (problem.isEmpty() && !LocalCatalogue::prepareFile(file, *local, &error))
-            problem = QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error);
+            problem = notRenewed(localFile, error);
         if (problem.isEmpty())
             problem = LocalCatalogue::checkTables(file, jetFile, *source);
         if (problem.isEmpty())
@@ -152,7 +163,7 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     local.reset();
     QFile::remove(staging);
     if (!ok)
-        return fail(QStringLiteral("%1 güncellenemedi: %2").arg(localFile, error));
+        return fail(notRenewed(localFile, error));
     return true;
 }
 

@@ -213,11 +213,15 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
         return QStringLiteral("%1 okunması zaman sınırını (%2) aştı; dosya bozuk olabilir.")
             .arg(name, result.detail);
     case JetReadResult::Status::WriteFailed:
-        return QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
-            .arg(name, result.detail);
+        return toOperator(lcCatalogue,
+                          QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(name),
+                          result.detail);
     case JetReadResult::Status::ReaderMissing:
-        return QStringLiteral("%1 okunamadı: okuyucu program bulunamadı (%2).")
-            .arg(name, result.detail);
+        return toOperator(
+            lcCatalogue,
+            QStringLiteral("%1 okunamadı: okuyucu program (velmora-jet-reader) bulunamadı.")
+                .arg(name),
+            result.detail);
     }
     return {};
 }
@@ -237,16 +241,20 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
         QString error;
         std::unique_ptr<Database> db = Database::open(staging, &error);
         if (!db) {
-            problem = QStringLiteral("%1 okundu ama sonucu açılamadı (%2).").arg(jetPath, error);
+            problem = toOperator(lcCatalogue,
+                                 QStringLiteral("%1 okundu ama sonucu açılamadı.").arg(jetPath),
+                                 error);
         } else {
             problem = checkCounts(jetPath, read, *db);
             if (problem.isEmpty())
                 problem = checkStaging(file, jetPath, *db);
             if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
-                problem = QStringLiteral("%1 okundu ama katalog dosyası yazılamadı (%2).")
-                              .arg(jetPath, error);
+                problem = toOperator(
+                    lcCatalogue,
+                    QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jetPath), error);
             if (problem.isEmpty() && !prepareFile(file, *db, &error))
-                problem = QStringLiteral("%1 okundu ama dizinlenemedi (%2).").arg(jetPath, error);
+                problem = toOperator(
+                    lcCatalogue, QStringLiteral("%1 okundu ama dizinlenemedi.").arg(jetPath), error);
         }
     }
     // A rename replaces the old file in one step: readers see the old or the new catalogue.
@@ -349,7 +357,11 @@ QStringList LocalCatalogue::prepareLocalFiles() const
         QString error;
         std::unique_ptr<Database> db = Database::open(localPath(file), &error);
         if (!db || !prepareFile(file, *db, &error) || !clearStaleJournal(*db, &error))
-            problems << QStringLiteral("%1 hazırlanamadı (%2).").arg(localPath(file), error);
+            problems << toOperator(lcCatalogue,
+                                   QStringLiteral("%1 açılamadı ya da hazırlanamadı; katalog "
+                                                  "dosyası bozuk olabilir.")
+                                       .arg(localPath(file)),
+                                   error);
     }
     return problems;
 }

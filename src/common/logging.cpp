@@ -8,3 +8,10 @@ Q_LOGGING_CATEGORY(lcPrinting, "velmora.printing")
 Q_LOGGING_CATEGORY(lcKeypad, "velmora.keypad")
 Q_LOGGING_CATEGORY(lcKeyboard, "velmora.keyboard")
 Q_LOGGING_CATEGORY(lcPlatform, "velmora.platform")
+
+QString toOperator(const QLoggingCategory &(*category)(), const QString &said,
+                   const QString &detail)
+{
+    qCWarning(category, "%s [%s]", qPrintable(said), qPrintable(detail));
+    return said;
+}

@@ -12,3 +12,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
 Q_DECLARE_LOGGING_CATEGORY(lcKeypad)
 Q_DECLARE_LOGGING_CATEGORY(lcKeyboard)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+
+// What the operator reads is Turkish; a library's or the system's own words (SQLite,
+// libzip, the file system) go to the log beside it. Logs both, returns `said`.
+QString toOperator(const QLoggingCategory &(*category)(), const QString &said,
+                   const QString &detail);

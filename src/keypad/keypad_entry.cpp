@@ -1,6 +1,7 @@
 #include "keypad_entry.h"
 
 #include "common/turkish_number.h"
+#include "sale/sale_line.h"
 
 namespace KeypadEntry
 {
@@ -75,8 +76,12 @@ Confirmation confirm(const QString &text, int editFieldIndex, double minSalePerc
 {
     Confirmation result;
     const std::optional<double> value = TurkishNumber::read(text);
-    // A text that is not a number cannot be checked; it is never written back below.
-    if (minSalePercent > 0 && editFieldIndex == 1 && value && *value <= minSalePrice) {
+    // A text that is not a number cannot be checked; it is never written back below. A
+    // number is checked as the price field holds and the label prints it (two decimals):
+    // 11,004 is 11,00, the minimum itself.
+    const std::optional<double> printed =
+        value ? TurkishNumber::read(SaleLine::reformatField(text)) : std::nullopt;
+    if (minSalePercent > 0 && editFieldIndex == 1 && printed && *printed <= minSalePrice) {
         result.refused = true;
         result.entryText = TurkishNumber::plain(minSalePrice);
         return result;

@@ -1,5 +1,7 @@
 #include "ftp_transfer.h"
 
+#include "common/logging.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -154,13 +156,65 @@ void FtpTransfer::start(const FtpRequest &request)
     m_worker->start();
 }
 
+namespace
+{
+
+// What went wrong, in the operator's words; libcurl's own goes to the log.
+QString failureText(CURLcode result, const char *libraryText)
+{
+    QString said;
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        said = QStringLiteral("Sunucu adı çözülemedi.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        said = QStringLiteral("Sunucuya bağlanılamadı.");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        said = QStringLiteral("Sunucu zamanında yanıt vermedi.");
+        break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        said = QStringLiteral("Bağlantı aktarım sırasında koptu; paket eksik geldi.");
+        break;
+    case CURLE_LOGIN_DENIED:
+        said = QStringLiteral("Kullanıcı adı ya da şifre kabul edilmedi.");
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        said = QStringLiteral("Paket sunucuda bulunamadı.");
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        said = QStringLiteral("Sunucudaki klasöre erişilemedi.");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        said = QStringLiteral("Sunucunun sertifikası doğrulanamadı.");
+        break;
+    case CURLE_USE_SSL_FAILED:
+        said = QStringLiteral("Sunucu şifreli bağlantı (TLS) sunmuyor.");
+        break;
+    case CURLE_WRITE_ERROR:
+        said = QStringLiteral("Paket diske yazılamadı.");
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        said = QStringLiteral("Aktarım durduruldu.");
+        break;
+    default:
+        said = QStringLiteral("Aktarım başarısız oldu (hata %1).").arg(int(result));
+    }
+    return toOperator(lcPlatform, said, QString::fromUtf8(libraryText));
+}
+
+} // namespace
+
 void FtpTransfer::run(const FtpRequest &request)
 {
     const QString partial = request.localPath + QStringLiteral(".partial");
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         emit stateChanged(11, CURLE_WRITE_ERROR,
-                          QStringLiteral("%1 yazılamadı: %2").arg(partial, file.errorString()));
+                          toOperator(lcPlatform, QStringLiteral("%1 yazılamadı.").arg(partial),
+                                     file.errorString()));
         return;
     }
     Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1};
@@ -209,10 +263,11 @@ void FtpTransfer::run(const FtpRequest &request)
         }
     }
     QFile::remove(partial);
-    // The server's own refusal says most; else what libcurl saw.
+    // The server's own refusal says most; else what libcurl saw, in the operator's words.
+    const CURLcode code = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
     const QString text =
         !session.refusal.isEmpty()
             ? QString::fromUtf8(session.refusal)
-            : QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
-    emit stateChanged(11, result == CURLE_OK ? CURLE_WRITE_ERROR : result, text);
+            : failureText(code, *errorText ? errorText : curl_easy_strerror(code));
+    emit stateChanged(11, code, text);
 }

@@ -1,5 +1,7 @@
 #include "zip_package.h"
 
+#include "common/logging.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -17,9 +19,16 @@ bool unsafeName(const QString &name)
            (name.size() > 1 && name[1] == QLatin1Char(':'));
 }
 
-QString zipError(zip_t *archive)
+// The operator is told the entry is damaged; libzip's own words go to the log.
+QString damaged(const char *libraryText)
 {
-    return QString::fromUtf8(zip_strerror(archive));
+    return toOperator(lcPlatform, QStringLiteral("bozuk, okunamadı"),
+                      QString::fromUtf8(libraryText));
+}
+
+QString notWritten(const QFile &file)
+{
+    return toOperator(lcPlatform, QStringLiteral("yazılamadı"), file.errorString());
 }
 
 // Copies one entry into `target` by way of a temporary file; "" or the problem.
@@ -27,18 +36,18 @@ QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, q
 {
     zip_file_t *entry = zip_fopen_index(archive, index, 0);
     if (!entry)
-        return zipError(archive);
+        return damaged(zip_strerror(archive));
     const QString partial = target + QStringLiteral(".partial");
     QFile out(partial);
     QString problem;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        problem = out.errorString();
+        problem = notWritten(out);
     char buffer[64 * 1024];
     qint64 total = 0;
     while (problem.isEmpty()) {
         const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
         if (n < 0) {
-            problem = QString::fromUtf8(zip_file_strerror(entry));
+            problem = damaged(zip_file_strerror(entry));
             break;
         }
         if (n == 0)
@@ -47,7 +56,7 @@ QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, q
         if (total > sizeLimit) // the declared size may lie: count what comes out
             problem = QStringLiteral("%1 baytı aşıyor").arg(sizeLimit);
         else if (out.write(buffer, n) != n)
-            problem = out.errorString();
+            problem = notWritten(out);
     }
     zip_fclose(entry);
     out.close();
@@ -73,9 +82,11 @@ Result extract(const QString &zipPath, const QString &folder, const QStringList 
         zip_error_t e;
         zip_error_init_with_code(&e, error);
         result.status = error ? error : -1;
-        result.failureText =
-            QStringLiteral("Paket açılamadı (%1): %2")
-                .arg(QDir::toNativeSeparators(zipPath), QString::fromUtf8(zip_error_strerror(&e)));
+        result.failureText = toOperator(
+            lcPlatform,
+            QStringLiteral("Paket açılamadı (%1): zip dosyası değil ya da bozuk.")
+                .arg(QDir::toNativeSeparators(zipPath)),
+            QString::fromUtf8(zip_error_strerror(&e)));
         zip_error_fini(&e);
         return result;
     }

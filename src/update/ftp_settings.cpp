@@ -1,9 +1,39 @@
 #include "ftp_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QHash>
+
+namespace
+{
+
+// The keys of the [Ftp] section (or of lines before any section), each value exactly as
+// written after the first "=".
+QHash<QString, QString> ftpSection(const QByteArray &content)
+{
+    QHash<QString, QString> values;
+    bool inFtp = true;
+    for (QByteArray line : content.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(';'))
+            continue;
+        if (trimmed.startsWith('[')) {
+            inFtp = trimmed == "[Ftp]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inFtp || equals < 0)
+            continue;
+        values.insert(QString::fromUtf8(line.left(equals).trimmed()),
+                      QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+} // namespace
 
 QString FtpSettings::defaultPath(const QString &applicationName)
 {
@@ -29,15 +59,16 @@ std::optional<FtpSettings> FtpSettings::read(const QString &path, QString *probl
         return refuse(QStringLiteral("FTP ayar dosyasını başkaları da okuyabiliyor; indirme "
                                      "yapılmadı. Yalnızca sahibine açın: chmod 600 \"%1\"")
                           .arg(path));
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("FTP ayar dosyası okunamadı: %1").arg(path));
-    ini.beginGroup(QStringLiteral("Ftp"));
+    const QHash<QString, QString> values = ftpSection(file.readAll());
     FtpSettings s;
-    s.host = ini.value(QStringLiteral("FtpHost")).toString().trimmed();
-    s.user = ini.value(QStringLiteral("FtpUser")).toString();
-    s.password = ini.value(QStringLiteral("FtpPassword")).toString();
-    s.tls = ini.value(QStringLiteral("FtpTls"), false).toBool();
+    s.host = values.value(QStringLiteral("FtpHost")).trimmed();
+    s.user = values.value(QStringLiteral("FtpUser")).trimmed();
+    s.password = values.value(QStringLiteral("FtpPassword"));
+    s.tls = values.value(QStringLiteral("FtpTls")).trimmed().compare(QLatin1String("true"),
+                                                                       Qt::CaseInsensitive) == 0;
     if (s.host.isEmpty())
         return refuse(QStringLiteral("FTP ayar dosyasında FtpHost yok: %1").arg(path));
     return s;

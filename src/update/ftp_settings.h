@@ -11,6 +11,10 @@
 //   FtpUser=…
 //   FtpPassword=…                (UTF-8; never shown, logged or written elsewhere)
 //   FtpTls=false                 (true: explicit TLS for the whole session)
+// Each line is read as it stands: the key before the first "=", the value all after it
+// (UTF-8, no quoting, no escapes), so a password may hold any character, "," ";" "#" "="
+// and quotes included. Lines beginning with "#" or ";" are comments; keys of other
+// sections are not read.
 struct FtpSettings {
     QString host;
     QString user;

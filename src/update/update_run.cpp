@@ -74,6 +74,18 @@ void UpdateRun::start(const QString &packageName)
         return;
     m_running = true;
     emit started();
+    // The name becomes a file in the work folder: it must not lead out of it.
+    if (packageName.contains(QLatin1Char('/')) || packageName.contains(QLatin1Char('\\')) ||
+        packageName.contains(QStringLiteral(".."))) {
+        const QString problem =
+            QStringLiteral("Dosya Adı \"%1\" kullanılamaz: ad / \\ ya da .. içeremez. "
+                           "Katalog değişmedi.")
+                .arg(packageName);
+        emit logLine(problem);
+        emit transferReport();
+        end(false, {problem});
+        return;
+    }
     const QString file = packageName + QStringLiteral(".zip");
     QDir().mkpath(m_places.workFolder);
     m_packagePath = QDir(m_places.workFolder).filePath(file);

@@ -1,8 +1,12 @@
 #include "app/first_activation.h"
 #include "app/hold_gesture.h"
+#include "app/install_places.h"
 #include "app/main_window_state.h"
 #include "settings/settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +64,34 @@ class TstAppLogic : public QObject
 {
     Q_OBJECT
   private slots:
+    // Installed from the package the catalogue is the user's, even for a user who may
+    // write into the package's folder (root); copied into a folder of its own, the station
+    // keeps it beside itself.
+    void catalogueFolderForEachWayOfInstalling()
+    {
+        QTemporaryDir root;
+        const QString data = root.filePath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        const QString packaged = root.filePath(QStringLiteral("usr/lib/velmora-vovarid"));
+        QVERIFY(QDir().mkpath(packaged) && QDir().mkpath(root.filePath(QStringLiteral("usr/bin"))));
+        QFile command(root.filePath(QStringLiteral("usr/bin/velmora-vovarid")));
+        QVERIFY(command.open(QIODevice::WriteOnly));
+        command.write("#!/bin/sh\n");
+        command.close();
+        command.setPermissions(command.permissions() | QFile::ExeOwner);
+        const QString copied = root.filePath(QStringLiteral("dukkan"));
+        QVERIFY(QDir().mkpath(copied));
+
+        const QString name = QStringLiteral("Velmora Vovarid");
+        QCOMPARE(InstallPlaces::catalogueFolder(packaged, name), data + QStringLiteral("/") + name);
+        QVERIFY(QFileInfo(data + QStringLiteral("/") + name).isDir());
+        QCOMPARE(InstallPlaces::catalogueFolder(copied, name), copied);
+        QCOMPARE(InstallPlaces::startTarget(packaged + QStringLiteral("/Velmora Vovarid")),
+                 QFileInfo(command).canonicalFilePath());
+        QCOMPARE(InstallPlaces::startTarget(copied + QStringLiteral("/Velmora Vovarid")),
+                 copied + QStringLiteral("/Velmora Vovarid"));
+    }
+
     void holdCompletesAtFirstTickPastFourSeconds()
     {
         HoldGesture hold;

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "catalogue/database.h"
 #include "platform/printer_system.h"
 #include "platform/toggle_key.h"
 #include "printing/label.h"
@@ -113,6 +114,32 @@ class TstForm1 : public QObject
         QTest::mouseClick(search, Qt::LeftButton); // and the second touch searches
         QCOMPARE(s.child<QListView>("List1")->currentIndex().data().toString(),
                  QStringLiteral("ŞÖNİL KUMAŞ"));
+    }
+
+    // The list arriving after the first activation (a large catalogue; here its file held
+    // locked by another program for a moment): the first item is selected all the same,
+    // ready for a sale.
+    void firstItemSelectedWhenTheListComesLate()
+    {
+        Station s;
+        s.readItemsInBackground = true;
+        s.runStartup();
+        QString error;
+        std::unique_ptr<Database> other =
+            Database::open(s.folder.filePath(QStringLiteral("Stok.db")), &error);
+        QVERIFY2(other && other->exec(QStringLiteral("BEGIN EXCLUSIVE"), {}, &error),
+                 qPrintable(error));
+        s.startWindow();
+        s.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QVERIFY(s.child<QPushButton>("Command2")->isEnabled()); // the activation has run
+        QCOMPARE(s.child<QListView>("List1")->model()->rowCount(), 0);
+        QVERIFY(other->exec(QStringLiteral("COMMIT"), {}, &error));
+        QTRY_COMPARE(s.child<QListView>("List1")->model()->rowCount(), 38);
+        QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 0);
+        QCOMPARE(s.form->saleLine().itemName(), QStringLiteral("BERE ÖRME"));
+        QVERIFY(s.form->saleLine().lineBarcodeData().has_value());
+        QCOMPARE(QApplication::focusWidget(), s.child<QLineEdit>("Text1(0)"));
     }
 
     void noStaffAndNoCatalogue()

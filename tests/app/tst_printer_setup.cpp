@@ -253,6 +253,9 @@ class TstPrinterSetup : public QObject
         QVERIFY(CupsPaper::FindPaperForm(kPdfQueue, QStringLiteral("prnn"), &size) > 0);
         QCOMPARE(size, QSizeF(50, 30));
         QVERIFY(!QPrinterInfo::printerInfo(kPdfQueue + QStringLiteral("/Prnn")).isNull());
+        // The named size is the queue's paper, not a printer of its own to choose.
+        QVERIFY(cups.deviceNames().contains(kPdfQueue));
+        QVERIFY(!cups.deviceNames().contains(kPdfQueue + QStringLiteral("/Prnn")));
 
         // Once there, nothing is asked again.
         asked.inputs.clear();

@@ -92,6 +92,9 @@ class TstKeypadEntry : public QObject
         QTest::newRow("price equal to minimum") << "110" << 1 << 10.0 << "110" << "-" << "refused";
         QTest::newRow("price below minimum") << "100,5" << 1 << 10.0 << "110" << "-" << "refused";
         QTest::newRow("price above minimum") << "111" << 1 << 10.0 << "" << "111" << "close";
+        // Checked as the field will print it, at two decimals.
+        QTest::newRow("rounds to minimum") << "110,004" << 1 << 10.0 << "110" << "-" << "refused";
+        QTest::newRow("rounds above minimum") << "110,005" << 1 << 10.0 << "" << "110,005" << "close";
         QTest::newRow("no check at 0 %") << "5" << 1 << 0.0 << "" << "5" << "close";
         QTest::newRow("quantity not checked") << "3" << 0 << 10.0 << "12,5" << "3" << "price";
         QTest::newRow("blanks trimmed") << " 111 " << 1 << 10.0 << "" << "111" << "close";

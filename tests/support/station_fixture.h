@@ -67,9 +67,11 @@ struct Station {
         return finished.isEmpty() ? QStringList() : finished.first().first().toStringList();
     }
 
-    Form1 &start()
+    Form1 &start() { return startWindow(runStartup()); }
+
+    // The main window alone, on a start-up that has run.
+    Form1 &startWindow(const QStringList &problems = {})
     {
-        const QStringList problems = runStartup();
         form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, printService, *caps,
                                                     update, folder.path(), [this] { return now; },
                                                     dialogs, problems, readItemsInBackground});

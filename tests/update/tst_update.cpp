@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -80,13 +81,21 @@ QStringList column(const QString &file, const QString &sql)
     return values;
 }
 
+// Every message the operator was shown during an update: unpacking failures and the
+// run's problems.
+QStringList g_shown;
+
 // A touch on "Bilgileri Güncelle" and the run to its end; an unpacking failure's message
 // is closed as the operator would. The run's problems.
 QStringList runUpdate(Station &s, const QString &package)
 {
     s.state.setPackageName(package);
     QSignalSpy finished(&s.update, &UpdateRun::finished);
+    QObject::connect(&s.update, &UpdateRun::failureMessage, &s.update,
+                     [](const QString &text) { g_shown << text; });
     QObject::connect(&s.update, &UpdateRun::failureMessage, &s.update, &UpdateRun::acknowledge);
+    QObject::connect(&s.update, &UpdateRun::finished, &s.update,
+                     [](bool, const QStringList &problems) { g_shown << problems; });
     QTest::mouseClick(s.child<QPushButton>("Command3"), Qt::LeftButton);
     if (finished.isEmpty() && !finished.wait(120000))
         return {QStringLiteral("the run did not end")};
@@ -104,6 +113,7 @@ class TstUpdate : public QObject
         if (!listening(kPort))
             QSKIP("no FTP server on 127.0.0.1: run scripts/services/ftp start");
         g_messages.clear();
+        g_shown.clear();
         qInstallMessageHandler(keepMessage);
     }
     void cleanup() { qInstallMessageHandler(nullptr); }
@@ -205,6 +215,9 @@ class TstUpdate : public QObject
         QTest::newRow("no Cari.Mdb") << "carisiz" << "" << "" << true << "Cari.Mdb pakette yok";
         QTest::newRow("entry with ../") << "kacak" << "" << "" << false << "Stok.Mdb pakette yok";
         QTest::newRow("truncated Stok.Mdb") << "yarim" << "" << "" << false << "Stok.Mdb";
+        QTest::newRow("name leading out") << "../mart" << "" << "" << false << "Dosya Adı";
+        QTest::newRow("name with a folder") << "VeriAlVer/mart" << "" << "" << false << "Dosya Adı";
+        QTest::newRow("name with a backslash") << "..\\mart" << "" << "" << false << "Dosya Adı";
     }
     // clang-format on
     void badInput()
@@ -230,6 +243,27 @@ class TstUpdate : public QObject
         QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
         QVERIFY(s.form->isEnabled());
         QVERIFY(!shown.contains(kPassword));
+        QVERIFY(!QFile::exists(QFileInfo(s.work.path()).dir().filePath(QStringLiteral("mart.zip"))));
+
+        // Said in Turkish; the libraries' own words are in the log only. (The server's
+        // replies, "530 …", are the server's.)
+        QStringList operatorTexts = g_shown;
+        for (const QString &line : s.child<QPlainTextEdit>("txtResults")->toPlainText().split(
+                 QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().front().isDigit())
+                operatorTexts << line;
+        for (const QString &text : operatorTexts)
+            for (const char *word : {"archive", "database", "error", "file", "not a", "No such",
+                                     "failed", "Couldn't", "connect"})
+                QVERIFY2(!text.contains(QString::fromLatin1(word), Qt::CaseInsensitive),
+                         qPrintable(text));
+
+        // Once the message is answered the log goes: the print, slot and close buttons
+        // under it can be touched again.
+        auto *box = s.form->findChild<QMessageBox *>();
+        QVERIFY(box && box->isVisible());
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!s.child<QPlainTextEdit>("txtResults")->isVisible());
     }
 
     // The server stops in the middle of the download: the run ends with the error, the
@@ -339,6 +373,7 @@ class TstUpdate : public QObject
         QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5"));
         s.child<QAction>("Server")->trigger();
         QCOMPARE(asked.value(2), QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
+        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5")); // proposed only
 
         answer = QStringLiteral("mart ");
         s.child<QAction>("DosyaAd")->trigger();
@@ -355,6 +390,49 @@ class TstUpdate : public QObject
         s.child<QPushButton>("Command3")->setEnabled(false);
         QTest::mousePress(s.child<QPushButton>("Command3"), Qt::RightButton, {}, QPoint(5, 5));
         QVERIFY(!s.child<QMenu>("Veri")->isVisible());
+    }
+
+    // A password holding any character, read from ftp.ini as written, logs in.
+    void passwordWithAnyCharacter()
+    {
+        const int port = kPort + 9;
+        const QString password = QStringLiteral("a,b;c\"d\\e=f#gğüşİı ");
+        const QString root =
+            qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+        QProcess server;
+        server.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                      QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                      QStringLiteral("-u"), kUser, QStringLiteral("-P"), password,
+                      QStringLiteral("-d"), root});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([port] { return listening(port); }, 10000));
+        Station s;
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(port), password);
+        s.startAndActivate();
+        const QStringList problems = runUpdate(s, QStringLiteral("mart"));
+        server.kill();
+        server.waitForFinished();
+        QCOMPARE(problems, QStringList());
+        QVERIFY(!s.child<QPlainTextEdit>("txtResults")->toPlainText().contains(password));
+    }
+
+    // A catalogue file that cannot be opened: the operator reads Turkish, the installer
+    // finds SQLite's words in the log.
+    void libraryWordsInTheLogOnly()
+    {
+        Station s;
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(kPort), kPassword);
+        s.startAndActivate();
+        QFile stock(s.folder.filePath(QStringLiteral("Stok.db")));
+        QVERIFY(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stock.write(QByteArray(8192, 'x'));
+        stock.close();
+        const QStringList problems = runUpdate(s, QStringLiteral("mart"));
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains(QStringLiteral("güncellenemedi")), qPrintable(problems[0]));
+        QVERIFY2(!problems[0].contains(QStringLiteral("database")), qPrintable(problems[0]));
+        QVERIFY(g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("database")));
     }
 
     void monitorEntries()
