@@ -81,8 +81,7 @@ bool isLeftRelease(QEvent *event)
 
 Form1::Form1(Form1Context context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_sale(m_ctx.shared),
-      m_labels(new LabelPrinter(m_ctx.printService, this)),
-      m_problems(m_ctx.startupProblems)
+      m_labels(new LabelPrinter(m_ctx.printService, this)), m_problems(m_ctx.startupProblems)
 {
     // The list's read takes longest: it starts first, and the window is built beside it.
     if (m_ctx.readItemsInBackground)
@@ -391,10 +390,10 @@ void Form1::readItemsInBackground()
 void Form1::showItems(SaleLine::ListedItems items)
 {
     if (!items.ok) {
-        auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
-                                    toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."),
-                                               items.error),
-                                    QMessageBox::Ok, this);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, Design::kTitle,
+            toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), items.error),
+            QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
@@ -509,8 +508,7 @@ void Form1::showLine()
 void Form1::printLabel()
 {
     m_labels->print(LabelJob::requestAtPress(m_ctx.settings, m_sale.labelInputs(),
-                                             m_ctx.state.CurrentSlot(),
-                                             m_ctx.state.BarcodeSize()));
+                                             m_ctx.state.CurrentSlot(), m_ctx.state.BarcodeSize()));
 }
 
 void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
@@ -790,8 +788,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_searchField)
         filterSearchFieldEvent(event);
     // A touch on a log left on the screen after a run puts it away.
-    if (watched == m_transferLog->viewport() && isLeftRelease(event) &&
-        !m_ctx.update.isRunning())
+    if (watched == m_transferLog->viewport() && isLeftRelease(event) && !m_ctx.update.isRunning())
         m_transferLog->hide();
     if (watched == m_itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);

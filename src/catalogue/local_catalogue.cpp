@@ -241,9 +241,8 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
         QString error;
         std::unique_ptr<Database> db = Database::open(staging, &error);
         if (!db) {
-            problem = toOperator(lcCatalogue,
-                                 QStringLiteral("%1 okundu ama sonucu açılamadı.").arg(jetPath),
-                                 error);
+            problem = toOperator(
+                lcCatalogue, QStringLiteral("%1 okundu ama sonucu açılamadı.").arg(jetPath), error);
         } else {
             problem = checkCounts(jetPath, read, *db);
             if (problem.isEmpty())
@@ -251,10 +250,12 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
                 problem = toOperator(
                     lcCatalogue,
-                    QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jetPath), error);
+                    QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jetPath),
+                    error);
             if (problem.isEmpty() && !prepareFile(file, *db, &error))
-                problem = toOperator(
-                    lcCatalogue, QStringLiteral("%1 okundu ama dizinlenemedi.").arg(jetPath), error);
+                problem =
+                    toOperator(lcCatalogue,
+                               QStringLiteral("%1 okundu ama dizinlenemedi.").arg(jetPath), error);
         }
     }
     // A rename replaces the old file in one step: readers see the old or the new catalogue.

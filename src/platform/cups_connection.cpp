@@ -4,7 +4,6 @@
 
 #include <cups/cups.h>
 
-
 CupsConnection::CupsConnection(double timeoutSeconds)
 {
     const int milliseconds = int(timeoutSeconds * 1000);

@@ -16,8 +16,7 @@ namespace
 class Dest
 {
   public:
-    Dest(const CupsConnection &connection, const QString &device,
-         const char *instance = nullptr)
+    Dest(const CupsConnection &connection, const QString &device, const char *instance = nullptr)
         : m_http(connection.http()), m_name(device.toUtf8()),
           m_dest(m_http ? cupsGetNamedDest(m_http, m_name.constData(), instance) : nullptr)
     {

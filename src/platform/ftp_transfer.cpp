@@ -265,9 +265,8 @@ void FtpTransfer::run(const FtpRequest &request)
     QFile::remove(partial);
     // The server's own refusal says most; else what libcurl saw, in the operator's words.
     const CURLcode code = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
-    const QString text =
-        !session.refusal.isEmpty()
-            ? QString::fromUtf8(session.refusal)
-            : failureText(code, *errorText ? errorText : curl_easy_strerror(code));
+    const QString text = !session.refusal.isEmpty()
+                             ? QString::fromUtf8(session.refusal)
+                             : failureText(code, *errorText ? errorText : curl_easy_strerror(code));
     emit stateChanged(11, code, text);
 }

@@ -82,11 +82,11 @@ Result extract(const QString &zipPath, const QString &folder, const QStringList 
         zip_error_t e;
         zip_error_init_with_code(&e, error);
         result.status = error ? error : -1;
-        result.failureText = toOperator(
-            lcPlatform,
-            QStringLiteral("Paket açılamadı (%1): zip dosyası değil ya da bozuk.")
-                .arg(QDir::toNativeSeparators(zipPath)),
-            QString::fromUtf8(zip_error_strerror(&e)));
+        result.failureText =
+            toOperator(lcPlatform,
+                       QStringLiteral("Paket açılamadı (%1): zip dosyası değil ya da bozuk.")
+                           .arg(QDir::toNativeSeparators(zipPath)),
+                       QString::fromUtf8(zip_error_strerror(&e)));
         zip_error_fini(&e);
         return result;
     }

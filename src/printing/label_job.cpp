@@ -36,8 +36,7 @@ void useDestinationPaper(QPdfWriter &page, const QString &device,
     } else {
         page.setPageSize(
             QPageSize(paper->millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        page.setPageOrientation(paper->landscape ? QPageLayout::Landscape
-                                                 : QPageLayout::Portrait);
+        page.setPageOrientation(paper->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     // A label is printable to its edges, as the station's own named sizes are.
     page.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -107,8 +106,7 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
     if (!data)
         return discard("no current record, or a number beyond six digits (quantity %1, price %2)",
                        request.inputs.quantity, request.inputs.price);
-    if (const std::optional<Label::BarcodeSize> size =
-            Label::barcodeSize(request.barcodeSizeIndex))
+    if (const std::optional<Label::BarcodeSize> size = Label::barcodeSize(request.barcodeSizeIndex))
         m_size = *size;
     page.size = m_size;
     const std::optional<Code128Symbol> symbol = encodeCode128(*data);

@@ -67,8 +67,9 @@ std::optional<FtpSettings> FtpSettings::read(const QString &path, QString *probl
     s.host = values.value(QStringLiteral("FtpHost")).trimmed();
     s.user = values.value(QStringLiteral("FtpUser")).trimmed();
     s.password = values.value(QStringLiteral("FtpPassword"));
-    s.tls = values.value(QStringLiteral("FtpTls")).trimmed().compare(QLatin1String("true"),
-                                                                       Qt::CaseInsensitive) == 0;
+    s.tls = values.value(QStringLiteral("FtpTls"))
+                .trimmed()
+                .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (s.host.isEmpty())
         return refuse(QStringLiteral("FTP ayar dosyasında FtpHost yok: %1").arg(path));
     return s;

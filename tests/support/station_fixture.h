@@ -72,9 +72,9 @@ struct Station {
     // The main window alone, on a start-up that has run.
     Form1 &startWindow(const QStringList &problems = {})
     {
-        form = std::make_unique<Form1>(Form1Context{settings, shared, state, *printerSystem, printService, *caps,
-                                                    update, folder.path(), [this] { return now; },
-                                                    dialogs, problems, readItemsInBackground});
+        form = std::make_unique<Form1>(Form1Context{
+            settings, shared, state, *printerSystem, printService, *caps, update, folder.path(),
+            [this] { return now; }, dialogs, problems, readItemsInBackground});
         return *form;
     }
 

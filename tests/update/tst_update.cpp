@@ -243,13 +243,14 @@ class TstUpdate : public QObject
         QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
         QVERIFY(s.form->isEnabled());
         QVERIFY(!shown.contains(kPassword));
-        QVERIFY(!QFile::exists(QFileInfo(s.work.path()).dir().filePath(QStringLiteral("mart.zip"))));
+        QVERIFY(
+            !QFile::exists(QFileInfo(s.work.path()).dir().filePath(QStringLiteral("mart.zip"))));
 
         // Said in Turkish; the libraries' own words are in the log only. (The server's
         // replies, "530 …", are the server's.)
         QStringList operatorTexts = g_shown;
-        for (const QString &line : s.child<QPlainTextEdit>("txtResults")->toPlainText().split(
-                 QLatin1Char('\n')))
+        for (const QString &line :
+             s.child<QPlainTextEdit>("txtResults")->toPlainText().split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().front().isDigit())
                 operatorTexts << line;
         for (const QString &text : operatorTexts)
