@@ -219,7 +219,7 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
     case JetReadResult::Status::ReaderMissing:
         return toOperator(
             lcCatalogue,
-            QStringLiteral("%1 okunamadı: okuyucu program (velmora-jet-reader) bulunamadı.")
+            QStringLiteral("%1 okunamadı: okuyucu program bulunamadı (velmora-jet-reader).")
                 .arg(name),
             result.detail);
     }

@@ -33,26 +33,41 @@ dpkg -i "$deb"
 files=$(dpkg -L velmora-vovarid)
 velmora-vovarid --version | grep -q "Velmora Vovarid"
 
-# A fresh user: the catalogue's Jet files in the data folder, a Desktop, no settings.
-data="$home/.local/share/Velmora Vovarid"
-mkdir -p "$data" "$home/Desktop"
-cp tests/data/small/Stok.Mdb tests/data/small/Cari.Mdb "$data/"
-runtime=$(mktemp -d -p "$home")
-chmod 700 "$runtime"
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
-  velmora-vovarid >"$home/station.log" 2>&1 &
-pid=$!
-# The window is up once its first activation has stored the salesperson.
-for _ in $(seq 300); do
-  grep -q "^Eleman=" "$home/.config/Velmora Vovarid.ini" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || { cat "$home/station.log"; echo "the station ended" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q "^Eleman=" "$home/.config/Velmora Vovarid.ini"
-test -s "$data/Stok.db" && test -s "$data/Cari.db"
-echo "catalogue imported into $data; window up"
-grep -q '^Exec="/usr/bin/velmora-vovarid"$' "$home/Desktop/Velmora Vovarid.desktop"
-kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+# A fresh user: the catalogue's Jet files in the data folder, a Desktop, no settings. The
+# station starts as root (kiosk set-ups log in as root) and as an ordinary user; each keeps
+# its catalogue in its own data folder, never in the package's folder.
+start_station() { # home, then the command that runs the station as its user
+  local home=$1; shift
+  local data="$home/.local/share/Velmora Vovarid"
+  mkdir -p "$data" "$home/Desktop"
+  cp tests/data/small/Stok.Mdb tests/data/small/Cari.Mdb "$data/"
+  local runtime
+  runtime=$(mktemp -d -p "$home")
+  chmod 700 "$runtime"
+  chown -R --reference="$home" "$home"
+  "$@" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    QT_QPA_PLATFORM=offscreen velmora-vovarid >"$home/station.log" 2>&1 &
+  pid=$!
+  # The window is up once its first activation has stored the salesperson.
+  for _ in $(seq 300); do
+    grep -q "^Eleman=" "$home/.config/Velmora Vovarid.ini" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || { cat "$home/station.log"; echo "the station ended" >&2; exit 1; }
+    sleep 0.1
+  done
+  grep -q "^Eleman=" "$home/.config/Velmora Vovarid.ini"
+  test -s "$data/Stok.db" && test -s "$data/Cari.db"
+  echo "catalogue imported into $data; window up"
+  grep -q '^Exec="/usr/bin/velmora-vovarid"$' "$home/Desktop/Velmora Vovarid.desktop"
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+  local strays
+  strays=$(comm -13 <(sort <<<"$files") <(find /usr/lib/velmora-vovarid | sort))
+  if [[ -n $strays ]]; then echo "written into the package's folder: $strays" >&2; exit 1; fi
+}
+start_station "$home"
+user_home=$(mktemp -d)
+chown nobody:nogroup "$user_home"
+start_station "$user_home" setpriv --reuid=nobody --regid=nogroup --clear-groups
+rm -rf "$user_home"
 
 # Start at login, and back.
 env -i PATH=/usr/bin:/bin HOME="$home" velmora-vovarid --autostart

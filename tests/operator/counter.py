@@ -1,0 +1,325 @@
+"""The station at the counter, driven as an operator drives it: the real binary on the X
+server (with a window manager) that tests/scripts/with-window-manager gives, touched only
+through X input (xdotool), judged only by what the operator or the shop sees: the screen,
+the labels that reached the printer, the files.
+
+Each test is a script that calls run(main); a failing test leaves a screenshot in
+$VELMORA_OPERATOR_OUT (the build folder)."""
+
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+BUILD = os.environ.get("VELMORA_BUILD", "")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TEST_DATA = os.path.join(SOURCE, "tests", "data")
+SHARED_FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
+RAW_DIR = os.environ.get("VELMORA_RAW_DIR", "/tmp/velmora-cups/raw")
+CUPSD_PID = "/tmp/velmora-cups/cupsd.pid"
+FTP_PORT = int(os.environ.get("VELMORA_FTP_PORT", "2121"))
+FTP_USER = os.environ.get("VELMORA_FTP_USER", "velmora")
+FTP_PASSWORD = os.environ.get("VELMORA_FTP_PASSWORD", "Gizli-Şifre1")
+
+MAIN_TITLE = " Velmora Satış Takip"
+KEYPAD_TITLE = " Miktar Girişi"
+KEYBOARD_TITLE = " Velmora  Klavye"
+MESSAGE_TITLE = "Velmora Vovarid"
+TWIPS_PER_PIXEL = 15  # the virtual screen's 96 dots per inch
+
+# Places on the main window, in twips (the window's design).
+SEARCH_FIELD = (180 + 11295 / 2, 1290 + 990 / 2)
+QUANTITY_FIELD = (14880 + 3825 / 2, 300 + 990 / 2)
+PRINT_BUTTON = (14910 + 3825 / 2, 3690 + 1365 / 2)
+UPDATE_BUTTON = (14910 + 3825 / 2, 7170 + 1635 / 2)
+CLOSE_BUTTON = (14910 + 3825 / 2, 8880 + 1245 / 2)
+BARCODE = (14880, 5340, 3795, 1245)
+# A point of the blue background that the transfer log covers while it is shown.
+UNDER_THE_LOG = (14580, 4000)
+SILVER = (192, 192, 192)
+
+# Keypad keys in twips of its design client area (3810 × 5670).
+KEYPAD_SIZE = (3810, 5670)
+KEYPAD_COLUMNS = (75, 1005, 1935, 2865)
+KEYPAD_ROWS = (960, 1890, 2820, 3750, 4710)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(77)
+
+
+def sh(*args, timeout=60, ok=True):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
+    if ok and result.returncode != 0:
+        raise Failure("%s: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+def wait_for(what, condition, seconds=30, step=0.1):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    raise Failure("waited %d s for %s" % (seconds, what))
+
+
+# --- the screen ---------------------------------------------------------------------
+
+def windows(title):
+    out = sh("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, ok=False)
+    return [w for w in out.split()]
+
+
+def geometry(window):
+    """The window's client area on the screen: left, top, width, height."""
+    values = {}
+    for line in sh("xwininfo", "-id", window).splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def click(x, y):
+    sh("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "1")
+
+
+def screenshot(path):
+    sh("import", "-window", "root", path)
+
+
+class Picture:
+    """The screen as the operator sees it, pixel by pixel."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              capture_output=True, check=True).stdout
+        parts = data.split(b"\n", 3)  # P6, size, max, pixels
+        self.width, self.height = (int(v) for v in parts[1].split())
+        self.pixels = parts[3]
+
+    def at(self, x, y):
+        i = (int(y) * self.width + int(x)) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def decode_screen(left, top, width, height):
+    """The barcodes on a part of the screen, enlarged without smoothing (zbarimg wants
+    more than one dot per bar)."""
+    with tempfile.TemporaryDirectory() as folder:
+        png = os.path.join(folder, "part.png")
+        sh("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
+           "+repage", "-filter", "point", "-resize", "400%", png)
+        out = sh("zbarimg", "--nodbus", "-q", png, ok=False)
+    return [line.split(":", 1)[1] for line in out.splitlines() if ":" in line]
+
+
+# --- the printer ----------------------------------------------------------------------
+
+def printed_jobs():
+    return set(f for f in os.listdir(RAW_DIR) if f.endswith(".bin")) if os.path.isdir(RAW_DIR) \
+        else set()
+
+
+def finished_file(path):
+    size = os.path.getsize(path)
+    time.sleep(0.3)
+    return size > 0 and os.path.getsize(path) == size
+
+
+def new_labels(before, seconds=20):
+    """The labels that reached the label printer since `before`, decoded."""
+    def arrived():
+        fresh = sorted(printed_jobs() - before)
+        return fresh if fresh and all(finished_file(os.path.join(RAW_DIR, f))
+                                      for f in fresh) else None
+    try:
+        fresh = wait_for("a label at the printer", arrived, seconds)
+    except Failure:
+        return []
+    labels = []
+    with tempfile.TemporaryDirectory() as folder:
+        for name in fresh:
+            pdf = os.path.join(folder, name + ".pdf")
+            shutil.copy(os.path.join(RAW_DIR, name), pdf)
+            sh("pdftoppm", "-r", "203", "-png", "-singlefile", pdf, pdf)
+            out = sh("zbarimg", "--nodbus", "-q", pdf + ".png", ok=False)
+            labels.append([line.split(":", 1)[1] for line in out.splitlines() if ":" in line])
+    return labels
+
+
+def cupsd_pid():
+    try:
+        with open(CUPSD_PID) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return 0
+
+
+def label_printer_ready():
+    return "VelmoraRaw" in sh("lpstat", "-p", ok=False)
+
+
+# --- the station ----------------------------------------------------------------------
+
+class Station:
+    """The station copied into a folder of its own, with a home of its own."""
+
+    def __init__(self, catalogue, settings=None, ftp=None):
+        self.home = tempfile.mkdtemp(prefix="velmora-operator-")
+        self.program = os.path.join(self.home, "program")
+        os.makedirs(self.program)
+        for name in ("Velmora Vovarid", "velmora-jet-reader"):
+            shutil.copy2(os.path.join(BUILD, "src", name), self.program)
+        for name in ("Stok.Mdb", "Cari.Mdb"):
+            shutil.copy(os.path.join(catalogue, name), self.program)
+        config = os.path.join(self.home, ".config")
+        os.makedirs(os.path.join(config, "Velmora Vovarid"))
+        with open(os.path.join(config, "Velmora Vovarid.ini"), "w", encoding="utf-8") as f:
+            f.write("[Vovarid]\n")
+            for key, value in (settings or {}).items():
+                f.write("%s=%s\n" % (key, value))
+        if ftp is not None:
+            path = os.path.join(config, "Velmora Vovarid", "ftp.ini")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("[Ftp]\n" + "".join("%s=%s\n" % kv for kv in ftp.items()))
+            os.chmod(path, 0o600)
+        self.process = None
+        self.log = None
+
+    def start(self):
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "DISPLAY": os.environ["DISPLAY"],
+            "QT_QPA_PLATFORM": "xcb",
+            "LC_ALL": "C.UTF-8",
+        }
+        for name in ("XAUTHORITY", "CUPS_SERVER"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        self.log = open(os.path.join(self.home, "station.log"), "w")
+        self.process = subprocess.Popen([os.path.join(self.program, "Velmora Vovarid")],
+                                        env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for("the main window", lambda: self.alive() and
+                               (windows(MAIN_TITLE) or [None])[0], 120)
+        return self
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure("the station ended (%s)" % self.process.returncode)
+        return True
+
+    def origin(self):
+        x, y, _, _ = geometry(self.window)
+        return x, y
+
+    def at(self, twips):
+        x, y = self.origin()
+        return x + twips[0] / TWIPS_PER_PIXEL, y + twips[1] / TWIPS_PER_PIXEL
+
+    def touch(self, twips):
+        self.alive()
+        click(*self.at(twips))
+
+    def screen_barcode(self):
+        x, y = self.at(BARCODE[:2])
+        return decode_screen(x, y, BARCODE[2] / TWIPS_PER_PIXEL, BARCODE[3] / TWIPS_PER_PIXEL)
+
+    def log_shown(self):
+        return Picture().at(*self.at(UNDER_THE_LOG)) == SILVER
+
+    def key_quantity(self, digits):
+        """A touch on the quantity field, the digits on the keypad, "Tamam" for the
+        quantity and "Tamam" again for the price as it stands."""
+        self.touch(QUANTITY_FIELD)
+        keypad = wait_for("the keypad", lambda: (windows(KEYPAD_TITLE) or [None])[0])
+        time.sleep(0.5)  # its first activation shows "Tamam"
+        for digit in digits:
+            d = int(digit) - 1
+            self.touch_keypad(keypad, KEYPAD_COLUMNS[d % 3] + 442, KEYPAD_ROWS[d // 3] + 442)
+        self.touch_keypad(keypad, KEYPAD_COLUMNS[2] + 907, KEYPAD_ROWS[4] + 442)  # Tamam
+        time.sleep(0.3)
+        self.touch_keypad(keypad, KEYPAD_COLUMNS[2] + 907, KEYPAD_ROWS[4] + 442)
+        wait_for("the keypad to close", lambda: not windows(KEYPAD_TITLE), 10)
+
+    def touch_keypad(self, keypad, tx, ty):
+        x, y, w, h = geometry(keypad)
+        click(x + tx / KEYPAD_SIZE[0] * w, y + ty / KEYPAD_SIZE[1] * h)
+        time.sleep(0.15)
+
+    def answer_message(self, seconds=30):
+        box = wait_for("a message to the operator",
+                       lambda: (windows(MESSAGE_TITLE) or [None])[0], seconds)
+        sh("xdotool", "windowactivate", "--sync", box)
+        sh("xdotool", "key", "Return")
+        wait_for("the message to close", lambda: box not in windows(MESSAGE_TITLE), 10)
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        if self.log:
+            self.log.close()
+
+    def catalogue(self, sql):
+        with sqlite3.connect(os.path.join(self.program, "Stok.db")) as db:
+            return db.execute(sql).fetchall()
+
+    def first_listed(self):
+        """Barkod of the first item the list shows (Turkish order of the stored key)."""
+        return self.catalogue("SELECT Barkod FROM StokKartlar WHERE NOT StokGizle "
+                              "ORDER BY StokAdiSira, StokAdi, rowid LIMIT 1")[0][0]
+
+
+def run(main):
+    if not BUILD or not os.path.exists(os.path.join(BUILD, "src", "Velmora Vovarid")):
+        skip("VELMORA_BUILD names no build with the station")
+    if not os.environ.get("DISPLAY"):
+        skip("no X server: run under tests/scripts/with-window-manager")
+    stations = []
+    try:
+        main(stations)
+    except Exception:
+        traceback.print_exc()
+        out = os.environ.get("VELMORA_OPERATOR_OUT", tempfile.gettempdir())
+        os.makedirs(out, exist_ok=True)
+        shot = os.path.join(out, os.path.basename(sys.argv[0]).replace(".py", "-failed.png"))
+        try:
+            screenshot(shot)
+            print("screen kept in " + shot)
+        except Failure:
+            pass
+        for s in stations:
+            if s.log:
+                s.log.flush()
+                print(open(os.path.join(s.home, "station.log")).read()[-3000:])
+        sys.exit(1)
+    finally:
+        for s in stations:
+            s.close()
+            shutil.rmtree(s.home, ignore_errors=True)
+    print("PASS")

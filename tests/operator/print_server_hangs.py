@@ -1,0 +1,48 @@
+"""The print server stops answering (cupsd stopped with SIGSTOP) as "Yazdır" is touched:
+the window still answers at once, the operator is told the label was not printed, nothing
+comes out when the server wakes up, and the next label prints."""
+
+import os
+import signal
+
+import counter as c
+
+
+def main(stations):
+    if not c.label_printer_ready():
+        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
+    pid = c.cupsd_pid()
+    try:
+        os.kill(pid, 0)
+    except (OSError, ValueError):
+        c.skip("the scheduler of scripts/services/cups cannot be stopped by this user")
+    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    stations.append(station)
+    station.start()
+    barkod = station.first_listed()
+    c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
+    station.key_quantity("4")
+
+    before = c.printed_jobs()
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        station.touch(c.PRINT_BUTTON)
+        station.touch(c.SEARCH_FIELD)
+        c.wait_for("the keyboard after a touch on the search field",
+                   lambda: c.windows(c.KEYBOARD_TITLE), 1, 0.05)
+        station.answer_message(30)
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    c.check(c.new_labels(before, 5) == [], "a label came out after the operator was told")
+
+    # The keyboard's own close key (bottom right), then the same line once more.
+    x, y, width, height = c.geometry(c.windows(c.KEYBOARD_TITLE)[0])
+    c.click(x + width * 0.96, y + height * 0.75)
+    c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
+    station.touch(c.PRINT_BUTTON)
+    labels = c.new_labels(before)
+    c.check(len(labels) == 1 and len(labels[0]) == 1 and
+            labels[0][0].startswith(barkod + "000400"), "label %s" % labels)
+
+
+c.run(main)
