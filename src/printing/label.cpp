@@ -2,23 +2,12 @@
 
 #include "common/turkish_number.h"
 #include "common/twips.h"
-#include "sale/sale_line.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Label
 {
-
-std::optional<QString> data(const Inputs &in)
-{
-    if (!in.hasRecord)
-        return std::nullopt;
-    const std::optional<QString> line = SaleLine::barcodeData(in.barkod, in.quantity, in.price);
-    if (!line)
-        return std::nullopt;
-    return *line + TurkishNumber::formatTwoDigits(in.salespersonIndex);
-}
 
 std::optional<BarcodeSize> barcodeSize(int index)
 {

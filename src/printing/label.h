@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sale/label_inputs.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -12,21 +14,6 @@
 // left corner of the printable area.
 namespace Label
 {
-
-// What the label is made of, read from the main window at the press.
-struct Inputs {
-    QString salesperson;   // Combo1's text
-    int salespersonIndex;  // Combo1's index, -1 when none
-    QString quantity;      // Text1(0)
-    QString price;         // Text1(1)
-    QString item;          // Text2
-    QVariant barkod;       // the current record's Barkod (null counts as empty)
-    bool hasRecord = true; // Data1 has a current record
-};
-
-// Barkod + six(quantity) + six(price) + the salesperson's index as "00". Nothing when
-// there is no current record or a number does not fit six digits.
-std::optional<QString> data(const Inputs &in);
 
 // The three barcode sizes (BarZum 0, 1, 2): the size value of each, and the narrowest
 // bar's width and the bars' height it stands for. Nothing for any other index.

@@ -2,7 +2,7 @@
 
 #include "catalogue/station_queries.h"
 #include "common/turkish_number.h"
-#include "printing/label.h"
+#include "sale/label_inputs.h"
 
 namespace
 {
