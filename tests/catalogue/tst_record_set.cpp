@@ -54,7 +54,9 @@ class TstRecordSet : public QObject
         // C before Ç before D; ı before i; I words with the ı words; İ with the i words;
         // Ş after S; Ü after U.
         auto before = [&](const char *a, const char *b) {
-            return names.indexOf(QString::fromUtf8(a)) < names.indexOf(QString::fromUtf8(b));
+            const qsizetype first = names.indexOf(QString::fromUtf8(a));
+            const qsizetype second = names.indexOf(QString::fromUtf8(b));
+            return first >= 0 && second >= 0 && first < second;
         };
         QVERIFY(before("CEKET YÜN KAŞE", "ÇARŞAF TAKIMI"));
         QVERIFY(before("ÇOCUK KAZAK", "D'ARC KUMAŞ"));

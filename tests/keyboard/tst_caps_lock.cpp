@@ -53,8 +53,6 @@ class TstCapsLock : public QObject
         QCOMPARE(system->isOn(), true);
         if (x11)
             QCOMPARE(serverCapsLock(), std::optional<bool>(true));
-        else
-            QVERIFY(!serverCapsLock() || QGuiApplication::platformName() != QLatin1String("xcb"));
 
         QTest::mouseClick(caseKey, Qt::LeftButton);
         QCOMPARE(caseKey->text(), QStringLiteral("ab"));

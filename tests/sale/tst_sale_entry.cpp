@@ -189,8 +189,8 @@ class TstSaleEntry : public QObject
         quantity->setText(QStringLiteral("1234,5"));
         QCOMPARE(quantity->text(), QStringLiteral("1.234,5"));
         QCOMPARE(s.child<QLabel>("Label1(3)")->text(), QStringLiteral("15.431,25"));
-        QVERIFY(!s.child<BarcodeView>("BarCode1")->hasSymbol() ||
-                s.child<BarcodeView>("BarCode1")->data().endsWith(QStringLiteral("123450001250")));
+        QVERIFY(s.child<BarcodeView>("BarCode1")->hasSymbol());
+        QVERIFY(s.child<BarcodeView>("BarCode1")->data().endsWith(QStringLiteral("123450001250")));
         quantity->setText(QStringLiteral("12,"));
         QCOMPARE(quantity->text(), QStringLiteral("12,"));
         quantity->setText(QStringLiteral("1.5"));
