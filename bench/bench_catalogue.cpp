@@ -96,15 +96,15 @@ void BM_ListedItemsQuery(benchmark::State &state)
     if (local.isEmpty())
         return;
     for (auto _ : state) {
-        DataSource data1;
-        data1.setDatabaseName(local);
-        data1.setRecordSource(kListed);
-        data1.setListedField(QStringLiteral("StokAdi"));
-        RefreshDataSource(data1);
-        const TextColumn &names = data1.Recordset()->listedTexts();
+        DataSource source;
+        source.setDatabaseName(local);
+        source.setRecordSource(kListed);
+        source.setListedField(QStringLiteral("StokAdi"));
+        RefreshDataSource(source);
+        const TextColumn &names = source.Recordset()->listedTexts();
         for (int position : {0, 50000, 100000, 189779}) {
-            data1.Recordset()->moveTo(position);
-            benchmark::DoNotOptimize(data1.Recordset()->value(2));
+            source.Recordset()->moveTo(position);
+            benchmark::DoNotOptimize(source.Recordset()->value(2));
         }
         state.counters["items"] = names.size();
     }
@@ -121,13 +121,13 @@ void BM_PrefixFindFirst(benchmark::State &state)
     const QString local = bigLocal(state);
     if (local.isEmpty())
         return;
-    DataSource data1;
-    data1.setDatabaseName(local);
-    data1.setRecordSource(kListed);
-    RefreshDataSource(data1);
+    DataSource source;
+    source.setDatabaseName(local);
+    source.setRecordSource(kListed);
+    RefreshDataSource(source);
     const QString typed = QString::fromUtf8(kPrefixes[state.range(0)]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaleLine::findByPrefix(*data1.Recordset(), typed));
+        benchmark::DoNotOptimize(SaleLine::findByPrefix(*source.Recordset(), typed));
     state.SetLabel(kPrefixes[state.range(0)]);
 }
 

@@ -49,42 +49,42 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
       m_printers(printers), m_dialogs(std::move(dialogs))
 {
     useStandardDialogs();
-    m_dosya = makeMenu(window, "Dosya", "Dosya");
-    connect(addItem(m_dosya, "Yazıcı", "Yazıcı Seçimi"), &QAction::triggered, this,
+    m_fileMenu = makeMenu(window, "Dosya", "Dosya");
+    connect(addItem(m_fileMenu, "Yazıcı", "Yazıcı Seçimi"), &QAction::triggered, this,
             &StationMenus::choosePrinter);
-    connect(addItem(m_dosya, "PrnSize", "Kağıt Ölçüsü"), &QAction::triggered, this,
+    connect(addItem(m_fileMenu, "PrnSize", "Kağıt Ölçüsü"), &QAction::triggered, this,
             &StationMenus::addPaperSize);
-    QAction *printerOptimize = addItem(m_dosya, "PrnOpt", "Printer Optimize");
+    QAction *printerOptimize = addItem(m_fileMenu, "PrnOpt", "Printer Optimize");
     printerOptimize->setCheckable(true);
     printerOptimize->setChecked(state.printerOptimize());
     connect(printerOptimize, &QAction::toggled, &state, &MainWindowState::setPrinterOptimize);
-    connect(addItem(m_dosya, "LogoEk", "Logo Ekle"), &QAction::triggered, this,
+    connect(addItem(m_fileMenu, "LogoEk", "Logo Ekle"), &QAction::triggered, this,
             &StationMenus::chooseLogo);
 
-    m_barBoy = makeMenu(window, "BarBoy", "Barkod Boyut");
-    m_dosya->addMenu(m_barBoy);
+    m_barcodeSizeMenu = makeMenu(window, "BarBoy", "Barkod Boyut");
+    m_fileMenu->addMenu(m_barcodeSizeMenu);
     const char *sizes[3] = {"Küçük", "Orta", "Büyük"};
     for (int i = 0; i < 3; ++i) {
-        m_barZum[i] = m_barBoy->addAction(QString::fromUtf8(sizes[i]));
-        m_barZum[i]->setObjectName(QStringLiteral("BarZum(%1)").arg(i));
-        m_barZum[i]->setCheckable(true);
-        connect(m_barZum[i], &QAction::triggered, &state,
+        m_barcodeSizeItems[i] = m_barcodeSizeMenu->addAction(QString::fromUtf8(sizes[i]));
+        m_barcodeSizeItems[i]->setObjectName(QStringLiteral("BarZum(%1)").arg(i));
+        m_barcodeSizeItems[i]->setCheckable(true);
+        connect(m_barcodeSizeItems[i], &QAction::triggered, &state,
                 [&state, i] { state.chooseBarcodeSize(i); });
     }
     connect(&state, &MainWindowState::barcodeSizeChosen, this, &StationMenus::showBarcodeSize);
 
-    m_veri = makeMenu(window, "Veri", "Veri");
-    connect(addItem(m_veri, "Server", "Server İp"), &QAction::triggered, this,
+    m_dataMenu = makeMenu(window, "Veri", "Veri");
+    connect(addItem(m_dataMenu, "Server", "Server İp"), &QAction::triggered, this,
             &StationMenus::askServerPath);
-    connect(addItem(m_veri, "DosyaAd", "Dosya Adı"), &QAction::triggered, this,
+    connect(addItem(m_dataMenu, "DosyaAd", "Dosya Adı"), &QAction::triggered, this,
             &StationMenus::askPackageName);
 
-    m_yazNo = makeMenu(window, "YazNo", "YazNo");
-    connect(addItem(m_yazNo, "YazAd", "Yazıcı Adı"), &QAction::triggered, this,
+    m_slotMenu = makeMenu(window, "YazNo", "YazNo");
+    connect(addItem(m_slotMenu, "YazAd", "Yazıcı Adı"), &QAction::triggered, this,
             &StationMenus::nameSlot);
 
-    m_minYuz = makeMenu(window, "MinYüz", "Min Satış Yüzdesi");
-    connect(addItem(m_minYuz, "MinYüzde", "MinYüzde"), &QAction::triggered, this,
+    m_minPercentMenu = makeMenu(window, "MinYüz", "Min Satış Yüzdesi");
+    connect(addItem(m_minPercentMenu, "MinYüzde", "MinYüzde"), &QAction::triggered, this,
             &StationMenus::askMinSalePercent);
 }
 
@@ -104,11 +104,11 @@ bool StationMenus::rightPress(QObject *target, const QPoint &globalPos)
     if (!widget)
         return false;
     if (widget == m_printButton)
-        menu = m_dosya;
+        menu = m_fileMenu;
     else if (widget == m_updateButton && widget->isEnabled()) // off while an update runs
-        menu = m_veri;
+        menu = m_dataMenu;
     else if (std::find(m_slotButtons.begin(), m_slotButtons.end(), widget) != m_slotButtons.end())
-        menu = m_yazNo;
+        menu = m_slotMenu;
     if (!menu)
         return false;
     menu->popup(globalPos);
@@ -117,15 +117,15 @@ bool StationMenus::rightPress(QObject *target, const QPoint &globalPos)
 
 void StationMenus::backgroundRightPress(const QPoint &globalPos)
 {
-    m_minYuz->popup(globalPos);
+    m_minPercentMenu->popup(globalPos);
 }
 
 // The chosen size is the one checked, and the submenu's caption names it.
 void StationMenus::showBarcodeSize(int previous, int index)
 {
-    m_barZum[previous]->setChecked(false);
-    m_barZum[index]->setChecked(true);
-    m_barBoy->setTitle(m_barZum[index]->text());
+    m_barcodeSizeItems[previous]->setChecked(false);
+    m_barcodeSizeItems[index]->setChecked(true);
+    m_barcodeSizeMenu->setTitle(m_barcodeSizeItems[index]->text());
 }
 
 void StationMenus::askMinSalePercent()

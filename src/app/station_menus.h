@@ -87,10 +87,10 @@ class StationMenus : public QObject
     QVector<QAbstractButton *> m_slotButtons;
     QWidget *m_priceField = nullptr;
 
-    QMenu *m_dosya = nullptr;
-    QMenu *m_barBoy = nullptr;
-    QMenu *m_veri = nullptr;
-    QMenu *m_yazNo = nullptr;
-    QMenu *m_minYuz = nullptr;
-    QAction *m_barZum[3] = {};
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_barcodeSizeMenu = nullptr;
+    QMenu *m_dataMenu = nullptr;
+    QMenu *m_slotMenu = nullptr;
+    QMenu *m_minPercentMenu = nullptr;
+    QAction *m_barcodeSizeItems[3] = {};
 };

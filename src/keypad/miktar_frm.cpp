@@ -52,8 +52,8 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
     connect(m_entry, &QLineEdit::textChanged, this, &MiktarFrm::entryChanged);
 
     buildKeys();
-    m_tamam->hide(); // shown at the first activation
-    m_tamam->setEnabled(false);
+    m_confirmKey->hide(); // shown at the first activation
+    m_confirmKey->setEnabled(false);
 
     m_popup = new QMenu(QStringLiteral("PopUpMenu"), this);
     m_popup->setObjectName(QStringLiteral("Mnpop"));
@@ -90,12 +90,12 @@ void MiktarFrm::buildKeys()
     }
     QPushButton *kapat = addKey(QStringLiteral("Command1"), QStringLiteral("Kapat"),
                                 {kColumns[0], kRows[4]}, 24, Design::kGreen, [this] { close(); });
-    m_tamam = addKey(QStringLiteral("Tamam"), QStringLiteral("Tamam"), {kColumns[2], kRows[4]}, 24,
-                     Design::kGreen, [this] {
-                         if (m_tamam->isEnabled())
-                             confirm();
-                     });
-    for (QPushButton *wide : {kapat, m_tamam}) {
+    m_confirmKey = addKey(QStringLiteral("Tamam"), QStringLiteral("Tamam"), {kColumns[2], kRows[4]},
+                          24, Design::kGreen, [this] {
+                              if (m_confirmKey->isEnabled())
+                                  confirm();
+                          });
+    for (QPushButton *wide : {kapat, m_confirmKey}) {
         wide->setFont(Design::font(Design::kArialNarrow, 24, true));
         m_design[wide].twips.setWidth(kWideKeyWidth);
     }
@@ -129,7 +129,7 @@ void MiktarFrm::setEntry(const QString &text)
 
 void MiktarFrm::entryChanged()
 {
-    m_tamam->setEnabled(KeypadEntry::canConfirm(m_entry->text()));
+    m_confirmKey->setEnabled(KeypadEntry::canConfirm(m_entry->text()));
     if (KeypadEntry::isExitText(m_entry->text()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -206,9 +206,9 @@ bool MiktarFrm::eventFilter(QObject *watched, QEvent *event)
 // Once an opening is on screen; "Tamam" being shown marks it done.
 void MiktarFrm::firstActivation()
 {
-    if (!m_tamam->isHidden())
+    if (!m_confirmKey->isHidden())
         return;
-    m_tamam->show();
+    m_confirmKey->show();
     SetTopmost(this, true);
     lockUnlessUnlocked();
     m_entry->setFocus();

@@ -43,7 +43,7 @@ class MiktarFrm : public FloatingWindow
 
     KeypadHost &m_host;
     QLineEdit *m_entry = nullptr;
-    QPushButton *m_tamam = nullptr;
+    QPushButton *m_confirmKey = nullptr;
     QMenu *m_popup = nullptr;
     QSet<QObject *> m_numberKeys; // a right press on one of them opens the pop-up
     struct DesignPlace {

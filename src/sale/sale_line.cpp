@@ -14,12 +14,12 @@ SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_sh
 SaleLine::ListedItems SaleLine::readItems(const QString &stockFile)
 {
     ListedItems items;
-    items.data1.setDatabaseName(stockFile);
-    items.data1.setRecordSource(StationQueries::listedItems);
-    items.data1.setListedField(kStokAdi);
-    items.ok = RefreshDataSource(items.data1, &items.error);
+    items.source.setDatabaseName(stockFile);
+    items.source.setRecordSource(StationQueries::listedItems);
+    items.source.setListedField(kStokAdi);
+    items.ok = RefreshDataSource(items.source, &items.error);
     if (items.ok)
-        items.names = items.data1.Recordset()->listedTexts();
+        items.names = items.source.Recordset()->listedTexts();
     return items;
 }
 
@@ -28,7 +28,7 @@ void SaleLine::adoptItems(ListedItems items)
     clearItem();
     m_searchBuild = {}; // waits for a structure still being made from the old names
     m_search = NameSearch();
-    m_data1 = std::move(items.data1);
+    m_listed = std::move(items.source);
     m_names = items.ok ? items.names : TextColumn();
     // Names are read-only once listed: the helper thread shares them.
     m_searchBuild = std::async(std::launch::async, [names = m_names] { return NameSearch(names); });
@@ -53,7 +53,7 @@ const NameSearch &SaleLine::nameSearch()
 
 bool SaleLine::selectRow(int row)
 {
-    RecordSet *rs = m_data1.Recordset();
+    RecordSet *rs = m_listed.Recordset();
     if (!rs || row < 0 || row >= m_names.size())
         return false;
     // Going by position, not by the name, keeps two items of the same name apart (each
@@ -86,7 +86,7 @@ bool SaleLine::selectRow(int row)
 
 int SaleLine::find(const QString &typed)
 {
-    RecordSet *rs = m_data1.Recordset();
+    RecordSet *rs = m_listed.Recordset();
     if (!rs)
         return -1;
     const NameSearch &search = nameSearch();

@@ -31,7 +31,7 @@ class SaleLine : public QObject
     // The listed items (not hidden, by name) of a stock catalogue file, read in one pass
     // on a connection of their own: any thread may read them.
     struct ListedItems {
-        DataSource data1;
+        DataSource source;
         TextColumn names;
         bool ok = false;
         QString error;
@@ -45,7 +45,7 @@ class SaleLine : public QObject
     bool openItems(const QString &stockFile, QString *error);
     const TextColumn &itemNames() const { return m_names; }
     const NameSearch &nameSearch();
-    DataSource &Data1() { return m_data1; }
+    DataSource &listedItems() { return m_listed; }
 
     // The touched (or found) list row becomes the current item: its minimum price worked
     // out, quantity 0, its price in the price field. Row n is record n; a row whose record
@@ -120,7 +120,7 @@ class SaleLine : public QObject
     void recompute();
 
     SharedState &m_shared;
-    DataSource m_data1;
+    DataSource m_listed;
     TextColumn m_names;
     NameSearch m_search;
     std::future<NameSearch> m_searchBuild;

@@ -216,11 +216,11 @@ class TstRecordSet : public QObject
         QTemporaryDir dir;
         const QString local =
             Fixture::importInto(dir, File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")));
-        DataSource data1;
-        data1.setDatabaseName(local);
-        data1.setRecordSource(QStringLiteral("Birim"));
-        QVERIFY(RefreshDataSource(data1));
-        QCOMPARE(data1.Recordset()->RecordCount(), 5);
+        DataSource source;
+        source.setDatabaseName(local);
+        source.setRecordSource(QStringLiteral("Birim"));
+        QVERIFY(RefreshDataSource(source));
+        QCOMPARE(source.Recordset()->RecordCount(), 5);
 
         QString error;
         auto connection = DirectConnection::OpenDatabase(local, &error);
@@ -228,10 +228,10 @@ class TstRecordSet : public QObject
         QVERIFY(connection->Execute(QStringLiteral("DELETE FROM Birim"), &error));
         QVERIFY(!connection->Execute(QStringLiteral("DELETE FROM Birim WHERE 1=1"), &error));
         QVERIFY(!connection->Execute(QStringLiteral("DROP TABLE Birim"), &error));
-        QVERIFY(RefreshDataSource(data1));
-        QCOMPARE(data1.Recordset()->RecordCount(), 0);
+        QVERIFY(RefreshDataSource(source));
+        QCOMPARE(source.Recordset()->RecordCount(), 0);
 
-        RecordSet *rs = data1.Recordset();
+        RecordSet *rs = source.Recordset();
         rs->AddNew();
         QVERIFY(rs->setValue(0, QStringLiteral("TAKIM")));
         QVERIFY(rs->setValue(1, QVariant())); // null copied as null
@@ -240,8 +240,8 @@ class TstRecordSet : public QObject
         QVERIFY(rs->setValue(QStringLiteral("birimadi"), QStringLiteral("O'NEILL")));
         QVERIFY(rs->Update(&error));
         QVERIFY(!rs->Update(&error)); // no AddNew
-        QVERIFY(RefreshDataSource(data1));
-        rs = data1.Recordset();
+        QVERIFY(RefreshDataSource(source));
+        rs = source.Recordset();
         QCOMPARE(rs->RecordCount(), 2);
         QCOMPARE(rs->value(0).toString(), QStringLiteral("TAKIM"));
         QVERIFY(rs->value(1).isNull());

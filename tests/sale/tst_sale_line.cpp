@@ -106,12 +106,12 @@ class TstSaleLine : public QObject
     {
         QFETCH(QString, typed);
         QFETCH(QString, found);
-        DataSource data1;
+        DataSource source;
         QVERIFY(Fixture::open(
-            data1, m_stock,
+            source, m_stock,
             QStringLiteral(
                 "Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC")));
-        RecordSet *rs = data1.Recordset();
+        RecordSet *rs = source.Recordset();
         rs->moveTo(7);
         const int position = SaleLine::findByPrefix(*rs, typed);
         if (found.isEmpty()) {
@@ -172,7 +172,8 @@ class TstSaleLine : public QObject
         }
         typed << QStringLiteral("*ORGANİK") << QStringLiteral("ZZZ") << QStringLiteral("yelek");
         for (const QString &text : typed)
-            QCOMPARE(line.find(text), SaleLine::findByPrefix(*line.Data1().Recordset(), text));
+            QCOMPARE(line.find(text),
+                     SaleLine::findByPrefix(*line.listedItems().Recordset(), text));
     }
 
     // The line as the operator builds it: an item, a quantity, a salesperson.
