@@ -45,21 +45,14 @@ QString indexed(const char *name, int index)
     return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
 }
 
-void paintBackground(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QString buttonStyle()
 {
-    return QStringLiteral("QPushButton { background: rgb(255,255,0); color: black;"
+    return QStringLiteral("QPushButton { background: %1; color: black;"
                           " border: 2px outset rgb(200,200,0); }"
                           "QPushButton:checked { background: rgb(220,220,0);"
                           " border: 3px inset rgb(150,150,0); }"
-                          "QPushButton:disabled { color: rgb(128,128,128); }");
+                          "QPushButton:disabled { color: rgb(128,128,128); }")
+        .arg(Design::kYellow.name());
 }
 
 // A focus the operator or the station gave a field (a touch, a key, the item selection),
@@ -88,7 +81,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
         readItemsInBackground();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Design::kMainCaption);
-    paintBackground(this, Design::kBlue);
+    TwipsPlace::paintBackground(this, Design::kBlue);
     buildControls();
     m_menus = new StationMenus(this, m_ctx.settings, m_ctx.shared, m_ctx.state, m_ctx.printers,
                                m_ctx.dialogs);
@@ -275,7 +268,7 @@ void Form1::buildControls()
     m_itemList->setFont(Design::font(Design::kTimesNewRoman, 48));
     m_itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_itemList->setStyleSheet(
-        QStringLiteral("QListView { background: rgb(255,255,0); color: black; }"));
+        QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
     TwipsPlace::place(m_itemList, Layout::kItemList);
     connect(m_itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { m_sale.selectRow(current.row()); });
@@ -646,7 +639,7 @@ void Form1::holdTick()
     if (!m_hold.tick(m_ctx.clock()))
         return;
     m_holdTimer->stop();
-    paintBackground(this, Design::kRed);
+    TwipsPlace::paintBackground(this, Design::kRed);
     endHoldPointer();
     m_ctx.shared.LayoutUnlocked = !m_ctx.shared.LayoutUnlocked;
     m_ctx.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_ctx.shared.LayoutUnlocked));
@@ -814,19 +807,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 bool Form1::adjustWithKeys(QKeyEvent *event)
 {
-    const TwipsGeometry now{TwipsPlace::twips(this, x()), TwipsPlace::twips(this, y()),
-                            TwipsPlace::twips(this, width()), TwipsPlace::twips(this, height())};
-    const QScreen *s = screen();
-    const double screenWidth = TwipsPlace::twips(this, s ? s->geometry().width() : 1920);
-    const std::optional<TwipsGeometry> next = adjustWindow(
-        now, event->key(), event->modifiers(), screenWidth, m_ctx.shared.LayoutUnlocked);
+    const double screenWidth = TwipsPlace::twips(this, TwipsPlace::screenArea(this).width());
+    const std::optional<TwipsGeometry> next =
+        adjustWindow(TwipsPlace::geometry(this), event->key(), event->modifiers(), screenWidth,
+                     m_ctx.shared.LayoutUnlocked);
     if (!next)
         return false;
-    move(px(next->left), px(next->top));
-    const QSize size(px(next->width), px(next->height));
     if (m_lockedAtStart)
-        setFixedSize(size); // the operator still cannot drag it; the keys can
-    else
-        resize(size);
+        setFixedSize(size()); // the operator still cannot drag it; the keys can
+    TwipsPlace::setGeometry(this, *next);
     return true;
 }

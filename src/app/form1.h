@@ -7,6 +7,7 @@
 #include "keypad/keypad_host.h"
 #include "printing/label_job.h"
 #include "sale/sale_line.h"
+#include "settings/setting_keys.h"
 
 #include <QPointer>
 #include <QThread>
@@ -169,7 +170,7 @@ class Form1 : public QWidget, private ActivationHandlers, public KeypadHost, pub
     QLabel *m_amountLabel = nullptr;
     QPushButton *m_printButton = nullptr;
     BarcodeView *m_barcodeView = nullptr;
-    QPushButton *m_slotButtons[5] = {};
+    QPushButton *m_slotButtons[SettingKeys::kSlotCount] = {};
     QPushButton *m_updateButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QPlainTextEdit *m_transferLog = nullptr;

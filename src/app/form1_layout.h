@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/setting_keys.h"
+
 #include <QRectF>
 
 // The main window's design: each control's place in twips within the client area.
@@ -31,11 +33,11 @@ inline const QRectF kPrintButton{14910, 3690, 3825, 1365};
 inline const QRectF kUpdateButton{14910, 7170, 3825, 1635};
 inline const QRectF kCloseButton{14910, 8880, 3825, 1245};
 inline const QRectF kBarcode{14880, 5340, 3795, 1245};
-inline const QRectF kSlots[5] = {{12000, 3690, 2265, 1245},
-                                 {12000, 5010, 2265, 1245},
-                                 {12000, 6300, 2265, 1245},
-                                 {12000, 7590, 2265, 1245},
-                                 {12000, 8880, 2265, 1245}};
+inline const QRectF kSlots[SettingKeys::kSlotCount] = {{12000, 3690, 2265, 1245},
+                                                       {12000, 5010, 2265, 1245},
+                                                       {12000, 6300, 2265, 1245},
+                                                       {12000, 7590, 2265, 1245},
+                                                       {12000, 8880, 2265, 1245}};
 inline const QRectF kTransferLog{12000, 300, 6735, 9825};
 inline const QRectF kLogoPicture{20100, 5070, 525, 345}; // outside the window, as designed
 

@@ -170,8 +170,7 @@ void StationMenus::choosePrinter()
 {
     const int slot = m_state.CurrentSlot();
     const QString section = QString::fromUtf8(kMainSection);
-    SelectPrinterByName(m_printers, m_settings.ReadSetting(section, slotKey(kSlotPrinter, slot),
-                                                           m_state.PrinterDeviceName()));
+    SelectPrinterByName(m_printers, m_settings.slotPrinter(slot, m_state.PrinterDeviceName()));
     const std::optional<PrinterChoice> choice = m_dialogs.printerSetup(m_printers.currentDevice());
     if (!choice)
         return;

@@ -13,13 +13,30 @@ constexpr double millimetresToInches(double mm)
     return mm / kMillimetresPerInch;
 }
 
+constexpr double fromMillimetres(double mm)
+{
+    return millimetresToInches(mm) * kPerInch;
+}
+
+// Device dots (a printer's, unrounded) and twips at `dpi`.
+constexpr double toDots(double twips, double dpi)
+{
+    return twips * dpi / kPerInch;
+}
+
+constexpr double fromDots(double dots, double dpi)
+{
+    return dots * kPerInch / dpi;
+}
+
+// Whole screen pixels.
 inline int toPixels(double twips, double dpi)
 {
-    return static_cast<int>(std::lround(twips * dpi / kPerInch));
+    return static_cast<int>(std::lround(toDots(twips, dpi)));
 }
 
 inline double fromPixels(int pixels, double dpi)
 {
-    return pixels * kPerInch / dpi;
+    return fromDots(pixels, dpi);
 }
 } // namespace Twips

@@ -7,6 +7,7 @@
 #include "platform/toggle_key.h"
 #include "platform/window_band.h"
 #include "settings/settings_store.h"
+#include "widgets/twips_place.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -26,10 +27,7 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, 
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Velmora  Klavye"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
+    TwipsPlace::paintBackground(this, Qt::black);
     setFocusPolicy(Qt::NoFocus);
     resize(px(KeyboardLayout::kClientWidth), px(KeyboardLayout::kClientHeight));
     move(px(315), px(2700));

@@ -4,6 +4,7 @@
 #include "keypad_entry.h"
 #include "keypad_host.h"
 #include "platform/window_band.h"
+#include "widgets/twips_place.h"
 
 #include <algorithm>
 
@@ -33,10 +34,7 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
 {
     setObjectName(QStringLiteral("MiktarFrm"));
     setWindowTitle(QStringLiteral(" Miktar Girişi"));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
+    TwipsPlace::paintBackground(this, Qt::black);
     resize(px(kClientWidth), px(kClientHeight));
     move(px(7890), px(2280));
 
@@ -45,7 +43,8 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
     m_entry->setAlignment(Qt::AlignCenter);
     m_entry->setMaxLength(KeypadEntry::kMaxLength);
     m_entry->setToolTip(QStringLiteral(" DblClick veya F8  Miktar / Fiyat Seçimi "));
-    m_entry->setStyleSheet(QStringLiteral("background: rgb(255,255,0); color: blue;"));
+    m_entry->setStyleSheet(
+        QStringLiteral("background: %1; color: blue;").arg(Design::kYellow.name()));
     m_entry->setFont(Design::font(Design::kAgencyFb, 27.75, true));
     m_design.insert(m_entry, {QRectF(75, 60, 3645, 780), 27.75});
     m_entry->installEventFilter(this);

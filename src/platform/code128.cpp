@@ -1,7 +1,10 @@
 #include "code128.h"
 
+#include <QPainter>
+
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,4 +42,23 @@ std::optional<Code128Symbol> encodeCode128(const QString &data)
     if (result.bars.isEmpty())
         return std::nullopt;
     return result;
+}
+
+int code128UnitsPerModule(const Code128Symbol &symbol, int width)
+{
+    return std::max(1, width / (symbol.modules + 2 * kCode128QuietModules));
+}
+
+void drawCode128(QPainter &painter, const Code128Symbol &symbol, const QRect &box, int perModule)
+{
+    const int symbolWidth = (symbol.modules + 2 * kCode128QuietModules) * perModule;
+    const int left =
+        box.left() + (box.width() - symbolWidth) / 2 + kCode128QuietModules * perModule;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Code128Symbol::Bar &bar : symbol.bars)
+        painter.fillRect(
+            QRect(left + bar.start * perModule, box.top(), bar.width * perModule, box.height()),
+            Qt::black);
+    painter.restore();
 }

@@ -1,7 +1,9 @@
 #include "label.h"
 
+#include "common/design.h"
 #include "common/turkish_number.h"
 #include "common/twips.h"
+#include "platform/code128.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +33,8 @@ int dotsPerModule(const BarcodeSize &size, double dpi)
 
 QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm)
 {
-    const double widthTwips = (modules + 2 * kQuietModules) * dots * Twips::kPerInch / dpi;
-    const double heightTwips = Twips::millimetresToInches(heightMm) * Twips::kPerInch;
+    const double widthTwips = Twips::fromDots((modules + 2 * kCode128QuietModules) * dots, dpi);
+    const double heightTwips = Twips::fromMillimetres(heightMm);
     const double widthPixels = std::ceil(widthTwips / 16.0);
     const double heightPixels = std::round(heightTwips / 15.0);
     return {16.0 * widthPixels, 15.0 * heightPixels};
@@ -40,7 +42,7 @@ QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm)
 
 QString fontName(const QString &printerFont)
 {
-    return printerFont == QLatin1String("Arial") ? QStringLiteral("Courier New Tur") : printerFont;
+    return printerFont == Design::kArial ? Design::kCourierNewTur : printerFont;
 }
 
 Layout layout(const Inputs &in, double printableWidth, double paperWidth,

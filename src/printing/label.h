@@ -28,8 +28,6 @@ std::optional<BarcodeSize> barcodeSize(int index);
 // so that every bar is a whole number of dots.
 int dotsPerModule(const BarcodeSize &size, double dpi);
 
-inline constexpr int kQuietModules = 10; // each side of the symbol
-
 // The box the layout places the symbol in: 16 twips wide and 15 high per pixel of the
 // symbol's screen picture (15 twips to the pixel).
 QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm);

@@ -51,9 +51,7 @@ LabelJob::Request LabelJob::requestAtPress(const SettingsStore &settings,
     Request request;
     request.inputs = inputs;
     request.slot = currentSlot;
-    request.device = settings.ReadSetting(
-        QString::fromUtf8(SettingKeys::kMainSection),
-        SettingKeys::slotKey(SettingKeys::kSlotPrinter, currentSlot), QString());
+    request.device = settings.slotPrinter(currentSlot);
     request.logoPath = settings.ReadSetting(SettingKeys::Logo);
     request.barcodeSizeIndex = barcodeSizeIndex;
     return request;
@@ -122,8 +120,8 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
     const QString path = spool.filePath(QStringLiteral("etiket.pdf"));
     {
         QPdfWriter writer(path);
-        const int dpi = session.resolution(device);
-        writer.setResolution(dpi > 0 ? dpi : kLabelPrinterDpi);
+        const int queueDpi = session.resolution(device);
+        writer.setResolution(queueDpi > 0 ? queueDpi : kLabelPrinterDpi);
         useDestinationPaper(writer, device, session.defaultPaper(device));
         writer.setTitle(QStringLiteral("Etiket"));
         if (session.noAnswer())
@@ -132,11 +130,10 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
         QPainter painter;
         if (!painter.begin(&writer))
             return discard("the page for %1 could not be started", device);
-        const double twipsPerDot = Twips::kPerInch / writer.resolution();
+        const int dpi = writer.resolution();
         const QPageLayout layout = writer.pageLayout();
-        const QRectF paintRect = layout.paintRectPixels(writer.resolution());
-        const QRectF fullRect = layout.fullRectPixels(writer.resolution());
-        drawLabel(painter, page, paintRect.width() * twipsPerDot, fullRect.width() * twipsPerDot);
+        drawLabel(painter, page, Twips::fromDots(layout.paintRectPixels(dpi).width(), dpi),
+                  Twips::fromDots(layout.fullRectPixels(dpi).width(), dpi));
         if (!painter.end())
             return discard("the page for %1 could not be finished", device);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/design.h"
 #include "label.h"
 
 #include <QImage>
@@ -51,6 +52,6 @@ class LabelJob
     // As the printer object keeps them between jobs: the size value of the last size
     // given and the font.
     Label::BarcodeSize m_size;
-    QString m_printerFont = QStringLiteral("Arial");
+    QString m_printerFont = Design::kArial; // the font a printer starts with
     std::optional<QImage> m_logo;
 };

@@ -43,7 +43,7 @@ class DeviceMeasure : public Label::TextMeasure
     {
         return toTwips(QFontMetricsF(labelFont(m_family, points), m_device).height());
     }
-    double toTwips(double dots) const { return dots * Twips::kPerInch / m_device->logicalDpiX(); }
+    double toTwips(double dots) const { return Twips::fromDots(dots, m_device->logicalDpiX()); }
 
   private:
     QPaintDevice *m_device;
@@ -61,7 +61,7 @@ void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, 
 {
     QPaintDevice *device = painter.device();
     const double dpi = device->logicalDpiX();
-    const auto dots = [dpi](double twips) { return twips * dpi / Twips::kPerInch; };
+    const auto dots = [dpi](double twips) { return Twips::toDots(twips, dpi); };
     const DeviceMeasure measure(device, page.fontFamily);
 
     const int perModule = Label::dotsPerModule(page.size, dpi);
@@ -88,16 +88,11 @@ void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, 
         print(line);
 
     // The bars on whole device dots, centred in their box.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int symbolDots = (page.symbol.modules + 2 * Label::kQuietModules) * perModule;
-    const int boxLeft = static_cast<int>(std::lround(dots(l.barcode.x())));
-    const int boxWidth = static_cast<int>(std::lround(dots(l.barcode.width())));
-    const int left = boxLeft + (boxWidth - symbolDots) / 2 + Label::kQuietModules * perModule;
-    const int top = static_cast<int>(std::lround(dots(l.barcode.y())));
-    const int height = static_cast<int>(std::lround(dots(l.barcode.height())));
-    for (const Code128Symbol::Bar &bar : page.symbol.bars)
-        painter.fillRect(QRect(left + bar.start * perModule, top, bar.width * perModule, height),
-                         Qt::black);
+    const auto whole = [&dots](double twips) { return static_cast<int>(std::lround(dots(twips))); };
+    drawCode128(painter, page.symbol,
+                QRect(whole(l.barcode.x()), whole(l.barcode.y()), whole(l.barcode.width()),
+                      whole(l.barcode.height())),
+                perModule);
 
     print(l.dot);
 }

@@ -120,3 +120,9 @@ QString SettingsStore::fromReal(double value)
 {
     return TurkishNumber::plain(value);
 }
+
+QString SettingsStore::slotPrinter(int slot, const QString &otherwise) const
+{
+    return ReadSetting(QString::fromUtf8(SettingKeys::kMainSection),
+                       SettingKeys::slotKey(SettingKeys::kSlotPrinter, slot), otherwise);
+}

@@ -28,6 +28,8 @@ class SettingsStore
     QString ReadSetting(const QString &section, const QString &key,
                         const QString &defaultValue) const;
     QString ReadSetting(const SettingKeys::Key &key) const;
+    // The printer stored for a slot (Prnn<slot>), or `otherwise` when none is.
+    QString slotPrinter(int slot, const QString &otherwise = {}) const;
 
     // Stores the text at once: on disk before returning. Returns false when the store
     // could not be written; the value then still reads back for the rest of the run.

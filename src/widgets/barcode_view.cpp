@@ -1,20 +1,12 @@
 #include "barcode_view.h"
 
+#include "twips_place.h"
+
 #include <QPainter>
-
-#include <algorithm>
-
-namespace
-{
-constexpr int kQuietModules = 10;
-}
 
 BarcodeView::BarcodeView(QWidget *parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    TwipsPlace::paintBackground(this, Qt::white);
 }
 
 void BarcodeView::setData(const QString &data)
@@ -29,9 +21,5 @@ void BarcodeView::paintEvent(QPaintEvent *)
     if (!m_symbol)
         return;
     QPainter painter(this);
-    // Whole pixels per module keep the bars' proportions exact.
-    const int pixels = std::max(1, width() / (m_symbol->modules + 2 * kQuietModules));
-    const int left = (width() - m_symbol->modules * pixels) / 2;
-    for (const Code128Symbol::Bar &bar : m_symbol->bars)
-        painter.fillRect(left + bar.start * pixels, 0, bar.width * pixels, height(), Qt::black);
+    drawCode128(painter, *m_symbol, rect(), code128UnitsPerModule(*m_symbol, width()));
 }

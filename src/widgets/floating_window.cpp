@@ -25,23 +25,17 @@ double FloatingWindow::twips(int pixels) const
 
 TwipsGeometry FloatingWindow::twipsGeometry() const
 {
-    return {twips(x()), twips(y()), twips(width()), twips(height())};
+    return TwipsPlace::geometry(this);
 }
 
 void FloatingWindow::setTwipsGeometry(const TwipsGeometry &g)
 {
-    move(px(g.left), px(g.top));
-    const QSize size(px(g.width), px(g.height));
-    if (minimumSize() == maximumSize())
-        setFixedSize(size);
-    else
-        resize(size);
+    TwipsPlace::setGeometry(this, g);
 }
 
 QSizeF FloatingWindow::screenTwips() const
 {
-    const QScreen *s = screen();
-    const QSize pixels = s ? s->geometry().size() : QSize(1366, 768);
+    const QSize pixels = TwipsPlace::screenArea(this).size();
     return {twips(pixels.width()), twips(pixels.height())};
 }
 
@@ -66,7 +60,7 @@ void FloatingWindow::keepOnScreenNow()
 
 void FloatingWindow::pullFullyOnScreen()
 {
-    const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
+    const QRect screenArea = TwipsPlace::screenArea(this);
     QRect g = frameGeometry();
     g.moveLeft(std::max(0, g.left()));
     g.moveTop(std::max(0, g.top()));
