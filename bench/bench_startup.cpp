@@ -10,7 +10,7 @@
 
 #include "app/form1.h"
 #include "app/main_window_state.h"
-#include "app/startup.h"
+#include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
 #include "platform/cups_print_service.h"
@@ -113,27 +113,24 @@ int runChild(int argc, char **argv)
     steady.start();
     const QString folder = QString::fromUtf8(argv[3]);
     // The program's own path: the start-up, then the main window.
-    Startup startup(settings, shared, state, printers, reader,
-                    {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()});
     UpdateRun update(reader, {folder, folder + QStringLiteral("/update"), QString()});
+    StationStart start({settings,
+                        shared,
+                        state,
+                        printers,
+                        printService,
+                        reader,
+                        update,
+                        {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()},
+                        folder + QStringLiteral("/update")});
     std::unique_ptr<Form1> form;
-    QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
-        form = std::make_unique<Form1>(Form1Context{settings,
-                                                    shared,
-                                                    state,
-                                                    printers,
-                                                    printService,
-                                                    capsLock,
-                                                    update,
-                                                    folder,
-                                                    [&] { return steady.elapsed() / 1000.0; },
-                                                    {},
-                                                    problems,
-                                                    true});
+    QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &) {
+        form = std::make_unique<Form1>(
+            Form1Context{start.openSession(), capsLock, [&] { return steady.elapsed() / 1000.0; }});
         QuitWhenReady *reporter = quitWhenReady(*form, false);
         QObject::connect(form.get(), &Form1::itemsShown, reporter, &QuitWhenReady::listFilled);
     });
-    startup.run();
+    start.run();
     return app.exec();
 }
 

@@ -2,17 +2,11 @@
 
 #include "app/form1_layout.h"
 #include "app/main_window_state.h"
-#include "catalogue/local_catalogue.h"
-#include "catalogue/station_queries.h"
 #include "common/design.h"
-#include "common/logging.h"
 #include "common/shared_state.h"
-#include "common/window_adjust.h"
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
-#include "printing/label_printer.h"
-#include "settings/settings_store.h"
 #include "update/update_run.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
@@ -31,10 +25,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 
-using namespace SettingKeys;
 namespace Layout = Form1Layout;
 
 namespace
@@ -73,18 +66,14 @@ bool isLeftRelease(QEvent *event)
 } // namespace
 
 Form1::Form1(Form1Context context, QWidget *parent)
-    : QWidget(parent), m_ctx(std::move(context)), m_sale(m_ctx.shared),
-      m_labels(new LabelPrinter(m_ctx.printService, this)), m_problems(m_ctx.startupProblems)
+    : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
 {
-    // The list's read takes longest: it starts first, and the window is built beside it.
-    if (m_ctx.readItemsInBackground)
-        readItemsInBackground();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Design::kMainCaption);
     TwipsPlace::paintBackground(this, Design::kBlue);
     buildControls();
-    m_menus = new StationMenus(this, m_ctx.settings, m_ctx.shared, m_ctx.state, m_ctx.printers,
-                               m_ctx.dialogs);
+    m_menus = new StationMenus(this, m_session.settings(), m_session.shared(), m_session.state(),
+                               m_session.printers(), m_ctx.dialogs);
     m_menus->attach(m_printButton, m_updateButton,
                     {std::begin(m_slotButtons), std::end(m_slotButtons)},
                     m_fields[SaleLine::Price]);
@@ -92,18 +81,15 @@ Form1::Form1(Form1Context context, QWidget *parent)
         loadLogo(path);
         m_logoPicture->setVisible(!path.isEmpty());
     });
-    connect(&m_sale, &SaleLine::lineChanged, this, &Form1::showLine);
-    connect(&m_sale, &SaleLine::itemChanged, this, &Form1::showItem);
-    connect(&m_ctx.state, &MainWindowState::slotChosen, this, &Form1::showSlot);
-    connect(m_labels, &LabelPrinter::printed, this, &Form1::labelPrinted);
-    connectUpdate();
-    if (!m_ctx.shared.LayoutUnlocked) {
+    bindSession();
+    bindUpdate();
+    if (!m_session.shared().LayoutUnlocked) {
         m_lockedAtStart = true;
-        lockWindowFrame(this, [this] { return !m_ctx.shared.LayoutUnlocked; });
+        lockWindowFrame(this, [this] { return !m_session.shared().LayoutUnlocked; });
     }
-    if (!m_ctx.readItemsInBackground)
-        loadItems();
-    loadStaff();
+    showStaff();
+    if (!m_session.listsPending())
+        showItems();
     // One filter on the whole application: the adjusting keys see every key before the
     // focused control, and the controls' touches and right presses come here too.
     qApp->installEventFilter(this);
@@ -111,20 +97,47 @@ Form1::Form1(Form1Context context, QWidget *parent)
 
 Form1::~Form1()
 {
-    if (m_itemsReader) {
-        m_itemsReader->wait();
-        delete m_itemsReader;
-    }
     qApp->removeEventFilter(this);
     endHoldPointer();
     restorePointer();
 }
 
-// "Bilgileri Güncelle": the window shows the run as the update reports it.
-void Form1::connectUpdate()
+void Form1::bindSession()
 {
-    UpdateRun &run = m_ctx.update;
-    connect(m_updateButton, &QPushButton::clicked, this, &Form1::startUpdate);
+    SaleLine &sale = m_session.sale();
+    connect(&sale, &SaleLine::lineChanged, this, &Form1::showLine);
+    connect(&sale, &SaleLine::itemChanged, this, &Form1::showItem);
+    connect(&m_session.state(), &MainWindowState::slotChosen, this, &Form1::showSlot);
+    connect(&m_session, &StationSession::itemsChanged, this, &Form1::showItems);
+    connect(&m_session, &StationSession::staffChanged, this, &Form1::showStaff);
+    connect(&m_session, &StationSession::salespersonChosen, this, [this](int index) {
+        m_salespersonBox->setCurrentIndex(index);
+        m_itemList->setFocus();
+    });
+    connect(&m_session, &StationSession::firstItemSelected, this, [this] { showCurrentRow(0); });
+    connect(&m_session, &StationSession::itemFound, this, [this](int row) {
+        showCurrentRow(row);
+        m_itemList->scrollTo(m_itemModel->index(row), QAbstractItemView::PositionAtTop);
+    });
+    connect(&m_session, &StationSession::searchFieldText, m_searchField, &QLineEdit::setText);
+    connect(&m_session, &StationSession::keyboardShown, this, &Form1::showKeyboard);
+    connect(&m_session, &StationSession::keyboardClosed, this, [this] {
+        if (m_keyboard)
+            m_keyboard->close();
+    });
+    connect(&m_session, &StationSession::operatorMessage, this, &Form1::tellOperator);
+    connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
+    connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
+}
+
+// "Bilgileri Güncelle": the window shows the run as the update reports it.
+void Form1::bindUpdate()
+{
+    UpdateRun &run = m_session.update();
+    connect(m_updateButton, &QPushButton::clicked, this, [this] {
+        m_updateButton->setEnabled(false);
+        m_session.startUpdate();
+    });
     connect(&run, &UpdateRun::started, this, [this] {
         setEnabled(false);
         if (!m_waitPointer) {
@@ -156,15 +169,8 @@ void Form1::connectUpdate()
         connect(box, &QMessageBox::finished, &run, &UpdateRun::acknowledge);
         box->open();
     });
-    connect(&run, &UpdateRun::finished, this, &Form1::updateFinished);
-}
-
-void Form1::startUpdate()
-{
-    if (m_ctx.update.isRunning())
-        return;
-    m_updateButton->setEnabled(false);
-    m_ctx.update.start(m_ctx.state.PackageName());
+    connect(&run, &UpdateRun::finished, this,
+            [this](bool, const QStringList &problems) { updateFinished(problems); });
 }
 
 void Form1::AddLogLine(const QString &line)
@@ -175,33 +181,22 @@ void Form1::AddLogLine(const QString &line)
     m_transferLog->moveCursor(QTextCursor::End);
 }
 
-// The lists as at start-up, nobody chosen but the first entry, no item current: an entry
-// selected before the run may now stand for another item.
-void Form1::updateFinished(bool renewed, const QStringList &problems)
+void Form1::updateFinished(const QStringList &problems)
 {
     setEnabled(true);
     restorePointer();
-    if (renewed) {
-        m_itemList->setCurrentIndex(QModelIndex());
-        loadItems();
-        loadStaff();
-        selectSalesperson(0); // stores Eleman "0"
-        m_sale.clearLine();
-        m_searchField->clear();
-        showLine();
-    }
     m_updateButton->setEnabled(true);
-    if (!problems.isEmpty()) {
-        for (const QString &problem : problems)
-            AddLogLine(problem);
-        auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
-                                    problems.join(QLatin1Char('\n')), QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        // The log stays readable beside the message; once the operator has seen it, it
-        // goes, and the buttons under it work again.
-        connect(box, &QMessageBox::finished, m_transferLog, &QWidget::hide);
-        box->open();
-    }
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        AddLogLine(problem);
+    auto *box = new QMessageBox(QMessageBox::Warning, Design::kTitle,
+                                problems.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The log stays readable beside the message; once the operator has seen it, it goes,
+    // and the buttons under it work again.
+    connect(box, &QMessageBox::finished, m_transferLog, &QWidget::hide);
+    box->open();
 }
 
 void Form1::restorePointer()
@@ -232,7 +227,6 @@ void Form1::buildControls()
 {
     resize(px(Layout::kClientWidth), px(Layout::kClientHeight));
     setStyleSheet(buttonStyle());
-
     for (const Layout::Heading &h : Layout::kHeadings) {
         auto *label = new QLabel(QString::fromUtf8(h.caption), this);
         label->setObjectName(QString::fromUtf8(h.name));
@@ -249,15 +243,14 @@ void Form1::buildControls()
     m_salespersonBox->setGeometry(px(Layout::kSalespersonLeft), px(Layout::kSalespersonTop),
                                   px(Layout::kSalespersonWidth),
                                   m_salespersonBox->sizeHint().height());
-    connect(m_salespersonBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_sale.setSalesperson(index, m_salespersonBox->itemText(index)); });
-    connect(m_salespersonBox, &QComboBox::activated, this, &Form1::salespersonChosen);
+    connect(m_salespersonBox, &QComboBox::activated, &m_session,
+            &StationSession::chooseSalesperson);
 
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("Text2"));
     m_searchField->setFont(Design::font(Design::kTimesNewRoman, 36));
     TwipsPlace::place(m_searchField, Layout::kSearchField);
-    connect(m_searchField, &QLineEdit::textChanged, &m_sale, &SaleLine::setItemText);
+    connect(m_searchField, &QLineEdit::textChanged, &m_session.sale(), &SaleLine::setItemText);
 
     m_itemModel = new ItemListModel(this);
     m_itemList = new QListView(this);
@@ -271,56 +264,19 @@ void Form1::buildControls()
         QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
     TwipsPlace::place(m_itemList, Layout::kItemList);
     connect(m_itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { m_sale.selectRow(current.row()); });
+            [this](const QModelIndex &current) { m_session.sale().selectRow(current.row()); });
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setTextVisible(false);
-    m_progressBar->setRange(0, 100);
-    m_progressBar->setValue(0);
     TwipsPlace::place(m_progressBar, Layout::kProgressBar);
 
-    for (int i = 0; i < 2; ++i) {
-        m_fields[i] = new QLineEdit(m_sale.field(i), this);
-        m_fields[i]->setObjectName(indexed("Text1", i));
-        m_fields[i]->setFont(Design::font(Design::kAgencyFb, 36));
-        setFieldBackground(i, i == 0 ? Design::kYellow : QColor(Qt::white));
-        TwipsPlace::place(m_fields[i], Layout::kFields[i]);
-        connect(m_fields[i], &QLineEdit::textChanged, this, [this, i](const QString &text) {
-            m_sale.setField(i, text);
-            showLine(); // a reformatted text goes back into the field
-        });
-    }
-
-    m_amountLabel = new QLabel(m_sale.amount(), this);
-    m_amountLabel->setObjectName(QStringLiteral("Label1(3)"));
-    m_amountLabel->setFont(Design::font(Design::kAgencyFb, 36));
-    m_amountLabel->setAutoFillBackground(true);
-    m_amountLabel->setPalette(QApplication::palette());
-    m_amountLabel->setBackgroundRole(QPalette::Base);
-    m_amountLabel->setForegroundRole(QPalette::Text);
-    TwipsPlace::place(m_amountLabel, Layout::kAmount);
-
-    m_printButton = addButton("Command1", "Yazdır", Layout::kPrintButton, 36);
-    connect(m_printButton, &QPushButton::clicked, this, &Form1::printLabel);
-    m_updateButton = addButton("Command3", "Bilgileri Güncelle", Layout::kUpdateButton, 36);
-    m_closeButton = addButton("Command2", "Kapat", Layout::kCloseButton, 36);
-    m_closeButton->setEnabled(false); // the first activation enables it
-    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    buildFields();
+    buildButtons();
 
     m_barcodeView = new BarcodeView(this);
     m_barcodeView->setObjectName(QStringLiteral("BarCode1"));
     TwipsPlace::place(m_barcodeView, Layout::kBarcode);
-
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_slotButtons[i] = addButton("", "", Layout::kSlots[i], 18);
-        m_slotButtons[i]->setObjectName(indexed("Option1", i));
-        m_slotButtons[i]->setText(defaultSlotName(i));
-        m_slotButtons[i]->setCheckable(true);
-        m_slotButtons[i]->setAutoExclusive(true);
-        connect(m_slotButtons[i], &QPushButton::clicked, this, [this, i] { chooseSlot(i); });
-    }
-    m_slotButtons[0]->setChecked(true);
 
     m_transferLog = new QPlainTextEdit(this);
     m_transferLog->setObjectName(QStringLiteral("txtResults"));
@@ -340,85 +296,73 @@ void Form1::buildControls()
     connect(m_holdTimer, &QTimer::timeout, this, &Form1::holdTick);
 }
 
-void Form1::loadItems()
+void Form1::buildFields()
 {
-    ++m_itemsGeneration; // a start-up read still running brings an older list: dropped
-    m_selectFirstWhenListed = false;
-    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
-    if (!catalogue.hasLocal(LocalCatalogue::File::Stock)) {
-        emit itemsShown();
-        return;
-    }
-    QString error;
-    if (!m_sale.openItems(catalogue.localPath(LocalCatalogue::File::Stock), &error))
-        m_problems << toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), error);
-    m_itemModel->setNames(m_sale.itemNames());
-    emit itemsShown();
-}
-
-// At start-up the window is built while another thread reads the list: the window
-// shows as soon as it can, and the list fills within a moment.
-void Form1::readItemsInBackground()
-{
-    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
-    if (!catalogue.hasLocal(LocalCatalogue::File::Stock)) {
-        QTimer::singleShot(0, this, &Form1::itemsShown);
-        return;
-    }
-    auto items = std::make_shared<SaleLine::ListedItems>();
-    m_itemsReader =
-        QThread::create([items, path = catalogue.localPath(LocalCatalogue::File::Stock)] {
-            *items = SaleLine::readItems(path);
+    const SaleLine &sale = m_session.sale();
+    for (int i = 0; i < 2; ++i) {
+        m_fields[i] = new QLineEdit(sale.field(i), this);
+        m_fields[i]->setObjectName(indexed("Text1", i));
+        m_fields[i]->setFont(Design::font(Design::kAgencyFb, 36));
+        setFieldBackground(i, i == 0 ? Design::kYellow : QColor(Qt::white));
+        TwipsPlace::place(m_fields[i], Layout::kFields[i]);
+        connect(m_fields[i], &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            m_session.sale().setField(i, text);
+            showLine(); // a reformatted text goes back into the field
         });
-    connect(m_itemsReader, &QThread::finished, this,
-            [this, items, generation = ++m_itemsGeneration] {
-                m_itemsReader->deleteLater();
-                m_itemsReader = nullptr;
-                if (generation == m_itemsGeneration)
-                    showItems(std::move(*items));
-            });
-    m_itemsReader->start();
+    }
+    m_amountLabel = new QLabel(sale.amount(), this);
+    m_amountLabel->setObjectName(QStringLiteral("Label1(3)"));
+    m_amountLabel->setFont(Design::font(Design::kAgencyFb, 36));
+    m_amountLabel->setAutoFillBackground(true);
+    m_amountLabel->setPalette(QApplication::palette());
+    m_amountLabel->setBackgroundRole(QPalette::Base);
+    m_amountLabel->setForegroundRole(QPalette::Text);
+    TwipsPlace::place(m_amountLabel, Layout::kAmount);
 }
 
-void Form1::showItems(SaleLine::ListedItems items)
+void Form1::buildButtons()
 {
-    if (!items.ok) {
-        auto *box = new QMessageBox(
-            QMessageBox::Warning, Design::kTitle,
-            toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), items.error),
-            QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    m_printButton = addButton("Command1", "Yazdır", Layout::kPrintButton, 36);
+    connect(m_printButton, &QPushButton::clicked, &m_session, &StationSession::printLabel);
+    m_updateButton = addButton("Command3", "Bilgileri Güncelle", Layout::kUpdateButton, 36);
+    m_closeButton = addButton("Command2", "Kapat", Layout::kCloseButton, 36);
+    m_closeButton->setEnabled(false); // the first activation enables it
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    for (int i = 0; i < SettingKeys::kSlotCount; ++i) {
+        m_slotButtons[i] = addButton("", "", Layout::kSlots[i], 18);
+        m_slotButtons[i]->setObjectName(indexed("Option1", i));
+        m_slotButtons[i]->setText(SettingKeys::defaultSlotName(i));
+        m_slotButtons[i]->setCheckable(true);
+        m_slotButtons[i]->setAutoExclusive(true);
+        connect(m_slotButtons[i], &QPushButton::clicked, this,
+                [this, i] { m_session.state().chooseSlot(i); });
     }
-    m_sale.adoptItems(std::move(items));
-    m_itemModel->setNames(m_sale.itemNames());
-    if (std::exchange(m_selectFirstWhenListed, false))
-        selectFirstItem();
+    m_slotButtons[0]->setChecked(true);
+}
+
+void Form1::showItems()
+{
+    m_itemModel->setNames(m_session.sale().itemNames());
     emit itemsShown();
 }
 
-void Form1::loadStaff()
+void Form1::showStaff()
 {
-    const LocalCatalogue catalogue(m_ctx.catalogueFolder);
+    const QStringList &staff = m_session.staff();
     m_salespersonBox->clear();
-    if (catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
-        QString error;
-        const std::optional<QStringList> staff =
-            StationQueries::readStaff(catalogue.localPath(LocalCatalogue::File::Accounts), &error);
-        if (staff) {
-            // The bar's range follows the staff count, however many there are.
-            m_progressBar->setRange(0, std::max(1, int(staff->size())));
-            m_progressBar->setValue(int(staff->size()));
-            m_salespersonBox->addItems(*staff);
-        } else {
-            m_problems << toOperator(lcApp, QStringLiteral("Eleman listesi okunamadı."), error);
-        }
-    }
-    if (m_salespersonBox->count() == 0)
-        m_salespersonBox->addItem(QStringLiteral("Eleman Yok"));
-    // Nobody is chosen until the first activation restores the stored choice; a stored
-    // choice that cannot be read leaves it so (the label then names no salesperson).
+    m_salespersonBox->addItems(staff);
     m_salespersonBox->setCurrentIndex(-1);
+    // The bar's range follows the staff count, however many there are.
+    m_progressBar->setRange(0, std::max(1, int(staff.size())));
+    m_progressBar->setValue(int(staff.size()));
+}
+
+// The list follows the current item without choosing it again.
+void Form1::showCurrentRow(int row)
+{
+    const QSignalBlocker quiet(m_itemList->selectionModel());
+    m_itemList->setCurrentIndex(m_itemModel->index(row));
+    m_itemList->viewport()->update();
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -426,7 +370,7 @@ void Form1::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
         !m_closeButton->isEnabled())
-        m_skippedSteps = runFirstActivation(m_ctx.settings, *this);
+        m_skippedSteps = m_session.activateFirstTime(*this);
 }
 
 void Form1::enableClose()
@@ -434,91 +378,39 @@ void Form1::enableClose()
     m_closeButton->setEnabled(true);
 }
 
-bool Form1::selectSalesperson(int index)
-{
-    if (index < 0 || index >= m_salespersonBox->count()) {
-        m_salespersonBox->setCurrentIndex(-1);
-        return false;
-    }
-    m_salespersonBox->setCurrentIndex(index);
-    salespersonChosen();
-    return true;
-}
-
-void Form1::salespersonChosen()
-{
-    m_itemList->setFocus();
-    m_ctx.settings.WriteSetting(Eleman, QString::number(m_salespersonBox->currentIndex()));
-}
-
-void Form1::setMinSalePercent(double percent)
-{
-    m_ctx.shared.MinSalePercent = percent;
-}
-
-bool Form1::selectFirstItem()
-{
-    // The first activation may come before the list from its reading thread: the first
-    // item is selected when the list is there.
-    if (m_itemsReader) {
-        m_selectFirstWhenListed = true;
-        return true;
-    }
-    if (m_itemModel->rowCount() == 0)
-        return true;
-    // The list may have made its first row current by itself when it got the focus.
-    if (m_itemList->currentIndex().row() == 0)
-        m_sale.selectRow(0);
-    else
-        m_itemList->setCurrentIndex(m_itemModel->index(0));
-    return true;
-}
-
 // A new current item: its name in the search field, the quantity field next.
 void Form1::showItem()
 {
-    m_searchField->setText(m_sale.itemName());
+    m_searchField->setText(m_session.sale().itemName());
     m_fields[SaleLine::Quantity]->setFocus();
 }
 
 // The fields, the amount, the print button and the on-screen barcode as the line says.
 void Form1::showLine()
 {
+    const SaleLine &sale = m_session.sale();
     for (int i = 0; i < 2; ++i)
-        if (m_fields[i]->text() != m_sale.field(i))
-            m_fields[i]->setText(m_sale.field(i));
-    if (m_amountLabel->text() != m_sale.amount()) {
-        m_amountLabel->setText(m_sale.amount());
-        m_printButton->setEnabled(m_sale.canPrint());
+        if (m_fields[i]->text() != sale.field(i))
+            m_fields[i]->setText(sale.field(i));
+    if (m_amountLabel->text() != sale.amount()) {
+        m_amountLabel->setText(sale.amount());
+        m_printButton->setEnabled(sale.canPrint());
     }
     // The barcode follows every change of the line, not only of the amount, so it never
     // shows a quantity or price the fields no longer hold.
-    m_barcodeView->setData(m_sale.lineBarcodeData().value_or(QString()));
-}
-
-// "Yazdır": one label of the line as it stands, on the current slot's printer. It is
-// printed aside; the window goes on at once.
-void Form1::printLabel()
-{
-    m_labels->print(LabelJob::requestAtPress(m_ctx.settings, m_sale.labelInputs(),
-                                             m_ctx.state.CurrentSlot(), m_ctx.state.BarcodeSize()));
+    m_barcodeView->setData(sale.lineBarcodeData().value_or(QString()));
 }
 
 void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
 {
-    if (result.outcome == LabelJob::Outcome::NoAnswer) {
-        tellOperator(QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.\n"
-                                    "Yazıcıyı denetleyip yeniden Yazdır'a dokunun."));
+    if (result.outcome == LabelJob::Outcome::NoAnswer ||
+        result.outcome == LabelJob::Outcome::NoPrinter)
         return;
-    }
-    if (result.outcome == LabelJob::Outcome::NoPrinter)
-        return;
-    m_ctx.printers.makeCurrent(result.device); // the slot's printer stays current
     if (result.logo)
         showLogo(QPixmap::fromImage(*result.logo));
     // The barcode with the salesperson, until the line changes (unless it already has).
     const std::optional<QString> data = Label::data(request.inputs);
-    if (data && Label::data(m_sale.labelInputs()) == data)
+    if (data && Label::data(m_session.sale().labelInputs()) == data)
         m_barcodeView->setData(*data);
 }
 
@@ -538,11 +430,6 @@ void Form1::placeWindowTopLeft()
     move(0, 0);
 }
 
-bool Form1::chooseBarcodeSize(int index)
-{
-    return m_ctx.state.chooseBarcodeSize(index);
-}
-
 QString Form1::slotCaption(int slot) const
 {
     return m_slotButtons[slot]->text();
@@ -553,15 +440,10 @@ void Form1::setSlotCaption(int slot, const QString &caption)
     m_slotButtons[slot]->setText(caption);
 }
 
-bool Form1::chooseSlot(int slot)
-{
-    return m_ctx.state.chooseSlot(slot);
-}
-
 // The current slot's caption is underlined and its button pressed.
 void Form1::showSlot(int slot)
 {
-    for (int j = 0; j < kSlotCount; ++j) {
+    for (int j = 0; j < SettingKeys::kSlotCount; ++j) {
         QFont f = m_slotButtons[j]->font();
         f.setUnderline(j == slot);
         m_slotButtons[j]->setFont(f);
@@ -588,11 +470,6 @@ void Form1::showLogo(const QPixmap &picture)
     m_logoPicture->resize(picture.size());
 }
 
-void Form1::setPackageName(const QString &name)
-{
-    m_ctx.state.setPackageName(name);
-}
-
 void Form1::mousePressEvent(QMouseEvent *event)
 {
     if (childAt(event->position().toPoint())) {
@@ -603,7 +480,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         m_menus->backgroundRightPress(event->globalPosition().toPoint());
         return;
     }
-    m_hold.press(m_ctx.clock());
+    m_session.holdPressed(m_ctx.clock());
     if (!m_pointerChanged) {
         QApplication::setOverrideCursor(Qt::SizeAllCursor);
         m_pointerChanged = true;
@@ -613,12 +490,12 @@ void Form1::mousePressEvent(QMouseEvent *event)
 
 void Form1::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (childAt(event->position().toPoint()) && !m_hold.isPending()) {
+    if (childAt(event->position().toPoint()) && !m_session.holdPending()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     m_holdTimer->stop();
-    m_hold.release();
+    m_session.holdReleased();
     endHoldPointer();
     if (x() < 0)
         move(0, y());
@@ -636,13 +513,11 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::holdTick()
 {
-    if (!m_hold.tick(m_ctx.clock()))
+    if (!m_session.holdTick(m_ctx.clock()))
         return;
     m_holdTimer->stop();
     TwipsPlace::paintBackground(this, Design::kRed);
     endHoldPointer();
-    m_ctx.shared.LayoutUnlocked = !m_ctx.shared.LayoutUnlocked;
-    m_ctx.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_ctx.shared.LayoutUnlocked));
 }
 
 void Form1::endHoldPointer()
@@ -665,12 +540,12 @@ Form2 *Form1::keyboard() const
 
 QString Form1::fieldText(int index) const
 {
-    return m_sale.field(index);
+    return m_session.sale().field(index);
 }
 
 void Form1::setFieldText(int index, const QString &text)
 {
-    m_sale.setField(index, text);
+    m_session.sale().setField(index, text);
     showLine();
 }
 
@@ -697,7 +572,7 @@ void Form1::fieldTouched()
 {
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
-        m_keypad = new MiktarFrm(m_ctx.shared, *this, this);
+        m_keypad = new MiktarFrm(m_session.shared(), *this, this);
     m_keypad->show();
     m_keypad->raise();
     m_keypad->activateWindow();
@@ -707,55 +582,23 @@ void Form1::fieldTouched()
 void Form1::showKeyboard()
 {
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
-        m_keyboard = new Form2(m_ctx.shared, m_ctx.settings, m_ctx.capsLock, *this, this);
+        m_keyboard =
+            new Form2(m_session.shared(), m_session.settings(), m_ctx.capsLock, *this, this);
     m_keyboard->show();
     m_keyboard->raise();
     m_keyboard->activateWindow();
 }
 
-void Form1::searchFieldTouched()
-{
-    if (!m_keyboardOpen) {
-        m_keyboardOpen = true;
-        m_searchField->clear();
-        showKeyboard();
-        return;
-    }
-    if (m_keyboard)
-        m_keyboard->close();
-    m_keyboardOpen = false;
-    searchItem();
-}
-
-// The second touch on the search field: the first name that begins with the typed text.
-void Form1::searchItem()
-{
-    const int position = m_sale.find(m_searchField->text());
-    if (position < 0) {
-        showKeyboard(); // the text stays for another try
-        return;
-    }
-    m_searchField->setText(m_sale.itemNames().at(position));
-    const QModelIndex entry = m_itemModel->index(position);
-    if (m_itemList->currentIndex() == entry)
-        m_sale.selectRow(position);
-    else
-        m_itemList->setCurrentIndex(entry);
-    m_itemList->scrollTo(entry, QAbstractItemView::PositionAtTop);
-    m_keyboardOpen = false;
-}
-
 // The focus rule: the field that gets the focus is the one the keypad writes; a touch
 // on it opens the keypad.
-bool Form1::filterFieldEvent(int index, QEvent *event)
+void Form1::filterFieldEvent(int index, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && isGivenFocus(static_cast<QFocusEvent *>(event))) {
-        m_ctx.shared.EditFieldIndex = index;
+        m_session.fieldFocused(index);
         QMetaObject::invokeMethod(m_fields[index], &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (isLeftRelease(event)) {
         fieldTouched();
     }
-    return false;
 }
 
 // A tap on the search field opens the keyboard, or searches when it is open. A double
@@ -769,7 +612,7 @@ void Form1::filterSearchFieldEvent(QEvent *event)
         if (m_inDoubleTap)
             m_inDoubleTap = false;
         else
-            searchFieldTouched();
+            m_session.searchFieldTouched(m_searchField->text());
     }
 }
 
@@ -781,7 +624,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_searchField)
         filterSearchFieldEvent(event);
     // A touch on a log left on the screen after a run puts it away.
-    if (watched == m_transferLog->viewport() && isLeftRelease(event) && !m_ctx.update.isRunning())
+    if (watched == m_transferLog->viewport() && isLeftRelease(event) &&
+        !m_session.update().isRunning())
         m_transferLog->hide();
     if (watched == m_itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);
@@ -797,9 +641,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         auto *target = qobject_cast<QWidget *>(watched);
         // Each key press reaches the filter once per receiver on its way up: take it from
         // the widget it was sent to, and let it go on to the focused control.
-        if (target && target->window() == this && target == QApplication::focusWidget())
-            adjustWithKeys(static_cast<QKeyEvent *>(event));
-        else if (target == this && !QApplication::focusWidget())
+        if ((target && target->window() == this && target == QApplication::focusWidget()) ||
+            (target == this && !QApplication::focusWidget()))
             adjustWithKeys(static_cast<QKeyEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
@@ -810,7 +653,7 @@ bool Form1::adjustWithKeys(QKeyEvent *event)
     const double screenWidth = TwipsPlace::twips(this, TwipsPlace::screenArea(this).width());
     const std::optional<TwipsGeometry> next =
         adjustWindow(TwipsPlace::geometry(this), event->key(), event->modifiers(), screenWidth,
-                     m_ctx.shared.LayoutUnlocked);
+                     m_session.shared().LayoutUnlocked);
     if (!next)
         return false;
     if (m_lockedAtStart)

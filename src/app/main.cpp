@@ -1,7 +1,7 @@
 #include "app/form1.h"
 #include "app/install_places.h"
 #include "app/main_window_state.h"
-#include "app/startup.h"
+#include "app/station_start.h"
 #include "common/design.h"
 #include "common/shared_state.h"
 #include "platform/cups_print_service.h"
@@ -113,41 +113,35 @@ int main(int argc, char *argv[])
     steady.start();
     const QString folder = InstallPlaces::catalogueFolder(QCoreApplication::applicationDirPath(),
                                                           app.applicationName());
-
-    Startup startup(settings, shared, state, printers, jetReader,
-                    {folder, InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
-                     DesktopLauncher::desktopFolder(), app.applicationName()});
+    UpdateRun update(jetReader,
+                     {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
+    StationStart start(
+        {settings,
+         shared,
+         state,
+         printers,
+         printService,
+         jetReader,
+         update,
+         {folder, InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
+          DesktopLauncher::desktopFolder(), app.applicationName()},
+         updateWorkFolder()});
     std::unique_ptr<QLabel> notice;
-    if (startup.needsInstall()) {
+    if (start.needsInstall()) {
         notice = installNotice();
         notice->show();
     }
-    UpdateRun::removeLeftovers(updateWorkFolder());
-    UpdateRun update(jetReader,
-                     {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
     std::unique_ptr<Form1> form1;
-    QObject::connect(&startup, &Startup::finished, &app, [&](const QStringList &problems) {
+    QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
         if (notice)
             notice->hide();
-        form1 =
-            std::make_unique<Form1>(Form1Context{settings,
-                                                 shared,
-                                                 state,
-                                                 printers,
-                                                 printService,
-                                                 *capsLock,
-                                                 update,
-                                                 folder,
-                                                 [&steady] { return steady.elapsed() / 1000.0; },
-                                                 {},
-                                                 problems,
-                                                 true});
+        form1 = std::make_unique<Form1>(Form1Context{
+            start.openSession(), *capsLock, [&steady] { return steady.elapsed() / 1000.0; }});
         form1->show();
         form1->activateWindow();
-        if (!form1->startupProblems().isEmpty())
-            QMessageBox::warning(form1.get(), Design::kTitle,
-                                 form1->startupProblems().join(QLatin1Char('\n')));
+        if (!problems.isEmpty())
+            QMessageBox::warning(form1.get(), Design::kTitle, problems.join(QLatin1Char('\n')));
     });
-    startup.run();
+    start.run();
     return app.exec();
 }

@@ -78,8 +78,8 @@ class TstForm1 : public QObject
     void listsAfterStartUp()
     {
         Station s;
-        Form1 &form = s.start();
-        QCOMPARE(form.startupProblems(), QStringList());
+        s.start();
+        QCOMPARE(s.problems, QStringList());
         QAbstractItemModel *items = s.child<QListView>("List1")->model();
         QCOMPARE(items->rowCount(), 38);
         QCOMPARE(items->index(0, 0).data().toString(), QStringLiteral("BERE ÖRME"));
@@ -151,9 +151,9 @@ class TstForm1 : public QObject
         QCOMPARE(combo->itemText(0), QStringLiteral("Eleman Yok"));
 
         Station empty{QString(), QString()};
-        Form1 &form = empty.startAndActivate();
-        QCOMPARE(form.startupProblems().size(), 1);
-        QVERIFY(form.startupProblems()[0].contains(empty.folder.path()));
+        empty.startAndActivate();
+        QCOMPARE(empty.problems.size(), 1);
+        QVERIFY(empty.problems[0].contains(empty.folder.path()));
         QCOMPARE(empty.child<QListView>("List1")->model()->rowCount(), 0);
         QVERIFY(empty.child<QPushButton>("Command2")->isEnabled()); // the station still runs
     }
@@ -161,10 +161,10 @@ class TstForm1 : public QObject
     void damagedStockFileSaysSo()
     {
         Station s{QStringLiteral("corrupt/Stok-segv.Mdb"), QStringLiteral("small/Cari.Mdb")};
-        Form1 &form = s.startAndActivate();
-        QCOMPARE(form.startupProblems().size(), 1);
-        QVERIFY(form.startupProblems()[0].contains(QStringLiteral("Stok.Mdb")));
-        QVERIFY(!form.startupProblems()[0].contains(QStringLiteral("bulunamadı")));
+        s.startAndActivate();
+        QCOMPARE(s.problems.size(), 1);
+        QVERIFY(s.problems[0].contains(QStringLiteral("Stok.Mdb")));
+        QVERIFY(!s.problems[0].contains(QStringLiteral("bulunamadı")));
         QCOMPARE(s.child<QListView>("List1")->model()->rowCount(), 0);
         QCOMPARE(s.child<QComboBox>("Combo1")->count(), 7);
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
@@ -187,8 +187,8 @@ class TstForm1 : public QObject
         const QString jet = s.folder.filePath(QStringLiteral("Stok.Mdb"));
         QVERIFY(QFile::remove(jet));
         QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
-        Form1 &form = s.start();
-        QCOMPARE(form.startupProblems(), QStringList());
+        s.start();
+        QCOMPARE(s.problems, QStringList());
         QVERIFY(names().contains(QStringLiteral("MONT ŞİŞME SİYAH")));
     }
 

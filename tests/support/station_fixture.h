@@ -2,7 +2,7 @@
 
 #include "app/form1.h"
 #include "app/main_window_state.h"
-#include "app/startup.h"
+#include "app/station_start.h"
 #include "catalogue_fixture.h"
 #include "common/shared_state.h"
 #include "fake_printers.h"
@@ -42,6 +42,8 @@ struct Station {
         reader, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
     UpdateRun &update = *updater; // a test may end it early (updater.reset())
     double now = 1000;
+    std::unique_ptr<StationStart> starter;
+    QStringList problems; // the start-up's messages
     std::unique_ptr<Form1> form;
 
     explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
@@ -58,23 +60,35 @@ struct Station {
     // The start-up's messages; fails the test when it does not finish.
     QStringList runStartup()
     {
-        Startup startup(settings, shared, state, *printerSystem, reader,
-                        {folder.path(), executable(), desktop.path()});
-        QSignalSpy finished(&startup, &Startup::finished);
-        startup.run();
-        if (!finished.wait(120000))
+        starter = std::make_unique<StationStart>(
+            StationStart::Parts{settings,
+                                shared,
+                                state,
+                                *printerSystem,
+                                printService,
+                                reader,
+                                update,
+                                {folder.path(), executable(), desktop.path()},
+                                work.path(),
+                                readItemsInBackground});
+        QSignalSpy ready(starter.get(), &StationStart::ready);
+        starter->run();
+        if (!ready.wait(120000))
             qWarning("the start-up did not finish");
-        return finished.isEmpty() ? QStringList() : finished.first().first().toStringList();
+        return ready.isEmpty() ? QStringList() : ready.first().first().toStringList();
     }
 
-    Form1 &start() { return startWindow(runStartup()); }
-
-    // The main window alone, on a start-up that has run.
-    Form1 &startWindow(const QStringList &problems = {})
+    Form1 &start()
     {
-        form = std::make_unique<Form1>(Form1Context{
-            settings, shared, state, *printerSystem, printService, *caps, update, folder.path(),
-            [this] { return now; }, dialogs, problems, readItemsInBackground});
+        problems = runStartup();
+        return startWindow();
+    }
+
+    // The session and the main window, on a start-up that has run.
+    Form1 &startWindow()
+    {
+        form = std::make_unique<Form1>(
+            Form1Context{starter->openSession(), *caps, [this] { return now; }, dialogs});
         return *form;
     }
 

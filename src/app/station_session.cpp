@@ -1,0 +1,234 @@
+#include "station_session.h"
+
+#include "app/main_window_state.h"
+#include "catalogue/local_catalogue.h"
+#include "catalogue/station_queries.h"
+#include "common/logging.h"
+#include "common/shared_state.h"
+#include "platform/printer_system.h"
+#include "printing/label_printer.h"
+#include "settings/settings_store.h"
+#include "update/update_run.h"
+
+#include <QThread>
+
+using namespace SettingKeys;
+
+StationSession::StationSession(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts)), m_sale(m_parts.shared),
+      m_labels(new LabelPrinter(m_parts.printService, this))
+{
+    connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
+    connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
+}
+
+StationSession::~StationSession()
+{
+    if (m_reader) {
+        m_reader->wait();
+        delete m_reader;
+    }
+}
+
+void StationSession::loadLists(bool aside)
+{
+    ++m_readGeneration; // a read still running brings an older list: dropped
+    m_selectWhenListed = false;
+    if (aside) {
+        readItemsAside();
+    } else {
+        const LocalCatalogue catalogue(m_parts.catalogueFolder);
+        adoptItems(catalogue.hasLocal(LocalCatalogue::File::Stock)
+                       ? SaleLine::readItems(catalogue.localPath(LocalCatalogue::File::Stock))
+                       : SaleLine::ListedItems{{}, {}, true, {}});
+    }
+    readStaff();
+}
+
+// The list's read takes longest (a large catalogue): it runs beside the window, which
+// shows at once and fills within a moment.
+void StationSession::readItemsAside()
+{
+    const LocalCatalogue catalogue(m_parts.catalogueFolder);
+    auto items = std::make_shared<SaleLine::ListedItems>();
+    items->ok = true;
+    const QString path = catalogue.hasLocal(LocalCatalogue::File::Stock)
+                             ? catalogue.localPath(LocalCatalogue::File::Stock)
+                             : QString();
+    QThread *reader = QThread::create([items, path] {
+        if (!path.isEmpty())
+            *items = SaleLine::readItems(path);
+    });
+    m_reader = reader;
+    connect(reader, &QThread::finished, this, [this, reader, items, generation = m_readGeneration] {
+        reader->deleteLater();
+        if (m_reader == reader)
+            m_reader = nullptr;
+        if (generation == m_readGeneration)
+            adoptItems(std::move(*items));
+    });
+    reader->start();
+}
+
+void StationSession::adoptItems(SaleLine::ListedItems items)
+{
+    if (!items.ok)
+        emit operatorMessage(
+            toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), items.error));
+    m_sale.adoptItems(std::move(items));
+    emit itemsChanged();
+    if (std::exchange(m_selectWhenListed, false))
+        selectFirstItem();
+}
+
+void StationSession::readStaff()
+{
+    const LocalCatalogue catalogue(m_parts.catalogueFolder);
+    m_staff.clear();
+    if (catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
+        QString error;
+        const std::optional<QStringList> staff =
+            StationQueries::readStaff(catalogue.localPath(LocalCatalogue::File::Accounts), &error);
+        if (staff)
+            m_staff = *staff;
+        else
+            emit operatorMessage(
+                toOperator(lcApp, QStringLiteral("Eleman listesi okunamadı."), error));
+    }
+    if (m_staff.isEmpty())
+        m_staff << QStringLiteral("Eleman Yok");
+    // Nobody is chosen until the first activation restores the stored choice.
+    m_sale.setSalesperson(-1, QString());
+    emit staffChanged();
+}
+
+QStringList StationSession::activateFirstTime(ActivationView &view)
+{
+    m_view = &view;
+    const QStringList skipped = runFirstActivation(m_parts.settings, *this);
+    m_view = nullptr;
+    return skipped;
+}
+
+void StationSession::chooseSalesperson(int index)
+{
+    const bool listed = index >= 0 && index < m_staff.size();
+    m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
+    if (!listed)
+        return;
+    m_parts.settings.WriteSetting(Eleman, QString::number(index));
+    emit salespersonChosen(index);
+}
+
+bool StationSession::selectSalesperson(int index)
+{
+    chooseSalesperson(index);
+    return index >= 0 && index < m_staff.size();
+}
+
+void StationSession::setMinSalePercent(double percent)
+{
+    m_parts.shared.MinSalePercent = percent;
+}
+
+// The first activation may come before the list from its reading thread: the first item
+// is selected when the list is there.
+bool StationSession::selectFirstItem()
+{
+    if (m_reader) {
+        m_selectWhenListed = true;
+        return true;
+    }
+    if (m_sale.itemNames().size() == 0)
+        return true;
+    m_sale.selectRow(0);
+    emit firstItemSelected();
+    return true;
+}
+
+bool StationSession::chooseBarcodeSize(int index)
+{
+    return m_parts.state.chooseBarcodeSize(index);
+}
+
+bool StationSession::chooseSlot(int slot)
+{
+    return m_parts.state.chooseSlot(slot);
+}
+
+void StationSession::setPackageName(const QString &name)
+{
+    m_parts.state.setPackageName(name);
+}
+
+void StationSession::fieldFocused(int field)
+{
+    m_parts.shared.EditFieldIndex = field;
+}
+
+// The second touch: the first name that begins with the typed text; when none does,
+// the keyboard shows again over the text, and the next touch starts a new search.
+void StationSession::searchFieldTouched(const QString &typed)
+{
+    if (!m_keyboardOpen) {
+        m_keyboardOpen = true;
+        emit searchFieldText(QString());
+        emit keyboardShown();
+        return;
+    }
+    m_keyboardOpen = false;
+    emit keyboardClosed();
+    const int row = m_sale.find(typed);
+    if (row < 0) {
+        emit keyboardShown();
+        return;
+    }
+    emit searchFieldText(m_sale.itemNames().at(row));
+    m_sale.selectRow(row);
+    emit itemFound(row);
+}
+
+bool StationSession::holdTick(double now)
+{
+    if (!m_hold.tick(now))
+        return false;
+    m_parts.shared.LayoutUnlocked = !m_parts.shared.LayoutUnlocked;
+    m_parts.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
+    return true;
+}
+
+void StationSession::startUpdate()
+{
+    if (!m_parts.update.isRunning())
+        m_parts.update.start(m_parts.state.PackageName());
+}
+
+// The lists as at start-up, nobody chosen but the first entry, no item current: an entry
+// selected before the run may now stand for another item.
+void StationSession::updateFinished(bool renewed, const QStringList &)
+{
+    if (!renewed)
+        return;
+    loadLists(false);
+    chooseSalesperson(0); // stores Eleman "0"
+    m_sale.clearLine();
+    emit searchFieldText(QString());
+    emit updateReset();
+}
+
+void StationSession::printLabel()
+{
+    m_labels->print(LabelJob::requestAtPress(m_parts.settings, m_sale.labelInputs(),
+                                             m_parts.state.CurrentSlot(),
+                                             m_parts.state.BarcodeSize()));
+}
+
+void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
+{
+    if (result.outcome == LabelJob::Outcome::NoAnswer)
+        emit operatorMessage(QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.\n"
+                                            "Yazıcıyı denetleyip yeniden Yazdır'a dokunun."));
+    else if (result.outcome != LabelJob::Outcome::NoPrinter)
+        m_parts.printers.makeCurrent(result.device); // the slot's printer stays current
+    emit labelPrinted(request, result);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/first_activation.h"
+#include "app/hold_gesture.h"
+#include "printing/label_job.h"
+#include "sale/sale_line.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class LabelPrinter;
+class MainWindowState;
+class PrintService;
+class PrinterSystem;
+class QThread;
+class SettingsStore;
+class UpdateRun;
+struct SharedState;
+
+// What the first activation does on the window itself (the rest the session does).
+class ActivationView
+{
+  public:
+    virtual ~ActivationView() = default;
+    virtual void enableClose() = 0;
+    virtual void placeWindowTopLeft() = 0;
+    virtual QString slotCaption(int slot) const = 0;
+    virtual void setSlotCaption(int slot, const QString &caption) = 0;
+    virtual bool loadLogo(const QString &path) = 0;
+};
+
+// The session behind the main window, without a widget: the catalogue's lists (read off
+// the window thread), the sale line, the salesperson, the search field's keyboard, the
+// field the keypad writes, the layout lock, the first activation's steps, the update run
+// and the reset after it, and the labels. It says by signals what changed; the main
+// window builds the controls, forwards the operator's touches here and shows the rest.
+class StationSession : public QObject, private ActivationHandlers
+{
+    Q_OBJECT
+  public:
+    struct Parts {
+        SettingsStore &settings;
+        SharedState &shared;
+        MainWindowState &state;
+        PrinterSystem &printers;
+        PrintService &printService;
+        UpdateRun &update;
+        QString catalogueFolder;
+    };
+
+    explicit StationSession(Parts parts, QObject *parent = nullptr);
+    ~StationSession() override; // waits for a list being read
+
+    SaleLine &sale() { return m_sale; }
+    const SaleLine &sale() const { return m_sale; }
+    SettingsStore &settings() { return m_parts.settings; }
+    SharedState &shared() { return m_parts.shared; }
+    MainWindowState &state() { return m_parts.state; }
+    PrinterSystem &printers() { return m_parts.printers; }
+    UpdateRun &update() { return m_parts.update; }
+
+    // The catalogue's lists: the items (on a thread of their own when `aside`) and the
+    // staff. Their problems are told to the operator.
+    void loadLists(bool aside);
+    bool listsPending() const { return m_reader != nullptr; }
+    const QStringList &staff() const { return m_staff; }
+
+    // The first activation, in the station's order; the steps that need the lists wait
+    // for them. The names of the steps that failed.
+    QStringList activateFirstTime(ActivationView &view);
+
+    // The operator chose salesperson `index` in the list (-1: nobody).
+    void chooseSalesperson(int index);
+    // A field got the focus: the keypad writes it from now on.
+    void fieldFocused(int field);
+
+    // A touch on the search field: the first opens the keyboard (and empties the field),
+    // the second searches for `typed`.
+    void searchFieldTouched(const QString &typed);
+    bool KeyboardOpen() const { return m_keyboardOpen; }
+
+    // The press held on the window's background (times on a steady clock in seconds).
+    void holdPressed(double now) { m_hold.press(now); }
+    void holdReleased() { m_hold.release(); }
+    bool holdPending() const { return m_hold.isPending(); }
+    // True when this tick completed the hold: the layout lock was turned over and stored.
+    bool holdTick(double now);
+
+    // "Bilgileri Güncelle"; "Yazdır".
+    void startUpdate();
+    void printLabel();
+
+  signals:
+    void itemsChanged();               // the list holds other names
+    void staffChanged();               // the salesperson list too
+    void salespersonChosen(int index); // shown in the list; the item list next
+    void firstItemSelected();          // the list's first row is current
+    void keyboardShown();              // the search field's keyboard, over its text
+    void keyboardClosed();
+    void searchFieldText(const QString &text);
+    void itemFound(int row); // the search made the item at `row` current
+    void operatorMessage(const QString &text);
+    void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
+    void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
+
+  private:
+    // ActivationHandlers
+    void enableClose() override { m_view->enableClose(); }
+    bool selectSalesperson(int index) override;
+    void setMinSalePercent(double percent) override;
+    bool selectFirstItem() override;
+    void placeWindowTopLeft() override { m_view->placeWindowTopLeft(); }
+    bool chooseBarcodeSize(int index) override;
+    QString slotCaption(int slot) const override { return m_view->slotCaption(slot); }
+    void setSlotCaption(int slot, const QString &caption) override
+    {
+        m_view->setSlotCaption(slot, caption);
+    }
+    bool chooseSlot(int slot) override;
+    bool loadLogo(const QString &path) override { return m_view->loadLogo(path); }
+    void setPackageName(const QString &name) override;
+
+    void readItemsAside();
+    void adoptItems(SaleLine::ListedItems items);
+    void readStaff();
+    void updateFinished(bool renewed, const QStringList &problems);
+    void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
+
+    Parts m_parts;
+    SaleLine m_sale;
+    LabelPrinter *m_labels;
+    QStringList m_staff;
+    HoldGesture m_hold;
+    ActivationView *m_view = nullptr;
+    QThread *m_reader = nullptr;
+    int m_readGeneration = 0;
+    bool m_selectWhenListed = false;
+    bool m_keyboardOpen = false;
+};

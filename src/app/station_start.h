@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/startup.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class PrintService;
+class StationSession;
+class UpdateRun;
+
+// The station's start, the same for the program, its tests, its benchmarks and its
+// damaged-input campaign: what an ended update left behind removed, the start-up (desktop
+// launcher, fonts, stored choices, printer, the catalogue's install off the window
+// thread), then the session behind the main window with its lists.
+class StationStart : public QObject
+{
+    Q_OBJECT
+  public:
+    struct Parts {
+        SettingsStore &settings;
+        SharedState &shared;
+        MainWindowState &state;
+        PrinterSystem &printers;
+        PrintService &printService;
+        JetFileReader &reader;
+        UpdateRun &update;
+        StartupPlaces places;
+        QString workFolder;         // the update's
+        bool readItemsAside = true; // the item list read beside the window
+    };
+
+    explicit StationStart(Parts parts, QObject *parent = nullptr);
+    ~StationStart() override;
+
+    // True when the catalogue has Jet files to convert: a notice is worth showing.
+    bool needsInstall() { return m_startup.needsInstall(); }
+    void run();
+    // Once ready: the session, its lists read (or on their way when read aside).
+    StationSession &openSession();
+
+  signals:
+    // The start-up has finished; its messages for the operator (empty when all is well).
+    void ready(const QStringList &problems);
+
+  private:
+    Parts m_parts;
+    Startup m_startup;
+    std::unique_ptr<StationSession> m_session;
+};
