@@ -1,28 +1,18 @@
 #pragma once
 
+#include "app/form1_ui.h"
 #include "app/station_menus.h"
 #include "app/station_session.h"
 #include "keyboard/keyboard_host.h"
 #include "keypad/keypad_host.h"
-#include "settings/setting_keys.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class BarcodeView;
 class Form2;
-class ItemListModel;
 class MiktarFrm;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListView;
 class QMessageBox;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QTimer;
 class ToggleKey;
 
 // What the main window works with; made by the start sequence.
@@ -78,16 +68,8 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void setSlotCaption(int slot, const QString &caption) override;
     bool loadLogo(const QString &path) override;
 
-    void buildControls();
-    void buildFields();
-    void buildButtons();
+    void bindControls();
     void bindSession();
-    void bindUpdate();
-    QPushButton *addButton(const char *name, const char *caption, const QRectF &place,
-                           double points);
-    void AddLogLine(const QString &line);
-    void updateFinished(const QStringList &problems);
-    void restorePointer();
     void showItems();
     void showStaff();
     void showCurrentRow(int row);
@@ -111,26 +93,11 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     StationMenus *m_menus = nullptr;
     QStringList m_skippedSteps;
     bool m_pointerChanged = false;
-    bool m_waitPointer = false;
     bool m_lockedAtStart = false;
     bool m_inDoubleTap = false;
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
     QPointer<QMessageBox> m_message;
 
-    QComboBox *m_salespersonBox = nullptr;
-    QLineEdit *m_searchField = nullptr;
-    QListView *m_itemList = nullptr;
-    ItemListModel *m_itemModel = nullptr;
-    QProgressBar *m_progressBar = nullptr;
-    QLineEdit *m_fields[2] = {}; // quantity, unit price
-    QLabel *m_amountLabel = nullptr;
-    QPushButton *m_printButton = nullptr;
-    BarcodeView *m_barcodeView = nullptr;
-    QPushButton *m_slotButtons[SettingKeys::kSlotCount] = {};
-    QPushButton *m_updateButton = nullptr;
-    QPushButton *m_closeButton = nullptr;
-    QPlainTextEdit *m_transferLog = nullptr;
-    QLabel *m_logoPicture = nullptr;
-    QTimer *m_holdTimer = nullptr;
+    Form1Ui m_ui;
 };

@@ -1,0 +1,148 @@
+#include "form1_ui.h"
+
+#include "app/form1_layout.h"
+#include "common/design.h"
+#include "widgets/barcode_view.h"
+#include "widgets/item_list_model.h"
+#include "widgets/twips_place.h"
+#include "widgets/wrapping_button.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace Layout = Form1Layout;
+
+namespace
+{
+
+QString indexed(const char *name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+}
+
+QString buttonStyle()
+{
+    return QStringLiteral("QPushButton { background: %1; color: black;"
+                          " border: 2px outset rgb(200,200,0); }"
+                          "QPushButton:checked { background: rgb(220,220,0);"
+                          " border: 3px inset rgb(150,150,0); }"
+                          "QPushButton:disabled { color: rgb(128,128,128); }")
+        .arg(Design::kYellow.name());
+}
+
+QPushButton *addButton(QWidget *form, const QString &name, const QString &caption,
+                       const QRectF &place, double points)
+{
+    auto *b = new WrappingButton(caption, form);
+    b->setObjectName(name);
+    b->setFont(Design::font(Design::kTimesNewRoman, points));
+    b->setFocusPolicy(Qt::NoFocus);
+    TwipsPlace::place(b, place);
+    return b;
+}
+
+template <typename Control>
+Control *add(QWidget *form, const QString &name, const QRectF &place, const QFont &font)
+{
+    auto *control = new Control(form);
+    control->setObjectName(name);
+    control->setFont(font);
+    TwipsPlace::place(control, place);
+    return control;
+}
+
+} // namespace
+
+void Form1Ui::setupUi(QWidget *form)
+{
+    form->setObjectName(QStringLiteral("Form1"));
+    form->setWindowTitle(Design::kMainCaption);
+    TwipsPlace::paintBackground(form, Design::kBlue);
+    form->resize(TwipsPlace::px(form, Layout::kClientWidth),
+                 TwipsPlace::px(form, Layout::kClientHeight));
+    form->setStyleSheet(buttonStyle());
+    for (const Layout::Heading &h : Layout::kHeadings) {
+        auto *label = add<QLabel>(form, QString::fromUtf8(h.name), h.place,
+                                  Design::font(Design::kTimesNewRoman, 36));
+        label->setText(QString::fromUtf8(h.caption));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(p);
+    }
+
+    salespersonBox = add<QComboBox>(
+        form, QStringLiteral("Combo1"),
+        {Layout::kSalespersonLeft, Layout::kSalespersonTop, Layout::kSalespersonWidth, 0},
+        Design::font(Design::kTimesNewRoman, 27.75));
+    salespersonBox->resize(salespersonBox->width(), salespersonBox->sizeHint().height());
+    searchField = add<QLineEdit>(form, QStringLiteral("Text2"), Layout::kSearchField,
+                                 Design::font(Design::kTimesNewRoman, 36));
+
+    itemModel = new ItemListModel(form);
+    itemList = add<QListView>(form, QStringLiteral("List1"), Layout::kItemList,
+                              Design::font(Design::kTimesNewRoman, 48));
+    itemList->setModel(itemModel);
+    itemList->setUniformItemSizes(true); // stays fast with 200,000 rows
+    itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    itemList->setStyleSheet(
+        QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
+
+    progressBar =
+        add<QProgressBar>(form, QStringLiteral("ProgressBar1"), Layout::kProgressBar, form->font());
+    progressBar->setTextVisible(false);
+
+    for (int i = 0; i < 2; ++i) {
+        fields[i] = add<QLineEdit>(form, indexed("Text1", i), Layout::kFields[i],
+                                   Design::font(Design::kAgencyFb, 36));
+        fields[i]->setText(QStringLiteral("0"));
+        setFieldBackground(i, i == 0 ? Design::kYellow : QColor(Qt::white));
+    }
+    amountLabel = add<QLabel>(form, QStringLiteral("Label1(3)"), Layout::kAmount,
+                              Design::font(Design::kAgencyFb, 36));
+    amountLabel->setText(QStringLiteral("0"));
+    amountLabel->setAutoFillBackground(true);
+    amountLabel->setPalette(QApplication::palette());
+    amountLabel->setBackgroundRole(QPalette::Base);
+    amountLabel->setForegroundRole(QPalette::Text);
+
+    printButton = addButton(form, QStringLiteral("Command1"), QStringLiteral("Yazdır"),
+                            Layout::kPrintButton, 36);
+    updateButton = addButton(form, QStringLiteral("Command3"), QStringLiteral("Bilgileri Güncelle"),
+                             Layout::kUpdateButton, 36);
+    closeButton = addButton(form, QStringLiteral("Command2"), QStringLiteral("Kapat"),
+                            Layout::kCloseButton, 36);
+    closeButton->setEnabled(false); // the first activation enables it
+    for (int i = 0; i < SettingKeys::kSlotCount; ++i) {
+        slotButtons[i] = addButton(form, indexed("Option1", i), SettingKeys::defaultSlotName(i),
+                                   Layout::kSlots[i], 18);
+        slotButtons[i]->setCheckable(true);
+        slotButtons[i]->setAutoExclusive(true);
+    }
+    slotButtons[0]->setChecked(true);
+
+    barcodeView =
+        add<BarcodeView>(form, QStringLiteral("BarCode1"), Layout::kBarcode, form->font());
+    transferLog =
+        add<QPlainTextEdit>(form, QStringLiteral("txtResults"), Layout::kTransferLog, form->font());
+    transferLog->setReadOnly(true);
+    transferLog->setStyleSheet(QStringLiteral("background: %1;").arg(Design::kSilver.name()));
+    transferLog->hide();
+    logoPicture = add<QLabel>(form, QStringLiteral("Resim"), Layout::kLogoPicture, form->font());
+    logoPicture->hide();
+
+    holdTimer = new QTimer(form);
+    holdTimer->setObjectName(QStringLiteral("Timer1"));
+    holdTimer->setInterval(1000);
+}
+
+void Form1Ui::setFieldBackground(int field, const QColor &colour)
+{
+    fields[field]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+}
