@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "app/background_hold.h"
 #include "app/main_window_state.h"
 #include "app/update_display.h"
 #include "common/design.h"
@@ -7,7 +8,6 @@
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
-#include "update/update_run.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
 #include "widgets/twips_place.h"
@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -56,10 +55,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
     m_menus->attach(m_ui.printButton, m_ui.updateButton,
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
-    connect(m_menus, &StationMenus::logoChosen, this, [this](const QString &path) {
-        loadLogo(path);
-        m_ui.logoPicture->setVisible(!path.isEmpty());
-    });
+    connect(m_menus, &StationMenus::logoChosen, this, &Form1::loadLogo);
     bindControls();
     bindSession();
     new UpdateDisplay(this, m_session.update(), m_ui.transferLog, m_ui.progressBar,
@@ -68,7 +64,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
         m_lockedAtStart = true;
         lockWindowFrame(this, [this] { return !m_session.shared().LayoutUnlocked; });
     }
-    showStaff();
+    m_ui.showStaff(m_session.staff());
     if (!m_session.listsPending())
         showItems();
     // One filter on the whole application: the adjusting keys see every key before the
@@ -79,7 +75,6 @@ Form1::Form1(Form1Context context, QWidget *parent)
 Form1::~Form1()
 {
     qApp->removeEventFilter(this);
-    endHoldPointer();
 }
 
 // The operator's touches and edits on the controls go to the session.
@@ -104,7 +99,9 @@ void Form1::bindControls()
     for (int i = 0; i < SettingKeys::kSlotCount; ++i)
         connect(m_ui.slotButtons[i], &QPushButton::clicked, this,
                 [this, i] { m_session.state().chooseSlot(i); });
-    connect(m_ui.holdTimer, &QTimer::timeout, this, &Form1::holdTick);
+    m_hold = new BackgroundHold(
+        m_ui.holdTimer, m_session, m_ctx.clock,
+        [this] { TwipsPlace::paintBackground(this, Design::kRed); }, this);
 }
 
 void Form1::bindSession()
@@ -112,9 +109,11 @@ void Form1::bindSession()
     SaleLine &sale = m_session.sale();
     connect(&sale, &SaleLine::lineChanged, this, &Form1::showLine);
     connect(&sale, &SaleLine::itemChanged, this, &Form1::showItem);
-    connect(&m_session.state(), &MainWindowState::slotChosen, this, &Form1::showSlot);
+    connect(&m_session.state(), &MainWindowState::slotChosen, this,
+            [this](int slot) { m_ui.showSlot(slot); });
     connect(&m_session, &StationSession::itemsChanged, this, &Form1::showItems);
-    connect(&m_session, &StationSession::staffChanged, this, &Form1::showStaff);
+    connect(&m_session, &StationSession::staffChanged, this,
+            [this] { m_ui.showStaff(m_session.staff()); });
     connect(&m_session, &StationSession::salespersonChosen, this, [this](int index) {
         m_ui.salespersonBox->setCurrentIndex(index);
         m_ui.itemList->setFocus();
@@ -135,26 +134,10 @@ void Form1::bindSession()
     connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
 }
 
-int Form1::px(double twips) const
-{
-    return TwipsPlace::px(this, twips);
-}
-
 void Form1::showItems()
 {
     m_ui.itemModel->setNames(m_session.sale().itemNames());
     emit itemsShown();
-}
-
-void Form1::showStaff()
-{
-    const QStringList &staff = m_session.staff();
-    m_ui.salespersonBox->clear();
-    m_ui.salespersonBox->addItems(staff);
-    m_ui.salespersonBox->setCurrentIndex(-1);
-    // The bar's range follows the staff count, however many there are.
-    m_ui.progressBar->setRange(0, std::max(1, int(staff.size())));
-    m_ui.progressBar->setValue(int(staff.size()));
 }
 
 // The list follows the current item without choosing it again.
@@ -207,7 +190,7 @@ void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Resul
         result.outcome == LabelJob::Outcome::NoPrinter)
         return;
     if (result.logo)
-        showLogo(QPixmap::fromImage(*result.logo));
+        m_ui.showLogo(QPixmap::fromImage(*result.logo));
     // The barcode with the salesperson, until the line changes (unless it already has).
     const std::optional<QString> data = Label::data(request.inputs);
     if (data && Label::data(m_session.sale().labelInputs()) == data)
@@ -240,34 +223,9 @@ void Form1::setSlotCaption(int slot, const QString &caption)
     m_ui.slotButtons[slot]->setText(caption);
 }
 
-// The current slot's caption is underlined and its button pressed.
-void Form1::showSlot(int slot)
-{
-    for (int j = 0; j < SettingKeys::kSlotCount; ++j) {
-        QFont f = m_ui.slotButtons[j]->font();
-        f.setUnderline(j == slot);
-        m_ui.slotButtons[j]->setFont(f);
-    }
-    m_ui.slotButtons[slot]->setChecked(true);
-}
-
 bool Form1::loadLogo(const QString &path)
 {
-    m_ui.logoPicture->clear();
-    if (path.isEmpty())
-        return true;
-    QPixmap picture;
-    if (!picture.load(path))
-        return false;
-    showLogo(picture);
-    m_ui.logoPicture->show();
-    return true;
-}
-
-void Form1::showLogo(const QPixmap &picture)
-{
-    m_ui.logoPicture->setPixmap(picture);
-    m_ui.logoPicture->resize(picture.size());
+    return m_ui.loadLogo(path);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
@@ -280,12 +238,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         m_menus->backgroundRightPress(event->globalPosition().toPoint());
         return;
     }
-    m_session.holdPressed(m_ctx.clock());
-    if (!m_pointerChanged) {
-        QApplication::setOverrideCursor(Qt::SizeAllCursor);
-        m_pointerChanged = true;
-    }
-    m_ui.holdTimer->start();
+    m_hold->press();
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent *event)
@@ -294,9 +247,7 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    m_ui.holdTimer->stop();
-    m_session.holdReleased();
-    endHoldPointer();
+    m_hold->release();
     if (x() < 0)
         move(0, y());
 }
@@ -309,23 +260,6 @@ void Form1::closeEvent(QCloseEvent *event)
     if (m_keyboard)
         m_keyboard->close();
     QWidget::closeEvent(event);
-}
-
-void Form1::holdTick()
-{
-    if (!m_session.holdTick(m_ctx.clock()))
-        return;
-    m_ui.holdTimer->stop();
-    TwipsPlace::paintBackground(this, Design::kRed);
-    endHoldPointer();
-}
-
-void Form1::endHoldPointer()
-{
-    if (m_pointerChanged) {
-        QApplication::restoreOverrideCursor();
-        m_pointerChanged = false;
-    }
 }
 
 MiktarFrm *Form1::keypad() const
@@ -446,14 +380,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 bool Form1::adjustWithKeys(QKeyEvent *event)
 {
-    const double screenWidth = TwipsPlace::twips(this, TwipsPlace::screenArea(this).width());
-    const std::optional<TwipsGeometry> next =
-        adjustWindow(TwipsPlace::geometry(this), event->key(), event->modifiers(), screenWidth,
-                     m_session.shared().LayoutUnlocked);
-    if (!next)
-        return false;
     if (m_lockedAtStart)
         setFixedSize(size()); // the operator still cannot drag it; the keys can
-    TwipsPlace::setGeometry(this, *next);
-    return true;
+    return TwipsPlace::adjustWithKeys(this, event->key(), event->modifiers(),
+                                      m_session.shared().LayoutUnlocked);
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class BackgroundHold;
 class Form2;
 class MiktarFrm;
 class QMessageBox;
@@ -71,28 +72,22 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void bindControls();
     void bindSession();
     void showItems();
-    void showStaff();
     void showCurrentRow(int row);
     void showLine();
     void showItem();
-    void showSlot(int slot);
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     void tellOperator(const QString &text);
-    void showLogo(const QPixmap &picture);
-    void holdTick();
-    void endHoldPointer();
     bool adjustWithKeys(QKeyEvent *event);
     void fieldTouched();
     void showKeyboard();
     void filterFieldEvent(int index, QEvent *event);
     void filterSearchFieldEvent(QEvent *event);
-    int px(double twips) const;
 
     Form1Context m_ctx;
     StationSession &m_session;
     StationMenus *m_menus = nullptr;
     QStringList m_skippedSteps;
-    bool m_pointerChanged = false;
+    BackgroundHold *m_hold = nullptr;
     bool m_lockedAtStart = false;
     bool m_inDoubleTap = false;
     QPointer<MiktarFrm> m_keypad;

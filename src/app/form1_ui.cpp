@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -145,4 +146,44 @@ void Form1Ui::setupUi(QWidget *form)
 void Form1Ui::setFieldBackground(int field, const QColor &colour)
 {
     fields[field]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+}
+
+bool Form1Ui::loadLogo(const QString &path)
+{
+    logoPicture->clear();
+    if (path.isEmpty()) {
+        logoPicture->hide();
+        return true;
+    }
+    QPixmap picture;
+    if (!picture.load(path))
+        return false;
+    showLogo(picture);
+    logoPicture->show();
+    return true;
+}
+
+void Form1Ui::showLogo(const QPixmap &picture)
+{
+    logoPicture->setPixmap(picture);
+    logoPicture->resize(picture.size());
+}
+
+void Form1Ui::showStaff(const QStringList &staff)
+{
+    salespersonBox->clear();
+    salespersonBox->addItems(staff);
+    salespersonBox->setCurrentIndex(-1);
+    progressBar->setRange(0, std::max(1, int(staff.size())));
+    progressBar->setValue(int(staff.size()));
+}
+
+void Form1Ui::showSlot(int slot)
+{
+    for (int j = 0; j < SettingKeys::kSlotCount; ++j) {
+        QFont f = slotButtons[j]->font();
+        f.setUnderline(j == slot);
+        slotButtons[j]->setFont(f);
+    }
+    slotButtons[slot]->setChecked(true);
 }

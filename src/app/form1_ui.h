@@ -2,9 +2,13 @@
 
 #include "settings/setting_keys.h"
 
+#include <QStringList>
+
 class BarcodeView;
 class ItemListModel;
 class QColor;
+class QPixmap;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,4 +40,11 @@ struct Form1Ui {
 
     void setupUi(QWidget *form);
     void setFieldBackground(int field, const QColor &colour);
+    // The logo picture box sizes itself to its picture. False for a file that is not one.
+    bool loadLogo(const QString &path);
+    void showLogo(const QPixmap &picture);
+    // The salesperson list, nobody chosen; the bar's range follows the staff count.
+    void showStaff(const QStringList &staff);
+    // The current slot's caption is underlined and its button pressed.
+    void showSlot(int slot);
 };

@@ -53,6 +53,17 @@ inline QRect screenArea(const QWidget *w)
     return s ? s->geometry() : QRect(0, 0, 1366, 768);
 }
 
+// The main window's adjusting keys (Ctrl+arrow moves, Alt+arrow resizes while the layout
+// is unlocked), kept within the screen's width. True when the window moved or changed size.
+inline bool adjustWithKeys(QWidget *w, int key, Qt::KeyboardModifiers modifiers, bool unlocked)
+{
+    const std::optional<TwipsGeometry> next =
+        adjustWindow(geometry(w), key, modifiers, twips(w, screenArea(w).width()), unlocked);
+    if (next)
+        setGeometry(w, *next);
+    return next.has_value();
+}
+
 // A plain background of one colour behind the window's controls.
 inline void paintBackground(QWidget *w, const QColor &colour)
 {
