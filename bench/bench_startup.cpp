@@ -15,6 +15,7 @@
 #include "common/shared_state.h"
 #include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
+#include "platform/ftp_transfer.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
@@ -113,7 +114,8 @@ int runChild(int argc, char **argv)
     steady.start();
     const QString folder = QString::fromUtf8(argv[3]);
     // The program's own path: the start-up, then the main window.
-    UpdateRun update(reader, {folder, folder + QStringLiteral("/update"), QString()});
+    FtpTransfer transfer;
+    UpdateRun update(reader, transfer, {folder, folder + QStringLiteral("/update"), QString()});
     StationStart start({settings,
                         shared,
                         state,

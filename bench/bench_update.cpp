@@ -3,6 +3,7 @@
 // to a bare libmdb scan of the same tables in the same run.
 #include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
+#include "platform/ftp_transfer.h"
 #include "update/update_run.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,8 @@ void BM_WholeUpdate(benchmark::State &state)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
-    UpdateRun run(reader, {folder.path(), work.path(), ini});
+    FtpTransfer transfer;
+    UpdateRun run(reader, transfer, {folder.path(), work.path(), ini});
     for (auto _ : state) {
         QEventLoop loop;
         QStringList problems;

@@ -4,17 +4,16 @@ damaged ones made from it.  make-packages.py <tests/data> <folder>"""
 import os
 import shutil
 import sys
-import zipfile
+
+import packages
 
 data, out = sys.argv[1], sys.argv[2]
-stok = open(os.path.join(data, "paket-mart", "Stok.Mdb"), "rb").read()
-cari = open(os.path.join(data, "paket-mart", "Cari.Mdb"), "rb").read()
+stok, cari = packages.march(data)
 
 
 def package(name, entries):
-    with zipfile.ZipFile(os.path.join(out, name), "w", zipfile.ZIP_DEFLATED) as z:
-        for entry, content in entries:
-            z.writestr(entry, content)
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(packages.zip_bytes(entries))
 
 
 shutil.copyfile(os.path.join(data, "paket-mart", "mart.zip"), os.path.join(out, "mart.zip"))

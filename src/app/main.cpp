@@ -7,6 +7,7 @@
 #include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
+#include "platform/ftp_transfer.h"
 #include "platform/system_caps_lock.h"
 #include "settings/settings_store.h"
 #include "update/ftp_settings.h"
@@ -113,7 +114,8 @@ int main(int argc, char *argv[])
     steady.start();
     const QString folder = InstallPlaces::catalogueFolder(QCoreApplication::applicationDirPath(),
                                                           app.applicationName());
-    UpdateRun update(jetReader,
+    FtpTransfer transfer;
+    UpdateRun update(jetReader, transfer,
                      {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
     StationStart start(
         {settings,

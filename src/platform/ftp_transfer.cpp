@@ -122,7 +122,7 @@ int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 
 } // namespace
 
-FtpTransfer::FtpTransfer(QObject *parent) : QObject(parent)
+FtpTransfer::FtpTransfer(QObject *parent) : FileTransfer(parent)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(initialised);

@@ -1,42 +1,23 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "platform/file_transfer.h"
+
 #include <atomic>
 
 class QThread;
 
-// One FTP download.
-struct FtpRequest {
-    QString url; // ftp://host[:port]/path, the path relative to the account's start
-    QString user;
-    QString password;  // never logged, shown or written anywhere
-    bool tls = false;  // explicit TLS for the whole session
-    QString caFile;    // certificate authority to trust besides the system's ("": none)
-    QString localPath; // where the file is stored, its bytes unchanged
-};
-
-// Downloads a file by FTP with libcurl on a worker thread and reports the transfer's
-// states as they happen (queued to the thread that owns this object):
-//   1 resolving, 2 resolved, 3 connecting, 4 connected, 5 requesting, 6 request sent,
-//   7 receiving, 8 response received, 9 disconnecting, 10 disconnected,
-//   11 error (curl's code and a text), 12 complete (the server's last response text).
-// 12 comes once the file is stored under the local name; a failed transfer leaves no file
-// there (it is downloaded under a temporary name and renamed).
-class FtpTransfer : public QObject
+// The file transfer by FTP with libcurl, on a worker thread of its own; the temporary
+// name is the local name with ".partial".
+class FtpTransfer : public FileTransfer
 {
     Q_OBJECT
   public:
     explicit FtpTransfer(QObject *parent = nullptr);
     ~FtpTransfer() override; // cancels a running transfer and waits for it
 
-    void start(const FtpRequest &request);
-    void cancel();
-    bool isRunning() const;
-
-  signals:
-    void stateChanged(int state, int responseCode, const QString &responseText);
-    void progress(qint64 received, qint64 total);
+    void start(const FtpRequest &request) override;
+    void cancel() override;
+    bool isRunning() const override;
 
   private:
     void run(const FtpRequest &request);

@@ -41,11 +41,11 @@ void removeAnyCase(const QString &folder, const QString &name)
 
 } // namespace
 
-UpdateRun::UpdateRun(JetFileReader &reader, Places places, QObject *parent)
-    : QObject(parent), m_reader(reader), m_places(std::move(places))
+UpdateRun::UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places places, QObject *parent)
+    : QObject(parent), m_reader(reader), m_transfer(transfer), m_places(std::move(places))
 {
-    connect(&m_transfer, &FtpTransfer::stateChanged, this, &UpdateRun::onTransferState);
-    connect(&m_transfer, &FtpTransfer::progress, this, &UpdateRun::progress);
+    connect(&m_transfer, &FileTransfer::stateChanged, this, &UpdateRun::onTransferState);
+    connect(&m_transfer, &FileTransfer::progress, this, &UpdateRun::progress);
 }
 
 UpdateRun::~UpdateRun()

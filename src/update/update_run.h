@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ftp_transfer.h"
+#include "platform/file_transfer.h"
 
 #include <QObject>
 #include <QStringList>
@@ -24,7 +24,8 @@ class UpdateRun : public QObject
         QString caFile = {}; // extra certificate authority for TLS ("": none)
     };
 
-    UpdateRun(JetFileReader &reader, Places places, QObject *parent = nullptr);
+    UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places places,
+              QObject *parent = nullptr);
     ~UpdateRun() override; // stops a download and waits for a copy in progress
 
     bool isRunning() const { return m_running; }
@@ -55,8 +56,8 @@ class UpdateRun : public QObject
     void end(bool renewed, QStringList problems);
 
     JetFileReader &m_reader;
+    FileTransfer &m_transfer;
     Places m_places;
-    FtpTransfer m_transfer;
     QThread *m_worker = nullptr;
     bool m_running = false;
     QString m_packagePath;

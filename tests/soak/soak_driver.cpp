@@ -8,12 +8,20 @@
 // It prints what the operator would see, one line each: "LOG <transfer log entry>",
 // "MESSAGE <message box>", "PROGRESS <value> <maximum>", "PROBLEM <message>", then
 // "FINISHED <renewed 0|1>" and "LAG <longest pause of the window thread, ms>".
+#include "app/main_window_state.h"
+#include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
+#include "common/shared_state.h"
+#include "platform/cups_print_service.h"
+#include "platform/ftp_transfer.h"
 #include "platform/jet_file_reader.h"
+#include "settings/settings_store.h"
+#include "support/fake_printers.h"
 #include "update/update_run.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -60,36 +68,46 @@ void finish(const PauseMeter &pauses, bool renewed, const QStringList &problems)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The start-up registers the design's fonts: a GUI application without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     HelperProcessJetReader reader;
     PauseMeter pauses;
+    FtpTransfer transfer;
     if (args.size() == 3 && args[0] == QLatin1String("start")) {
-        // What a start does before the window: the leftovers, then the install and the
-        // layout on a worker thread.
-        LocalCatalogue::removeLeftovers(args[1]);
-        UpdateRun::removeLeftovers(args[2]);
-        const LocalCatalogue catalogue(args[1]);
-        QStringList problems;
-        QThread *worker = QThread::create([&] {
-            problems = catalogue.installFromJetFiles(reader) + catalogue.prepareLocalFiles();
-        });
-        QObject::connect(worker, &QThread::finished, &app, [&] {
+        // The station's own start up to its window: the leftovers, then the start-up with
+        // the install on a worker thread.
+        QTemporaryDir config;
+        SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
+        SharedState shared;
+        MainWindowState state(settings);
+        FakePrinters printers;
+        CupsPrintService printService;
+        UpdateRun update(reader, transfer, {args[1], args[2], QString()});
+        StationStart start({settings,
+                            shared,
+                            state,
+                            printers,
+                            printService,
+                            reader,
+                            update,
+                            {args[1], args[1] + QStringLiteral("/Velmora Vovarid"), QString()},
+                            args[2]});
+        QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
             finish(pauses, problems.isEmpty(), problems);
             app.quit();
         });
-        worker->start();
-        const int code = app.exec();
-        worker->wait();
-        delete worker;
-        return code;
+        start.run();
+        return app.exec();
     }
     if (args.size() != 5 || args[0] != QLatin1String("update")) {
         std::fprintf(stderr, "usage: velmora-soak-driver update <catalogue> <work> <ftp.ini> "
                              "<package> | start <catalogue> <work>\n");
         return 64;
     }
-    UpdateRun update(reader, {args[1], args[2], args[3]});
+    UpdateRun update(reader, transfer, {args[1], args[2], args[3]});
     QObject::connect(&update, &UpdateRun::logLine, [](const QString &l) { say("LOG", l); });
     QObject::connect(&update, &UpdateRun::progress, [](qint64 value, qint64 maximum) {
         say("PROGRESS", QStringLiteral("%1 %2").arg(value).arg(maximum));

@@ -7,6 +7,7 @@
 #include "common/shared_state.h"
 #include "fake_printers.h"
 #include "platform/cups_print_service.h"
+#include "platform/ftp_transfer.h"
 #include "platform/toggle_key.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
@@ -38,8 +39,9 @@ struct Station {
     bool readItemsInBackground = false; // as the station reads its list
     QTemporaryDir work;                 // the update's work folder
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
+    FtpTransfer transfer;
     std::unique_ptr<UpdateRun> updater = std::make_unique<UpdateRun>(
-        reader, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
+        reader, transfer, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
     UpdateRun &update = *updater; // a test may end it early (updater.reset())
     double now = 1000;
     std::unique_ptr<StationStart> starter;
