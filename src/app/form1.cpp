@@ -186,8 +186,8 @@ void Form1::showLine()
 
 void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
 {
-    if (result.outcome == LabelJob::Outcome::NoAnswer ||
-        result.outcome == LabelJob::Outcome::NoPrinter)
+    if (result.outcome != LabelJob::Outcome::Printed &&
+        result.outcome != LabelJob::Outcome::Discarded)
         return;
     if (result.logo)
         m_ui.showLogo(QPixmap::fromImage(*result.logo));

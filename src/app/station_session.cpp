@@ -216,6 +216,34 @@ void StationSession::updateFinished(bool renewed, const QStringList &)
     emit updateReset();
 }
 
+// What the operator is told of a label that did not come out; "" when it did, or when
+// the slot has no printer at all (nothing was asked of one).
+QString StationSession::labelMessage(const LabelJob::Request &request,
+                                     const LabelJob::Result &result)
+{
+    const QString again = QStringLiteral("\nYazıcıyı denetleyip yeniden Yazdır'a dokunun.");
+    switch (result.outcome) {
+    case LabelJob::Outcome::NoAnswer:
+        return QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.") + again;
+    case LabelJob::Outcome::Stopped:
+        return QStringLiteral("%1 yazıcısı durdurulmuş; etiket basılmadı.").arg(result.device) +
+               again;
+    case LabelJob::Outcome::Rejecting:
+        return QStringLiteral("%1 yazıcısı iş kabul etmiyor; etiket basılmadı.")
+                   .arg(result.device) +
+               again;
+    case LabelJob::Outcome::NoPrinter:
+        if (request.device.isEmpty())
+            return {};
+        return QStringLiteral("%1 yazıcısı bulunamadı; etiket basılmadı.").arg(request.device) +
+               again;
+    case LabelJob::Outcome::Printed:
+    case LabelJob::Outcome::Discarded:
+        return {};
+    }
+    return {};
+}
+
 void StationSession::printLabel()
 {
     m_labels->print(LabelJob::requestAtPress(m_parts.settings, m_sale.labelInputs(),
@@ -225,10 +253,10 @@ void StationSession::printLabel()
 
 void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
 {
-    if (result.outcome == LabelJob::Outcome::NoAnswer)
-        emit operatorMessage(QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.\n"
-                                            "Yazıcıyı denetleyip yeniden Yazdır'a dokunun."));
-    else if (result.outcome != LabelJob::Outcome::NoPrinter)
+    if (const QString said = labelMessage(request, result); !said.isEmpty())
+        emit operatorMessage(said);
+    if (result.outcome != LabelJob::Outcome::NoAnswer &&
+        result.outcome != LabelJob::Outcome::NoPrinter)
         m_parts.printers.makeCurrent(result.device); // the slot's printer stays current
     emit labelPrinted(request, result);
 }

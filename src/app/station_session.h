@@ -126,6 +126,7 @@ class StationSession : public QObject, private ActivationHandlers
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
+    static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
 
     Parts m_parts;
     SaleLine m_sale;

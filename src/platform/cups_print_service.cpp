@@ -48,6 +48,25 @@ class CupsSession : public PrintSession
         cupsFreeJobs(count, jobs);
     }
 
+    QueueState queueState(const QString &device) override
+    {
+        const QByteArray name = device.toUtf8();
+        http_t *http = m_connection.http();
+        cups_dest_t *dest = http ? cupsGetNamedDest(http, name.constData(), nullptr) : nullptr;
+        if (!dest)
+            return QueueState::Ready; // nothing known against it: the submission will tell
+        auto option = [dest](const char *key) {
+            return QByteArray(cupsGetOption(key, dest->num_options, dest->options));
+        };
+        QueueState state = QueueState::Ready;
+        if (option("printer-state") == QByteArray::number(IPP_PSTATE_STOPPED))
+            state = QueueState::Stopped;
+        else if (option("printer-is-accepting-jobs") == "false")
+            state = QueueState::Rejecting;
+        cupsFreeDests(1, dest);
+        return state;
+    }
+
     int resolution(const QString &device) override
     {
         const QByteArray name = device.toUtf8();

@@ -19,6 +19,10 @@ class PrintSession
     // Cancels every job in the queue (only the station's own without the operators'
     // right). Nothing is reported: a queue that cannot be purged is left as it is.
     virtual void PurgePrintQueue(const QString &device) = 0;
+    // Whether the queue prints now: stopped (disabled, paused) or not taking jobs
+    // (rejecting) it would keep or refuse the label.
+    enum class QueueState { Ready, Stopped, Rejecting };
+    virtual QueueState queueState(const QString &device) = 0;
     // The queue's printing resolution in dots per inch, or 0 when it declares none.
     virtual int resolution(const QString &device) = 0;
     // The paper a job comes out on when it names none (the user's default over the

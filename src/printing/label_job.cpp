@@ -74,8 +74,19 @@ LabelJob::Result LabelJob::print(const Request &request)
         result.outcome = Outcome::NoPrinter;
     } else {
         session->PurgePrintQueue(request.device);
-        result.outcome = compose(*session, request);
-        result.logo = m_logo;
+        // A label sent to a queue that keeps or refuses it would not come out now, or
+        // would come out later behind the operator's back.
+        switch (session->queueState(request.device)) {
+        case PrintSession::QueueState::Stopped:
+            result.outcome = Outcome::Stopped;
+            break;
+        case PrintSession::QueueState::Rejecting:
+            result.outcome = Outcome::Rejecting;
+            break;
+        case PrintSession::QueueState::Ready:
+            result.outcome = compose(*session, request);
+            result.logo = m_logo;
+        }
     }
     if (session->noAnswer()) {
         qCWarning(lcPrinting, "No label: the print scheduler did not answer in time");

@@ -19,7 +19,9 @@ class LabelJob
         NoPrinter, // no device for the slot, or not installed: nothing touched
         Printed,
         Discarded, // the queue was purged, the page thrown away
-        NoAnswer   // the print system did not answer in time: nothing printed
+        NoAnswer,  // the print system did not answer in time: nothing printed
+        Stopped,   // the queue is stopped: purged, nothing sent
+        Rejecting  // the queue takes no jobs: purged, nothing sent
     };
 
     // What the job reads at the press.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 
@@ -74,6 +75,7 @@ class TstStationPrint : public QObject
     {
         if (QPrinterInfo::printerInfo(QStringLiteral("VelmoraRaw")).isNull())
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
+        PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")});
     }
 
     void saleToScannedLabel()
@@ -116,6 +118,29 @@ class TstStationPrint : public QObject
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("12,5"));
         // ŞİFON EŞARP, 3 at 12,5, by the fourth salesperson.
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("869000100016500030000125003")});
+    }
+
+    // The label printer's queue stopped at the counter: the operator is told, nothing is
+    // kept back to come out later; once it runs again the sale's label comes out.
+    void stoppedPrinterIsTold()
+    {
+        Station s;
+        CupsPrinters cups;
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        PrintCheck::run(QStringLiteral("cupsdisable"), {QStringLiteral("VelmoraRaw")});
+        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QMessageBox *told = nullptr;
+        QTRY_VERIFY((told = s.form->findChild<QMessageBox *>()) && told->isVisible());
+        PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")});
+        QVERIFY2(told->text().contains(QStringLiteral("durdurulmuş; etiket basılmadı")),
+                 qPrintable(told->text()));
+        told->button(QMessageBox::Ok)->click();
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
+                 QStringList());
+        QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700020001890003")});
     }
 };
 

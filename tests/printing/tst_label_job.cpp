@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -101,6 +102,22 @@ QSizeF pageSizePoints(const QString &pdf)
 }
 
 constexpr double kPointsPerMm = 72 / 25.4;
+
+// The raw queue as scripts/services/cups adds it.
+QString rawQueueAdded()
+{
+    const QString port = qEnvironmentVariable("VELMORA_RAW_PORT", QStringLiteral("9109"));
+    return QStringLiteral("lpadmin -p %1 -E -v socket://127.0.0.1:%2 && cupsenable %1 && "
+                          "cupsaccept %1")
+        .arg(kRawQueue, port);
+}
+
+// The scheduler that scripts/services/cups started, stopped and started again (its queues
+// kept), waiting until it answers.
+QString schedulerRestarted()
+{
+    return QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups restart-scheduler");
+}
 
 } // namespace
 
@@ -358,6 +375,74 @@ class TstLabelJob : public QObject
         const qsizetype quantity = text.indexOf(QStringLiteral("2,5 Mt"));
         const qsizetype item = text.indexOf(QStringLiteral("ŞİFON EŞARP"));
         QVERIFY2(ss >= 0 && quantity > ss && item > quantity, qPrintable(text));
+    }
+
+    // The label printer's queue as it comes and goes during a day: while it is stopped,
+    // rejecting or deleted nothing is sent (the operator is told); once it is back the
+    // next label comes out, once. The scheduler restarted between two labels is no fault.
+    // clang-format off
+    void printerComesAndGoes_data()
+    {
+        QTest::addColumn<QStringList>("fault"); // a command, then the one that mends it
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("disabled") << QStringList{"cupsdisable " + kRawQueue, "cupsenable " + kRawQueue} << int(LabelJob::Outcome::Stopped);
+        QTest::newRow("rejecting") << QStringList{"cupsreject " + kRawQueue, "cupsaccept " + kRawQueue} << int(LabelJob::Outcome::Rejecting);
+        QTest::newRow("deleted, re-added") << QStringList{"lpadmin -x " + kRawQueue, rawQueueAdded()} << int(LabelJob::Outcome::NoPrinter);
+        QTest::newRow("scheduler restarted") << QStringList{schedulerRestarted(), "true"} << int(LabelJob::Outcome::Printed);
+    }
+    // clang-format on
+    void printerComesAndGoes()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(int, outcome);
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        const QStringList before =
+            QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Job j{kRawQueue};
+        const int shell = QProcess::execute(QStringLiteral("/bin/sh"), {"-c", fault[0]});
+        const LabelJob::Outcome during = j.print(exampleLabel(), 0, 0);
+        const int mended = QProcess::execute(QStringLiteral("/bin/sh"), {"-c", fault[1]});
+        QVERIFY(shell == 0 && mended == 0);
+        QVERIFY(schedulerRunning());
+        QCOMPARE(int(during), outcome);
+        if (during != LabelJob::Outcome::Printed)
+            QCOMPARE(PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before, 3000),
+                     QStringList());
+        QCOMPARE(j.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        QTest::qWait(2000); // a label kept back would come out now
+        const int expected = during == LabelJob::Outcome::Printed ? 2 : 1;
+        QCOMPARE(PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before).size(),
+                 expected);
+    }
+
+    // A label printer of 300 dots per inch: the bars on its whole dots, read back from
+    // what the queue received.
+    void rawLabelPrinterAt300Dpi()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        PrintCheck::run(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), kRawQueue, QStringLiteral("-o"),
+                         QStringLiteral("printer-resolution-default=300dpi")});
+        const QStringList before =
+            QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Job j{kRawQueue};
+        const int dpi = CupsPrintService().open()->resolution(kRawQueue);
+        const LabelJob::Outcome outcome = j.print(exampleLabel(), 0, 0);
+        PrintCheck::run(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), kRawQueue, QStringLiteral("-R"),
+                         QStringLiteral("printer-resolution-default")});
+        QCOMPARE(dpi, 300);
+        QCOMPARE(outcome, LabelJob::Outcome::Printed);
+        const QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("raw.pdf"));
+        QVERIFY(QFile::copy(jobs[0], pdf));
+        QCOMPARE(PrintCheck::decode(
+                     PrintCheck::rasterise(pdf, 300, dir.filePath(QStringLiteral("raw")))),
+                 QStringList{QStringLiteral("869000100025000125002")});
     }
 
     // With no scheduler to talk to (run with CUPS_SERVER pointing nowhere): no printer
