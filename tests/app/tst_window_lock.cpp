@@ -51,10 +51,29 @@ long motifFunctions(QWidget *window)
     return functions;
 }
 
+// The window manager has taken the window: it has put its frame's extents on it. (Qt's
+// own frame geometry follows them only some time later, now and then not at all.)
+bool hasFrameExtents(QWidget *window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool set =
+        XGetWindowProperty(display, window->winId(), extents, 0, 4, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && count == 4;
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return set;
+}
+
 bool managed(QWidget *window)
 {
-    return QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
-                           10000);
+    return QTest::qWaitFor([window] { return hasFrameExtents(window); }, 10000);
 }
 
 } // namespace
