@@ -20,18 +20,13 @@ LabelPrinter::~LabelPrinter()
 
 void LabelPrinter::print(const LabelJob::Request &request)
 {
-    ++m_pending;
     const int serial = ++m_lastAsked;
     QMetaObject::invokeMethod(
         m_worker,
         [this, request, serial] {
             const LabelJob::Result result = run(request, serial);
             QMetaObject::invokeMethod(
-                this,
-                [this, request, result] {
-                    --m_pending;
-                    emit printed(request, result);
-                },
+                this, [this, request, result] { emit printed(request, result); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);

@@ -21,8 +21,6 @@ class LabelPrinter : public QObject
     ~LabelPrinter() override; // waits for the label being printed
 
     void print(const LabelJob::Request &request);
-    // Labels asked for and not yet reported.
-    int pending() const { return m_pending; }
 
   signals:
     void printed(const LabelJob::Request &request, const LabelJob::Result &result);
@@ -33,7 +31,6 @@ class LabelPrinter : public QObject
     std::unique_ptr<LabelJob> m_job; // used on the thread only
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on the thread
-    int m_pending = 0;
     std::atomic<int> m_lastAsked{0};
     int m_giveUpThrough = 0; // the thread's: labels up to this one are not printed
 };
