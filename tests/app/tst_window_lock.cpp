@@ -28,52 +28,41 @@ void resizeFromOutside(QWidget *window, const QSize &to)
                        QString::number(to.width()), QString::number(to.height())});
 }
 
-// The Motif function bits the window offers the window manager; -1 when none are set.
-long motifFunctions(QWidget *window)
+// A property of the window as the X server holds it: its values (32-bit items, as longs).
+QList<long> windowProperty(QWidget *window, const char *name, long length)
 {
     Display *display = XOpenDisplay(nullptr);
-    const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    long functions = -1;
-    if (XGetWindowProperty(display, window->winId(), motif, 0, 5, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && count >= 2) {
-        const long *hints = reinterpret_cast<const long *>(data);
-        if (hints[0] & 1)
-            functions = hints[1];
+    QList<long> values;
+    if (XGetWindowProperty(display, window->winId(), XInternAtom(display, name, False), 0, length,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        const long *items = reinterpret_cast<const long *>(data);
+        values = QList<long>(items, items + count);
     }
     if (data)
         XFree(data);
     XCloseDisplay(display);
-    return functions;
+    return values;
+}
+
+// The Motif function bits the window offers the window manager; -1 when none are set.
+long motifFunctions(QWidget *window)
+{
+    const QList<long> hints = windowProperty(window, "_MOTIF_WM_HINTS", 5);
+    return hints.size() >= 2 && (hints[0] & 1) ? hints[1] : -1;
 }
 
 // The window manager has taken the window: it has put its frame's extents on it. (Qt's
 // own frame geometry follows them only some time later, now and then not at all.)
-bool hasFrameExtents(QWidget *window)
-{
-    Display *display = XOpenDisplay(nullptr);
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const bool set =
-        XGetWindowProperty(display, window->winId(), extents, 0, 4, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && count == 4;
-    if (data)
-        XFree(data);
-    XCloseDisplay(display);
-    return set;
-}
-
 bool managed(QWidget *window)
 {
-    return QTest::qWaitFor([window] { return hasFrameExtents(window); }, 10000);
+    return QTest::qWaitFor(
+        [window] { return windowProperty(window, "_NET_FRAME_EXTENTS", 4).size() == 4; }, 10000);
 }
 
 } // namespace
