@@ -3,7 +3,8 @@
 
     raw-printer.py PORT FOLDER
 
-Each connection becomes FOLDER/job-<time>-<n>.bin, a name no earlier run used.
+Each connection that sends bytes becomes FOLDER/job-<time>-<n>.bin, a name no earlier run
+used (n counts the jobs of this run in the order they arrived).
 Listens on 127.0.0.1 only.
 """
 import os
@@ -28,4 +29,8 @@ while True:
             if not chunk:
                 break
             out.write(chunk)
+    if os.path.getsize(partial) == 0:  # a connection that sent nothing is no job
+        os.remove(partial)
+        count -= 1
+        continue
     os.rename(partial, os.path.join(folder, f"job-{time.time_ns()}-{count}.bin"))

@@ -184,8 +184,7 @@ void Form1::showLine()
 
 void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
 {
-    if (result.outcome != LabelJob::Outcome::Printed &&
-        result.outcome != LabelJob::Outcome::Discarded)
+    if (!LabelJob::pageComposed(result.outcome))
         return;
     if (result.logo)
         m_ui.showLogo(QPixmap::fromImage(*result.logo));

@@ -232,6 +232,13 @@ QString StationSession::labelMessage(const LabelJob::Request &request,
         return QStringLiteral("%1 yazıcısı iş kabul etmiyor; etiket basılmadı.")
                    .arg(result.device) +
                again;
+    case LabelJob::Outcome::Unsent:
+        return QStringLiteral("%1 yazıcısı yanıt vermiyor; etiket basılmadı.").arg(result.device) +
+               again;
+    case LabelJob::Outcome::Ended:
+        return QStringLiteral("%1 yazıcısında etiket iptal edildi; etiket basılmadı.")
+                   .arg(result.device) +
+               again;
     case LabelJob::Outcome::NoPrinter:
         if (request.device.isEmpty())
             return {};

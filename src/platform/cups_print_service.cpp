@@ -3,7 +3,9 @@
 #include "cups_connection.h"
 #include "cups_paper.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cups/cups.h>
 
@@ -30,7 +32,9 @@ namespace
 class CupsSession : public PrintSession
 {
   public:
-    explicit CupsSession(double timeout) : m_connection(timeout) {}
+    CupsSession(double timeout, int sendLimitMs) : m_connection(timeout), m_sendLimitMs(sendLimitMs)
+    {
+    }
 
     QStringList queueNames() override { return cupsQueueNames(m_connection); }
 
@@ -95,8 +99,8 @@ class CupsSession : public PrintSession
         return CupsPaper::defaultPaper(m_connection, device);
     }
 
-    bool submit(const QString &device, const QString &pdfPath, const QString &title,
-                QString *error) override
+    int submit(const QString &device, const QString &pdfPath, const QString &title,
+               QString *error) override
     {
         const QByteArray name = device.toUtf8();
         http_t *http = m_connection.http();
@@ -111,18 +115,72 @@ class CupsSession : public PrintSession
         if (job == 0 && error)
             *error = m_connection.noAnswer() ? QStringLiteral("no answer in time")
                                              : QString::fromUtf8(cupsLastErrorString());
-        return job != 0;
+        return job;
+    }
+
+    JobEnd awaitJob(int job) override
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            switch (jobState(job)) {
+            case IPP_JSTATE_COMPLETED:
+                return JobEnd::Sent;
+            case IPP_JSTATE_CANCELED:
+            case IPP_JSTATE_ABORTED:
+                return JobEnd::Ended;
+            default:
+                break;
+            }
+            if (!m_connection.http() || waited.elapsed() >= m_sendLimitMs)
+                return JobEnd::Waiting;
+            QThread::msleep(kPollMs);
+        }
+    }
+
+    void cancelJob(int job) override
+    {
+        if (http_t *http = m_connection.http())
+            cupsCancelJob2(http, nullptr, job, 0);
     }
 
     bool noAnswer() const override { return m_connection.noAnswer(); }
 
   private:
+    static constexpr int kPollMs = 20;
+
+    // The job's state as the scheduler has it; pending when it cannot be asked.
+    ipp_jstate_t jobState(int job)
+    {
+        http_t *http = m_connection.http();
+        if (!http)
+            return IPP_JSTATE_PENDING;
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/jobs/%d", job);
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "job-state");
+        ipp_t *response = cupsDoRequest(http, request, "/");
+        ipp_attribute_t *attr =
+            response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+        ipp_jstate_t state = attr ? ipp_jstate_t(ippGetInteger(attr, 0)) : IPP_JSTATE_PENDING;
+        if (!response && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            state = IPP_JSTATE_CANCELED; // gone from the queue and from its history
+        ippDelete(response);
+        return state;
+    }
+
     CupsConnection m_connection;
+    int m_sendLimitMs;
 };
 
 } // namespace
 
 std::unique_ptr<PrintSession> CupsPrintService::open()
 {
-    return std::make_unique<CupsSession>(m_timeout);
+    return std::make_unique<CupsSession>(m_timeout, m_sendLimitMs);
 }

@@ -29,9 +29,18 @@ class PrintSession
     // queue's); nothing when neither names a size.
     virtual std::optional<PaperSize> defaultPaper(const QString &device) = 0;
     // Hands a finished PDF document to the queue with the destination's own options.
-    // False with the system's reason in `error`.
-    virtual bool submit(const QString &device, const QString &pdfPath, const QString &title,
-                        QString *error) = 0;
+    // The job's number, or 0 with the system's reason in `error`.
+    virtual int submit(const QString &device, const QString &pdfPath, const QString &title,
+                       QString *error) = 0;
+    // How a submitted job stands once it has left the queue, or once the service's limit
+    // for a label to reach its printer has passed.
+    enum class JobEnd {
+        Sent,   // every byte went to the printer
+        Ended,  // cancelled or aborted in the queue: nothing more will come of it
+        Waiting // still in the queue at the limit: the device does not take it
+    };
+    virtual JobEnd awaitJob(int job) = 0;
+    virtual void cancelJob(int job) = 0;
     // The print system could not be reached, or did not answer in time, during this
     // session.
     virtual bool noAnswer() const = 0;

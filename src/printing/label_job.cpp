@@ -57,6 +57,23 @@ LabelJob::Request LabelJob::requestAtPress(const SettingsStore &settings,
     return request;
 }
 
+bool LabelJob::pageComposed(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Printed:
+    case Outcome::Discarded:
+    case Outcome::Unsent:
+    case Outcome::Ended:
+        return true;
+    case Outcome::NoPrinter:
+    case Outcome::NoAnswer:
+    case Outcome::Stopped:
+    case Outcome::Rejecting:
+        return false;
+    }
+    return false;
+}
+
 LabelJob::LabelJob(PrintService &service) : m_service(service), m_size(*Label::barcodeSize(0)) {}
 
 LabelJob::Result LabelJob::print(const Request &request)
@@ -149,7 +166,28 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
             return discard("the page for %1 could not be finished", device);
     }
     QString error;
-    if (!session.submit(device, path, QStringLiteral("Etiket"), &error))
+    const int job = session.submit(device, path, QStringLiteral("Etiket"), &error);
+    if (job == 0)
         return discard("the queue %1 did not take the label: %2", device, error);
-    return Outcome::Printed;
+    return waitUntilPrinted(session, device, job);
+}
+
+LabelJob::Outcome LabelJob::waitUntilPrinted(PrintSession &session, const QString &device, int job)
+{
+    switch (session.awaitJob(job)) {
+    case PrintSession::JobEnd::Sent:
+        return Outcome::Printed;
+    case PrintSession::JobEnd::Ended:
+        qCWarning(lcPrinting, "Label job %d on %s ended in the queue unprinted", job,
+                  qPrintable(device));
+        return Outcome::Ended;
+    case PrintSession::JobEnd::Waiting:
+        break;
+    }
+    // Left in the queue it would come out whenever the device is back, long after the
+    // operator was told it did not.
+    session.cancelJob(job);
+    qCWarning(lcPrinting, "Label job %d on %s not taken by the device in time; cancelled", job,
+              qPrintable(device));
+    return Outcome::Unsent;
 }

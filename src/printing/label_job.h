@@ -11,7 +11,9 @@ class SettingsStore;
 
 // One label for the current line: the slot's printer is looked up, its queue emptied,
 // and the page composed and sent. Nothing is asked and nothing is shown; any failure
-// after the purge throws the page away. Runs on any one thread at a time.
+// after the purge throws the page away. The job ends when the label has reached the
+// printer (or could not), so the next label's purge never finds this one still waiting.
+// Runs on any one thread at a time.
 class LabelJob
 {
   public:
@@ -21,7 +23,9 @@ class LabelJob
         Discarded, // the queue was purged, the page thrown away
         NoAnswer,  // the print system did not answer in time: nothing printed
         Stopped,   // the queue is stopped: purged, nothing sent
-        Rejecting  // the queue takes no jobs: purged, nothing sent
+        Rejecting, // the queue takes no jobs: purged, nothing sent
+        Unsent,    // the printer did not take the label in time: the job cancelled
+        Ended      // the job was cancelled or aborted in the queue before it printed
     };
 
     // What the job reads at the press.
@@ -39,6 +43,9 @@ class LabelJob
         std::optional<QImage> logo; // as the job loaded it, for the main window's picture box
     };
 
+    // Whether the page was composed (the logo loaded, the barcode made), printed or not.
+    static bool pageComposed(Outcome outcome);
+
     // The request of a press: the slot's printer and the logo as the settings hold them.
     static Request requestAtPress(const SettingsStore &settings, const Label::Inputs &inputs,
                                   int currentSlot, int barcodeSizeIndex);
@@ -49,6 +56,7 @@ class LabelJob
 
   private:
     Outcome compose(class PrintSession &session, const Request &request);
+    static Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job);
 
     PrintService &m_service;
     // As the printer object keeps them between jobs: the size value of the last size

@@ -34,10 +34,17 @@ void LabelPrinter::print(const LabelJob::Request &request)
 
 LabelJob::Result LabelPrinter::run(const LabelJob::Request &request, int serial)
 {
-    if (serial <= m_giveUpThrough)
-        return {LabelJob::Outcome::NoAnswer, request.device, std::nullopt};
+    const bool givenUp =
+        serial <= m_giveUpThrough &&
+        (m_givenUpFor == LabelJob::Outcome::NoAnswer || request.device == m_givenUpDevice);
+    if (givenUp)
+        return {m_givenUpFor, request.device, std::nullopt};
     LabelJob::Result result = m_job->print(request);
-    if (result.outcome == LabelJob::Outcome::NoAnswer)
+    if (result.outcome == LabelJob::Outcome::NoAnswer ||
+        result.outcome == LabelJob::Outcome::Unsent) {
         m_giveUpThrough = m_lastAsked;
+        m_givenUpFor = result.outcome;
+        m_givenUpDevice = request.device;
+    }
     return result;
 }

@@ -10,7 +10,9 @@ class QThread;
 
 // The labels of the station, printed one at a time in the order they were asked for, on
 // a thread of their own: a print system that is slow or does not answer never holds the
-// window. When it does not answer, the labels already waiting behind that one are not
+// window. Each label has reached its printer before the next one starts, so an operator
+// faster than the printer loses none to the next label's purge. When the print system or
+// the printer does not answer, the labels already waiting behind that one are not
 // printed either (the operator was told about them all at once), so nothing comes out
 // later behind the operator's back.
 class LabelPrinter : public QObject
@@ -32,5 +34,9 @@ class LabelPrinter : public QObject
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on the thread
     std::atomic<int> m_lastAsked{0};
-    int m_giveUpThrough = 0; // the thread's: labels up to this one are not printed
+    // The thread's: labels up to this one are not printed, for this reason (a printer
+    // that does not answer: only the labels for it).
+    int m_giveUpThrough = 0;
+    LabelJob::Outcome m_givenUpFor = LabelJob::Outcome::NoAnswer;
+    QString m_givenUpDevice;
 };

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 
 namespace
@@ -120,24 +121,38 @@ class TstStationPrint : public QObject
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("869000100016500030000125003")});
     }
 
-    // The label printer's queue stopped at the counter: the operator is told, nothing is
-    // kept back to come out later; once it runs again the sale's label comes out.
-    void stoppedPrinterIsTold()
+    // The label printer stopped, or gone silent, at the counter: the operator is told,
+    // nothing is kept back to come out later; once it is back the sale's label comes out.
+    // clang-format off
+    void printerFaultIsTold_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("mend");
+        QTest::addColumn<QString>("told");
+        const QString device = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups device-");
+        QTest::newRow("queue stopped") << "cupsdisable VelmoraRaw" << "cupsenable VelmoraRaw" << "VelmoraRaw yazıcısı durdurulmuş; etiket basılmadı";
+        QTest::newRow("device not answering") << device + "down" << device + "up" << "VelmoraRaw yazıcısı yanıt vermiyor; etiket basılmadı";
+    }
+    // clang-format on
+    void printerFaultIsTold()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, mend);
+        QFETCH(QString, told);
         Station s;
         CupsPrinters cups;
         MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
-        PrintCheck::run(QStringLiteral("cupsdisable"), {QStringLiteral("VelmoraRaw")});
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fault}), 0);
         const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
-        QMessageBox *told = nullptr;
-        QTRY_VERIFY((told = s.form->findChild<QMessageBox *>()) && told->isVisible());
-        PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")});
-        QVERIFY2(told->text().contains(QStringLiteral("durdurulmuş; etiket basılmadı")),
-                 qPrintable(told->text()));
-        told->button(QMessageBox::Ok)->click();
+        QMessageBox *message = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (message = s.form->findChild<QMessageBox *>()) && message->isVisible(), 20000);
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), mend}), 0);
+        QVERIFY2(message->text().contains(told), qPrintable(message->text()));
+        message->button(QMessageBox::Ok)->click();
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
                  QStringList());
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700020001890003")});

@@ -1,5 +1,6 @@
 // The label job against a real CUPS scheduler (started by scripts/services/cups): a
 // cups-pdf queue whose PDFs are read back, and a raw queue on a socket listener.
+#include "platform/cups_connection.h"
 #include "platform/cups_paper.h"
 #include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
@@ -54,10 +55,14 @@ bool jobExists(const QString &queue, int id)
         .contains(QStringLiteral("%1-%2 ").arg(queue).arg(id));
 }
 
+// A healthy queue here takes a label in well under a second; a printer that has not
+// taken it in four has stopped answering.
+constexpr int kTestSendLimitMs = 4000;
+
 struct Job {
     QTemporaryDir config;
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
-    CupsPrintService service;
+    CupsPrintService service{CupsConnection::kDefaultTimeout, kTestSendLimitMs};
     LabelJob job{service};
 
     explicit Job(const QString &device = kPdfQueue)
@@ -110,6 +115,12 @@ QString rawQueueAdded()
     return QStringLiteral("lpadmin -p %1 -E -v socket://127.0.0.1:%2 && cupsenable %1 && "
                           "cupsaccept %1")
         .arg(kRawQueue, port);
+}
+
+QString rawDevice(const char *upOrDown)
+{
+    return QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups device-%1")
+        .arg(QLatin1String(upOrDown));
 }
 
 // The scheduler that scripts/services/cups started, stopped and started again (its queues
@@ -388,6 +399,7 @@ class TstLabelJob : public QObject
         QTest::newRow("disabled") << QStringList{"cupsdisable " + kRawQueue, "cupsenable " + kRawQueue} << int(LabelJob::Outcome::Stopped);
         QTest::newRow("rejecting") << QStringList{"cupsreject " + kRawQueue, "cupsaccept " + kRawQueue} << int(LabelJob::Outcome::Rejecting);
         QTest::newRow("deleted, re-added") << QStringList{"lpadmin -x " + kRawQueue, rawQueueAdded()} << int(LabelJob::Outcome::NoPrinter);
+        QTest::newRow("device not answering") << QStringList{rawDevice("down"), rawDevice("up")} << int(LabelJob::Outcome::Unsent);
         QTest::newRow("scheduler restarted") << QStringList{schedulerRestarted(), "true"} << int(LabelJob::Outcome::Printed);
     }
     // clang-format on
@@ -410,10 +422,51 @@ class TstLabelJob : public QObject
             QCOMPARE(PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before, 3000),
                      QStringList());
         QCOMPARE(j.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
-        QTest::qWait(2000); // a label kept back would come out now
+        QTest::qWait(6000); // a label kept back would come out now (the device is retried)
         const int expected = during == LabelJob::Outcome::Printed ? 2 : 1;
         QCOMPARE(PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before).size(),
                  expected);
+    }
+
+    // An operator faster than the printer: labels asked for in a row all come out, once
+    // each, in the order asked (the purge before each label finds none of them waiting).
+    void labelsFasterThanThePrinter()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
+            QSKIP("runs with the scheduler");
+        const QStringList before =
+            QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Job j{kRawQueue};
+        LabelPrinter printer(j.service);
+        QSignalSpy printed(&printer, &LabelPrinter::printed);
+        constexpr int kLabels = 6;
+        for (int i = 1; i <= kLabels; ++i) {
+            Label::Inputs inputs = exampleLabel();
+            inputs.quantity = QString::number(i);
+            printer.print(LabelJob::requestAtPress(j.settings, inputs, 0, 0));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(printed.size(), kLabels, 30000);
+        for (const QList<QVariant> &report : printed)
+            QCOMPARE(report.at(1).value<LabelJob::Result>().outcome, LabelJob::Outcome::Printed);
+        QTest::qWait(1000);
+        QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), kLabels);
+        // The listener numbers the jobs as they arrive: job-<time>-<n>.bin.
+        std::sort(jobs.begin(), jobs.end(), [](const QString &a, const QString &b) {
+            return QFileInfo(a).completeBaseName().section(QLatin1Char('-'), -1).toInt() <
+                   QFileInfo(b).completeBaseName().section(QLatin1Char('-'), -1).toInt();
+        });
+        QStringList quantities;
+        for (const QString &job : jobs) {
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("raw.pdf"));
+            QVERIFY(QFile::copy(job, pdf));
+            quantities << PrintCheck::text(pdf)
+                              .section(QStringLiteral(" Mt"), 0, 0)
+                              .section(QLatin1Char('\n'), -1)
+                              .trimmed();
+        }
+        QCOMPARE(quantities, (QStringList{"1", "2", "3", "4", "5", "6"}));
     }
 
     // A label printer of 300 dots per inch: the bars on its whole dots, read back from
