@@ -9,7 +9,7 @@ struct FtpRequest {
     QString user;
     QString password;  // never logged, shown or written anywhere
     bool tls = false;  // explicit TLS for the whole session
-    QString caFile;    // certificate authority to trust besides the system's ("": none)
+    QString caFile;    // with tls: the certificates to trust in place of the system's ("": theirs)
     QString localPath; // where the file is stored, its bytes unchanged
 };
 

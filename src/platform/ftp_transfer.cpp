@@ -246,7 +246,10 @@ void FtpTransfer::run(const FtpRequest &request)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &session);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (request.tls) {
+        // Nothing, the password least, goes out before the server has proved who it is.
         curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!request.caFile.isEmpty())
             curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     }
@@ -265,7 +268,9 @@ void FtpTransfer::run(const FtpRequest &request)
     QFile::remove(partial);
     // The server's own refusal says most; else what libcurl saw, in the operator's words.
     const CURLcode code = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
-    const QString text = !session.refusal.isEmpty()
+    // (A server without TLS refuses AUTH in words that do not say so.)
+    const bool tlsRefused = code == CURLE_USE_SSL_FAILED || code == CURLE_PEER_FAILED_VERIFICATION;
+    const QString text = !session.refusal.isEmpty() && !tlsRefused
                              ? QString::fromUtf8(session.refusal)
                              : failureText(code, *errorText ? errorText : curl_easy_strerror(code));
     emit stateChanged(11, code, text);

@@ -72,6 +72,13 @@ std::optional<FtpSettings> FtpSettings::read(const QString &path, QString *probl
                 .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     if (s.host.isEmpty())
         return refuse(QStringLiteral("FTP ayar dosyasında FtpHost yok: %1").arg(path));
+    if (const QString ca = values.value(QStringLiteral("FtpCaFile")).trimmed(); !ca.isEmpty()) {
+        s.caFile = info.dir().absoluteFilePath(ca);
+        if (!QFileInfo(s.caFile).isFile())
+            return refuse(QStringLiteral("FtpCaFile ile verilen sertifika dosyası yok: %1; "
+                                         "indirme yapılmadı.")
+                              .arg(s.caFile));
+    }
     return s;
 }
 

@@ -105,7 +105,7 @@ void UpdateRun::start(const QString &packageName)
     request.user = ftp->user;
     request.password = ftp->password;
     request.tls = ftp->tls;
-    request.caFile = m_places.caFile;
+    request.caFile = ftp->caFile;
     request.localPath = m_packagePath;
     m_transfer.start(request);
 }

@@ -21,7 +21,6 @@ class UpdateRun : public QObject
         QString catalogueFolder; // Stok.db and Cari.db
         QString workFolder;      // the package and its unpacked files
         QString ftpSettingsFile;
-        QString caFile = {}; // extra certificate authority for TLS ("": none)
     };
 
     UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places places,

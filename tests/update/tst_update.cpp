@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,13 +50,14 @@ void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 }
 
 void writeFtpSettings(Station &s, const QString &host, const QString &password,
-                      QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+                      QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner,
+                      const QString &moreLines = QString())
 {
     QDir().mkpath(QFileInfo(s.ftpSettings).path());
     QFile ini(s.ftpSettings);
     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ini.write(QStringLiteral("[Ftp]\nFtpHost=%1\nFtpUser=%2\nFtpPassword=%3\n")
-                  .arg(host, kUser, password)
+    ini.write(QStringLiteral("[Ftp]\nFtpHost=%1\nFtpUser=%2\nFtpPassword=%3\n%4")
+                  .arg(host, kUser, password, moreLines)
                   .toUtf8());
     ini.close();
     ini.setPermissions(permissions);
@@ -416,6 +418,85 @@ class TstUpdate : public QObject
         server.waitForFinished();
         QCOMPARE(problems, QStringList());
         QVERIFY(!s.child<QPlainTextEdit>("txtResults")->toPlainText().contains(password));
+    }
+
+    // FtpTls=true against real servers: a certificate from the shop's own authority or a
+    // self-signed one named in FtpCaFile is trusted; one the system's authorities do not
+    // vouch for, one made for another host, or a server without TLS is refused before
+    // the account is sent, and nothing is downloaded.
+    // clang-format off
+    void tls_data()
+    {
+        QTest::addColumn<QString>("server");      // tls-ftp.py's mode and its certificate
+        QTest::addColumn<QString>("caFile");      // FtpCaFile ("" for none)
+        QTest::addColumn<QString>("refusal");     // the log's line; "" when it renews
+        QTest::newRow("shop's own authority") << "tls server" << "ca.pem" << "";
+        QTest::newRow("self-signed, named") << "tls self" << "self.pem" << "";
+        QTest::newRow("authority not trusted") << "tls server" << "" << "Sunucunun sertifikası doğrulanamadı.";
+        QTest::newRow("another host's certificate") << "tls other" << "ca.pem" << "Sunucunun sertifikası doğrulanamadı.";
+        QTest::newRow("no TLS offered") << "plain" << "ca.pem" << "Sunucu şifreli bağlantı (TLS) sunmuyor.";
+    }
+    // clang-format on
+    void tls()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, caFile);
+        QFETCH(QString, refusal);
+        QTemporaryDir certificates;
+        QCOMPARE(QProcess::execute(QStringLiteral(VELMORA_TESTS_DIR "/scripts/make-certificates"),
+                                   {certificates.path()}),
+                 0);
+        const int port = kPort + 11;
+        const QString root =
+            qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+        const QString commands = certificates.filePath(QStringLiteral("commands"));
+        QStringList arguments{QStringLiteral(VELMORA_TESTS_DIR "/scripts/tls-ftp.py"),
+                              QString::number(port),
+                              kUser,
+                              kPassword,
+                              root,
+                              commands,
+                              server.section(QLatin1Char(' '), 0, 0)};
+        if (const QString certificate = server.section(QLatin1Char(' '), 1); !certificate.isEmpty())
+            arguments << certificates.filePath(certificate + QStringLiteral(".pem"))
+                      << certificates.filePath(certificate + QStringLiteral(".key"));
+        QProcess ftp;
+        ftp.start(QStringLiteral("/usr/bin/python3"), arguments);
+        QVERIFY(ftp.waitForStarted());
+        QVERIFY(QTest::qWaitFor([port] { return listening(port); }, 10000));
+
+        Station s;
+        QString lines = QStringLiteral("FtpTls=true\n");
+        if (!caFile.isEmpty()) {
+            QDir().mkpath(QFileInfo(s.ftpSettings).path());
+            QFile::copy(certificates.filePath(caFile),
+                        QFileInfo(s.ftpSettings).dir().filePath(caFile));
+            lines += QStringLiteral("FtpCaFile=%1\n").arg(caFile); // beside ftp.ini
+        }
+        writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(port), kPassword,
+                         QFile::ReadOwner | QFile::WriteOwner, lines);
+        s.startAndActivate();
+        const QStringList problems = runUpdate(s, QStringLiteral("mart"));
+        ftp.kill();
+        ftp.waitForFinished();
+        const QStringList received =
+            QString::fromLatin1(contentOf(commands)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString log = s.child<QPlainTextEdit>("txtResults")->toPlainText();
+        if (refusal.isEmpty()) {
+            QCOMPARE(problems, QStringList());
+            QCOMPARE(received.mid(0, 3), (QStringList{"AUTH", "USER", "PASS"}));
+            QVERIFY(received.contains(QStringLiteral("PROT")));
+            QCOMPARE(column(s.folder.filePath(QStringLiteral("Stok.db")),
+                            QStringLiteral("SELECT COUNT(*) FROM StokKartlar")),
+                     QStringList{QStringLiteral("42")});
+        } else {
+            QVERIFY2(log.contains(refusal), qPrintable(log));
+            QVERIFY2(!received.contains(QStringLiteral("USER")) &&
+                         !received.contains(QStringLiteral("PASS")),
+                     qPrintable(received.join(QLatin1Char(' '))));
+            QVERIFY(!QFile::exists(s.work.filePath(QStringLiteral("mart.zip"))));
+        }
+        QVERIFY(!log.contains(kPassword));
     }
 
     // A catalogue file that cannot be opened: the operator reads Turkish, the installer
