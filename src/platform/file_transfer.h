@@ -11,6 +11,9 @@ struct FtpRequest {
     bool tls = false;  // explicit TLS for the whole session
     QString caFile;    // with tls: the certificates to trust in place of the system's ("": theirs)
     QString localPath; // where the file is stored, its bytes unchanged
+    // A transfer cut off before may go on from where it stopped, when the server still
+    // has the same file (same size, same modification time).
+    bool mayResume = true;
 };
 
 // Downloads a file off the caller's thread and reports the transfer's states as they
@@ -19,7 +22,7 @@ struct FtpRequest {
 //   7 receiving, 8 response received, 9 disconnecting, 10 disconnected,
 //   11 error (a code and a text), 12 complete (the server's last response text).
 // 12 comes once the file is stored under the local name; a failed transfer leaves no file
-// there.
+// there (what arrived is kept aside, for the next transfer of the same file to go on from).
 class FileTransfer : public QObject
 {
     Q_OBJECT
@@ -33,4 +36,6 @@ class FileTransfer : public QObject
   signals:
     void stateChanged(int state, int responseCode, const QString &responseText);
     void progress(qint64 received, qint64 total);
+    // The transfer goes on from byte `offset` of `total` kept from one cut off before.
+    void resumed(qint64 offset, qint64 total);
 };

@@ -3,6 +3,7 @@
 #include "common/logging.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <curl/curl.h>
@@ -24,12 +25,21 @@ struct Session {
     QByteArray refusal;    // the server's first reply that refused something (4xx, 5xx)
     QByteArray completion; // the "226" line
     qint64 lastReported = -1;
+    qint64 offset = 0; // bytes kept from a transfer cut off before
 };
 
 void report(Session *s, int state)
 {
     emit s->owner->stateChanged(state, 0, QString());
 }
+
+// The server's file as a transfer found it: what a later transfer must find again to go
+// on from the bytes kept.
+struct RemoteFile {
+    qint64 size = -1;
+    qint64 modified = -1; // seconds since the epoch
+    bool known() const { return size > 0 && modified >= 0; }
+};
 
 QByteArray line(const char *data, size_t size)
 {
@@ -115,7 +125,7 @@ int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     auto *s = static_cast<Session *>(user);
     if (now != s->lastReported && (now == total || now - s->lastReported >= 65536)) {
         s->lastReported = now;
-        emit s->owner->progress(now, total);
+        emit s->owner->progress(s->offset + now, s->offset + total);
     }
     return *s->cancelled ? 1 : 0;
 }
@@ -207,30 +217,114 @@ QString failureText(CURLcode result, const char *libraryText)
 
 } // namespace
 
-void FtpTransfer::run(const FtpRequest &request)
+namespace
 {
-    const QString partial = request.localPath + QStringLiteral(".partial");
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        emit stateChanged(11, CURLE_WRITE_ERROR,
-                          toOperator(lcPlatform, QStringLiteral("%1 yazılamadı.").arg(partial),
-                                     file.errorString()));
-        return;
-    }
-    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1};
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURL *curl = curl_easy_init();
-    const QByteArray url = request.url.toUtf8(), user = request.user.toUtf8(),
-                     password = request.password.toUtf8(), ca = QFile::encodeName(request.caFile);
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+
+size_t discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+// The account, the limits and the TLS rules of every connection to the server.
+void connectAs(CURL *curl, const FtpRequest &request)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.toUtf8().constData()); // strings are copied
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L); // so the QUIT and the close are seen
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L); // a stalled server ends the run
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(curl, CURLOPT_FILETIME, 1L); // MDTM: the file's modification time
+    // What libcurl learns of the file it hands on as header lines, printed on standard
+    // output by default; the replies are read from the debug callback.
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, discard);
+    if (request.tls) {
+        // Nothing, the password least, goes out before the server has proved who it is.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!request.caFile.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(request.caFile).constData());
+    }
+}
+
+RemoteFile remoteFileOf(CURL *curl)
+{
+    curl_off_t size = -1, modified = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &modified);
+    return {qint64(size), qint64(modified)};
+}
+
+// The server's file now (SIZE and MDTM on a connection of its own); unknown on any failure.
+RemoteFile askServer(const FtpRequest &request)
+{
+    CURL *curl = curl_easy_init();
+    connectAs(curl, request);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard); // the size and date as "headers"
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    const RemoteFile file = ok ? remoteFileOf(curl) : RemoteFile();
+    curl_easy_cleanup(curl);
+    return file;
+}
+
+RemoteFile readSource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> values = f.readAll().split(' ');
+    if (values.size() != 2)
+        return {};
+    return {values[0].trimmed().toLongLong(), values[1].trimmed().toLongLong()};
+}
+
+void writeSource(const QString &path, const RemoteFile &file)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(file.size) + ' ' + QByteArray::number(file.modified) + '\n');
+}
+
+// How many kept bytes the transfer may go on from: those of a transfer of the same file
+// cut off before, when the server's file is still the one they came from; else 0.
+qint64 resumableBytes(const FtpRequest &request, const QString &partial, const RemoteFile &was)
+{
+    const qint64 kept = QFileInfo(partial).size();
+    if (!request.mayResume || !was.known() || kept <= 0 || kept >= was.size)
+        return 0;
+    const RemoteFile now = askServer(request);
+    if (now.size != was.size || now.modified != was.modified) {
+        qCInfo(lcPlatform, "The server's file changed since the cut-off transfer; fetched anew");
+        return 0;
+    }
+    return kept;
+}
+
+} // namespace
+
+void FtpTransfer::run(const FtpRequest &request)
+{
+    const QString partial = request.localPath + QStringLiteral(".partial");
+    const QString source = request.localPath + QStringLiteral(".source.partial");
+    const RemoteFile kept = readSource(source);
+    const qint64 offset = resumableBytes(request, partial, kept);
+    QFile::remove(source);
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | (offset > 0 ? QIODevice::Append : QIODevice::Truncate))) {
+        emit stateChanged(11, CURLE_WRITE_ERROR,
+                          toOperator(lcPlatform, QStringLiteral("%1 yazılamadı.").arg(partial),
+                                     file.errorString()));
+        return;
+    }
+    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1, offset};
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL *curl = curl_easy_init();
+    connectAs(curl, request);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // feeds the debug callback, nothing printed
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
@@ -245,16 +339,15 @@ void FtpTransfer::run(const FtpRequest &request)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &session);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    if (request.tls) {
-        // Nothing, the password least, goes out before the server has proved who it is.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!request.caFile.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    if (offset > 0) {
+        curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
+        emit resumed(offset, kept.size);
     }
     const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl); // closes the connection: "Disconnected" comes before the end
+    RemoteFile remote = remoteFileOf(curl);
+    if (remote.size >= 0)
+        remote.size += offset; // SIZE was asked after REST: libcurl gives what remains
+    curl_easy_cleanup(curl);   // closes the connection: "Disconnected" comes before the end
     const bool written = file.flush();
     file.close();
 
@@ -265,10 +358,14 @@ void FtpTransfer::run(const FtpRequest &request)
             return;
         }
     }
-    QFile::remove(partial);
+    if (written && remote.known() && QFileInfo(partial).size() > 0 &&
+        result != CURLE_ABORTED_BY_CALLBACK)
+        writeSource(source, remote);
+    else
+        QFile::remove(partial);
     // The server's own refusal says most; else what libcurl saw, in the operator's words.
-    const CURLcode code = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
     // (A server without TLS refuses AUTH in words that do not say so.)
+    const CURLcode code = result == CURLE_OK ? CURLE_WRITE_ERROR : result;
     const bool tlsRefused = code == CURLE_USE_SSL_FAILED || code == CURLE_PEER_FAILED_VERIFICATION;
     const QString text = !session.refusal.isEmpty() && !tlsRefused
                              ? QString::fromUtf8(session.refusal)

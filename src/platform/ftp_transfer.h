@@ -6,8 +6,10 @@
 
 class QThread;
 
-// The file transfer by FTP with libcurl, on a worker thread of its own; the temporary
-// name is the local name with ".partial".
+// The file transfer by FTP with libcurl, on a worker thread of its own. The bytes arrive
+// under the local name with ".partial"; when the transfer is cut off they stay there, with
+// the server file's size and modification time beside them (".source.partial"), and the
+// next transfer to the same name asks the server for the rest (REST) if both still hold.
 class FtpTransfer : public FileTransfer
 {
     Q_OBJECT

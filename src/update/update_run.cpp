@@ -46,6 +46,7 @@ UpdateRun::UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places place
 {
     connect(&m_transfer, &FileTransfer::stateChanged, this, &UpdateRun::onTransferState);
     connect(&m_transfer, &FileTransfer::progress, this, &UpdateRun::progress);
+    connect(&m_transfer, &FileTransfer::resumed, this, &UpdateRun::onResumed);
 }
 
 UpdateRun::~UpdateRun()
@@ -99,15 +100,24 @@ void UpdateRun::start(const QString &packageName)
         end(false, {problem});
         return;
     }
-    FtpRequest request;
-    request.url = ftp->hostUrl() + QStringLiteral("/VeriAlVer/") +
-                  QString::fromLatin1(QUrl::toPercentEncoding(file));
-    request.user = ftp->user;
-    request.password = ftp->password;
-    request.tls = ftp->tls;
-    request.caFile = ftp->caFile;
-    request.localPath = m_packagePath;
-    m_transfer.start(request);
+    m_request = FtpRequest();
+    m_request.url = ftp->hostUrl() + QStringLiteral("/VeriAlVer/") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(file));
+    m_request.user = ftp->user;
+    m_request.password = ftp->password;
+    m_request.tls = ftp->tls;
+    m_request.caFile = ftp->caFile;
+    m_request.localPath = m_packagePath;
+    m_resumed = false;
+    m_transfer.start(m_request);
+}
+
+void UpdateRun::onResumed(qint64 offset, qint64 total)
+{
+    m_resumed = true;
+    emit logLine(QStringLiteral("İndirme kesildiği yerden sürüyor: %1 / %2 bayt elde.")
+                     .arg(offset)
+                     .arg(total));
 }
 
 // The transfer monitor: a log entry per report, the window usable again; on completion
@@ -149,6 +159,17 @@ void UpdateRun::unpack()
                 return;
             }
             qCWarning(lcApp, "Package not wholly unpacked: %s", qPrintable(result.failureText));
+            if (m_resumed) {
+                // The bytes kept from before may not belong with the rest: the whole
+                // package once more, from its first byte.
+                emit logLine(QStringLiteral("Sürdürülen paket açılamadı; paket baştan "
+                                            "indiriliyor."));
+                m_resumed = false;
+                m_request.mayResume = false;
+                QFile::remove(m_packagePath);
+                m_transfer.start(m_request);
+                return;
+            }
             emit failureMessage(result.failureText);
         });
 }

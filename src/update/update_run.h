@@ -2,6 +2,8 @@
 
 #include "platform/file_transfer.h"
 
+#include "platform/file_transfer.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -50,6 +52,7 @@ class UpdateRun : public QObject
 
   private:
     void onTransferState(int state, int code, const QString &text);
+    void onResumed(qint64 offset, qint64 total);
     void unpack();
     void renew();
     void end(bool renewed, QStringList problems);
@@ -60,4 +63,6 @@ class UpdateRun : public QObject
     QThread *m_worker = nullptr;
     bool m_running = false;
     QString m_packagePath;
+    FtpRequest m_request;
+    bool m_resumed = false; // this run's package was put together from two transfers
 };

@@ -42,6 +42,19 @@ bool listening(int port)
     return up;
 }
 
+const QString kFtpRoot =
+    qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+
+// tests/scripts/test-ftp.py on `port`, serving `root`, listening when this returns true.
+bool startTestFtp(QProcess &server, int port, const QString &root, const QStringList &options)
+{
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral(VELMORA_TESTS_DIR "/scripts/test-ftp.py"),
+                             QString::number(port), kUser, kPassword, root} +
+                     options);
+    return server.waitForStarted() && QTest::qWaitFor([port] { return listening(port); }, 10000);
+}
+
 // Every message the station logs during the test, to look for the password in.
 QStringList g_messages;
 void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
@@ -269,19 +282,33 @@ class TstUpdate : public QObject
         QTRY_VERIFY(!s.child<QPlainTextEdit>("txtResults")->isVisible());
     }
 
-    // The server stops in the middle of the download: the run ends with the error, the
-    // catalogue as it was, no package left behind.
-    void serverStoppedMidTransfer()
+    // The server stops in the middle of the download: the run ends with the error and the
+    // catalogue as it was, the bytes that arrived kept aside. The next run goes on from
+    // them (REST) when the server's file is the same, fetches it anew when it changed,
+    // and fetches it whole once more when the package put together does not unpack.
+    // clang-format off
+    void cutOffTransferResumes_data()
     {
+        QTest::addColumn<QString>("betweenRuns");
+        // The second run's transfers, in order ("REST n": from the bytes that arrived).
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("same file") << "nothing" << QStringList{"REST n", "RETR"};
+        QTest::newRow("file changed on the server") << "touch" << QStringList{"RETR"};
+        QTest::newRow("kept bytes damaged") << "damage" << QStringList{"REST n", "RETR", "RETR"};
+    }
+    // clang-format on
+    void cutOffTransferResumes()
+    {
+        QFETCH(QString, betweenRuns);
+        QFETCH(QStringList, commands);
         const int port = kPort + 7;
-        const QString root =
-            qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
-        QProcess server;
-        server.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(VELMORA_TESTS_DIR "/scripts/slow-ftp.py"),
-                      QString::number(port), kUser, kPassword, root, QStringLiteral("4096")});
-        QVERIFY(server.waitForStarted());
-        QVERIFY(QTest::qWaitFor([port] { return listening(port); }, 10000));
+        QTemporaryDir root;
+        const QString package = root.filePath(QStringLiteral("VeriAlVer/mart.zip"));
+        QDir().mkpath(QFileInfo(package).path());
+        QVERIFY(QFile::copy(kFtpRoot + QStringLiteral("/VeriAlVer/mart.zip"), package));
+        QProcess slow;
+        QVERIFY(startTestFtp(slow, port, root.path(),
+                             {QStringLiteral("--rate"), QStringLiteral("4096")}));
         Station s;
         writeFtpSettings(s, QStringLiteral("127.0.0.1:%1").arg(port), kPassword);
         s.startAndActivate();
@@ -296,16 +323,48 @@ class TstUpdate : public QObject
                     .contains(QStringLiteral("Receiving Response"));
             },
             20000));
-        QTest::qWait(500);
-        server.kill();
-        server.waitForFinished();
+        QTest::qWait(1500);
+        slow.kill();
+        slow.waitForFinished();
         QVERIFY(finished.wait(60000));
         QCOMPARE(finished.first().at(0).toBool(), false);
         const QString log = s.child<QPlainTextEdit>("txtResults")->toPlainText();
         QVERIFY2(log.contains(QStringLiteral("Error:")), qPrintable(log));
         QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Stok.db"))), stock);
-        QVERIFY(QDir(s.work.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(s.work.filePath(QStringLiteral("mart.zip"))));
+        const QString kept = s.work.filePath(QStringLiteral("mart.zip.partial"));
+        const qint64 arrived = QFileInfo(kept).size();
+        QVERIFY2(arrived > 0 && arrived < QFileInfo(package).size(), qPrintable(kept));
         QVERIFY(s.child<QPushButton>("Command3")->isEnabled());
+
+        if (betweenRuns == QLatin1String("touch")) {
+            QFile f(package);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60),
+                                  QFileDevice::FileModificationTime));
+        } else if (betweenRuns == QLatin1String("damage")) {
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(200); // in the first entry's compressed bytes
+            QVERIFY(f.write("XXXX") == 4);
+        }
+        QProcess full;
+        const QString received = root.filePath(QStringLiteral("commands"));
+        QVERIFY(startTestFtp(full, port, root.path(), {QStringLiteral("--commands"), received}));
+        const QStringList problems = runUpdate(s, QStringLiteral("mart"));
+        full.kill();
+        full.waitForFinished();
+        QCOMPARE(problems, QStringList());
+        QStringList sent = QString::fromLatin1(contentOf(received)).split(QLatin1Char('\n'));
+        // (A look at the server's file asks "REST 0" to learn whether it can go on.)
+        sent.removeIf([](const QString &c) { return !c.startsWith("RE") || c == "REST 0"; });
+        commands.replaceInStrings(QStringLiteral("REST n"), QStringLiteral("REST %1").arg(arrived));
+        QCOMPARE(sent, commands);
+        QCOMPARE(column(s.folder.filePath(QStringLiteral("Stok.db")),
+                        QStringLiteral("SELECT COUNT(*) FROM StokKartlar")),
+                 QStringList{QStringLiteral("42")});
+        QCOMPARE(QDir(s.work.path()).entryList({QStringLiteral("*.partial")}, QDir::Files),
+                 QStringList());
     }
 
     // An FTP file others may read is refused before anything is downloaded.
@@ -427,19 +486,19 @@ class TstUpdate : public QObject
     // clang-format off
     void tls_data()
     {
-        QTest::addColumn<QString>("server");      // tls-ftp.py's mode and its certificate
+        QTest::addColumn<QString>("certificate"); // the server's ("" for no TLS at all)
         QTest::addColumn<QString>("caFile");      // FtpCaFile ("" for none)
         QTest::addColumn<QString>("refusal");     // the log's line; "" when it renews
-        QTest::newRow("shop's own authority") << "tls server" << "ca.pem" << "";
-        QTest::newRow("self-signed, named") << "tls self" << "self.pem" << "";
-        QTest::newRow("authority not trusted") << "tls server" << "" << "Sunucunun sertifikası doğrulanamadı.";
-        QTest::newRow("another host's certificate") << "tls other" << "ca.pem" << "Sunucunun sertifikası doğrulanamadı.";
-        QTest::newRow("no TLS offered") << "plain" << "ca.pem" << "Sunucu şifreli bağlantı (TLS) sunmuyor.";
+        QTest::newRow("shop's own authority") << "server" << "ca.pem" << "";
+        QTest::newRow("self-signed, named") << "self" << "self.pem" << "";
+        QTest::newRow("authority not trusted") << "server" << "" << "Sunucunun sertifikası doğrulanamadı.";
+        QTest::newRow("another host's certificate") << "other" << "ca.pem" << "Sunucunun sertifikası doğrulanamadı.";
+        QTest::newRow("no TLS offered") << "" << "ca.pem" << "Sunucu şifreli bağlantı (TLS) sunmuyor.";
     }
     // clang-format on
     void tls()
     {
-        QFETCH(QString, server);
+        QFETCH(QString, certificate);
         QFETCH(QString, caFile);
         QFETCH(QString, refusal);
         QTemporaryDir certificates;
@@ -447,23 +506,14 @@ class TstUpdate : public QObject
                                    {certificates.path()}),
                  0);
         const int port = kPort + 11;
-        const QString root =
-            qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
         const QString commands = certificates.filePath(QStringLiteral("commands"));
-        QStringList arguments{QStringLiteral(VELMORA_TESTS_DIR "/scripts/tls-ftp.py"),
-                              QString::number(port),
-                              kUser,
-                              kPassword,
-                              root,
-                              commands,
-                              server.section(QLatin1Char(' '), 0, 0)};
-        if (const QString certificate = server.section(QLatin1Char(' '), 1); !certificate.isEmpty())
-            arguments << certificates.filePath(certificate + QStringLiteral(".pem"))
-                      << certificates.filePath(certificate + QStringLiteral(".key"));
+        QStringList options{QStringLiteral("--commands"), commands};
+        if (!certificate.isEmpty())
+            options << QStringLiteral("--tls")
+                    << certificates.filePath(certificate + QStringLiteral(".pem"))
+                    << certificates.filePath(certificate + QStringLiteral(".key"));
         QProcess ftp;
-        ftp.start(QStringLiteral("/usr/bin/python3"), arguments);
-        QVERIFY(ftp.waitForStarted());
-        QVERIFY(QTest::qWaitFor([port] { return listening(port); }, 10000));
+        QVERIFY(startTestFtp(ftp, port, kFtpRoot, options));
 
         Station s;
         QString lines = QStringLiteral("FtpTls=true\n");

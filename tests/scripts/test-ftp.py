@@ -1,0 +1,60 @@
+#!/usr/bin/python3
+"""An FTP server on 127.0.0.1 for the update's tests of a shop's line:
+
+    test-ftp.py <port> <user> <password> <root> [--rate BYTES_PER_SECOND]
+                [--commands FILE] [--tls CERT KEY]
+
+--rate      sends files slowly, for stopping the server in the middle of a transfer
+            (without --tls)
+--commands  appends the name of every command received (never its argument, but REST's
+            offset) to FILE, so a test can tell whether USER and PASS ever reached the
+            server, or from where a transfer went on
+--tls       explicit TLS required on control and data (AUTH TLS before USER, PROT P)"""
+import argparse
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+parser = argparse.ArgumentParser()
+parser.add_argument("port", type=int)
+parser.add_argument("user")
+parser.add_argument("password")
+parser.add_argument("root")
+parser.add_argument("--rate", type=int)
+parser.add_argument("--commands")
+parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+args = parser.parse_args()
+
+
+class HandshakingDTP(TLS_DTPHandler):
+    # With curl 7.88 the data channel's handshake stalls unless the channel is polled for
+    # reading while it is under way.
+    def readable(self):
+        return self._ssl_accepting or super().readable()
+
+
+base = TLS_FTPHandler if args.tls else FTPHandler
+
+
+class Handler(base):
+    def pre_process_command(self, line, cmd, arg):
+        if args.commands:
+            with open(args.commands, "a") as out:
+                # REST's offset is no secret and tells where a transfer went on from.
+                out.write(f"{cmd} {arg}\n" if cmd == "REST" else cmd + "\n")
+        return super().pre_process_command(line, cmd, arg)
+
+
+if args.tls:
+    Handler.certfile, Handler.keyfile = args.tls
+    Handler.tls_control_required = True
+    Handler.tls_data_required = True
+    Handler.dtp_handler = HandshakingDTP
+elif args.rate:
+    Handler.dtp_handler = ThrottledDTPHandler
+    Handler.dtp_handler.read_limit = Handler.dtp_handler.write_limit = args.rate
+authorizer = DummyAuthorizer()
+authorizer.add_user(args.user, args.password, args.root, perm="elr")
+Handler.authorizer = authorizer
+FTPServer(("127.0.0.1", args.port), Handler).serve_forever()
