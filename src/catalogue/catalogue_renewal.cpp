@@ -100,7 +100,8 @@ void countRow(sqlite3_context *context, int, sqlite3_value **)
 } // namespace
 
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
-           JetFileReader &reader, QString *message, int *rows, const Progress &progress)
+           JetFileReader &reader, QString *message, int *rows, const Progress &progress,
+           const ReadDone &readDone)
 {
     auto fail = [message](const QString &text) {
         if (message)
@@ -111,6 +112,8 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     const JetReadResult read = reader.read(jetFile, staging, LocalCatalogue::sortKeys(file));
     if (read.status != JetReadResult::Status::Ok)
         return fail(LocalCatalogue::readFailureMessage(jetFile, read));
+    if (readDone)
+        readDone();
 
     QString error;
     QString problem;

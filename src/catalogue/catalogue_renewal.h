@@ -18,10 +18,13 @@ namespace CatalogueRenewal
 // Told the rows copied so far and the rows to copy, now and then during the copy.
 using Progress = std::function<void(qint64 copied, qint64 total)>;
 
+// Told once the Jet file has been read, before the copy.
+using ReadDone = std::function<void()>;
+
 // Renews `localFile` (Stok.db or Cari.db) from `jetFile`. False with the operator's
 // message, the local file then as it was. `rows` gets the number of rows copied.
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
            JetFileReader &reader, QString *message, int *rows = nullptr,
-           const Progress &progress = {});
+           const Progress &progress = {}, const ReadDone &readDone = {});
 
 } // namespace CatalogueRenewal

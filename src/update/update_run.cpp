@@ -74,6 +74,8 @@ void UpdateRun::start(const QString &packageName)
     if (m_running)
         return;
     m_running = true;
+    m_clock.start();
+    m_timings = Timings();
     emit started();
     // The name becomes a file in the work folder: it must not lead out of it.
     if (packageName.contains(QLatin1Char('/')) || packageName.contains(QLatin1Char('\\')) ||
@@ -126,16 +128,34 @@ void UpdateRun::onTransferState(int state, int code, const QString &text)
 {
     emit logLine(TransferMonitor::entry(state, code, text));
     if (state == TransferMonitor::kComplete) {
-        QTimer::singleShot(kCompletionPause, this, [this] {
-            emit transferComplete();
-            emit transferReport();
-            unpack();
-        });
+        // The log stays for its two seconds while the package is unpacked and the
+        // catalogue renewed behind it; what they come to is told once it has gone.
+        m_timings.download = now();
+        m_paused = true;
+        QTimer::singleShot(kCompletionPause, this, &UpdateRun::pauseOver);
+        unpack();
         return;
     }
     emit transferReport();
     if (state == TransferMonitor::kError)
         end(false, {QStringLiteral("Paket indirilemedi; katalog değişmedi.")});
+}
+
+void UpdateRun::pauseOver()
+{
+    m_paused = false;
+    emit transferComplete();
+    emit transferReport();
+    if (std::function<void()> then = std::exchange(m_afterPause, nullptr))
+        then();
+}
+
+void UpdateRun::afterPause(std::function<void()> then)
+{
+    if (m_paused)
+        m_afterPause = std::move(then);
+    else
+        then();
 }
 
 void UpdateRun::unpack()
@@ -154,24 +174,29 @@ void UpdateRun::unpack()
         },
         [this](ZipPackage::Result result) {
             m_worker = nullptr;
+            m_timings.unpack = now() - m_timings.download;
             if (result.status == 0) {
                 renew();
                 return;
             }
             qCWarning(lcApp, "Package not wholly unpacked: %s", qPrintable(result.failureText));
-            if (m_resumed) {
-                // The bytes kept from before may not belong with the rest: the whole
-                // package once more, from its first byte.
-                emit logLine(QStringLiteral("Sürdürülen paket açılamadı; paket baştan "
-                                            "indiriliyor."));
-                m_resumed = false;
-                m_request.mayResume = false;
-                QFile::remove(m_packagePath);
-                m_transfer.start(m_request);
-                return;
-            }
-            emit failureMessage(result.failureText);
+            afterPause([this, result] { unpackFailed(result.failureText); });
         });
+}
+
+void UpdateRun::unpackFailed(const QString &failureText)
+{
+    if (!m_resumed) {
+        emit failureMessage(failureText);
+        return;
+    }
+    // The bytes kept from before may not belong with the rest: the whole package once
+    // more, from its first byte.
+    emit logLine(QStringLiteral("Sürdürülen paket açılamadı; paket baştan indiriliyor."));
+    m_resumed = false;
+    m_request.mayResume = false;
+    QFile::remove(m_packagePath);
+    m_transfer.start(m_request);
 }
 
 void UpdateRun::acknowledge()
@@ -186,6 +211,8 @@ void UpdateRun::renew()
     struct Outcome {
         bool stockRenewed = false;
         QStringList problems;
+        qint64 readMs = 0;
+        qint64 copyMs = 0;
     };
     const QString work = m_places.workFolder;
     const LocalCatalogue catalogue(m_places.catalogueFolder);
@@ -195,6 +222,8 @@ void UpdateRun::renew()
             Outcome o;
             for (LocalCatalogue::File file :
                  {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts}) {
+                const qint64 started = now();
+                qint64 read = -1;
                 const QString jet = LocalCatalogue::findJetFile(work, file);
                 QString message;
                 if (jet.isEmpty())
@@ -205,8 +234,13 @@ void UpdateRun::renew()
                              file, jet, catalogue.localPath(file), m_reader, &message, nullptr,
                              [this](qint64 copied, qint64 total) {
                                  emit progress(copied, total); // queued to the window
-                             }))
+                             },
+                             [&read, this] { read = now(); }))
                     message += QStringLiteral(" Katalog bu dosya için değişmedi.");
+                if (read >= 0) {
+                    o.readMs += read - started;
+                    o.copyMs += now() - read;
+                }
                 if (!message.isEmpty()) {
                     o.problems << message;
                     break;
@@ -218,12 +252,15 @@ void UpdateRun::renew()
         },
         [this](Outcome o) {
             m_worker = nullptr;
-            end(o.stockRenewed, o.problems);
+            m_timings.read = o.readMs;
+            m_timings.copy = o.copyMs;
+            afterPause([this, o] { end(o.stockRenewed, o.problems); });
         });
 }
 
 void UpdateRun::end(bool renewed, QStringList problems)
 {
+    m_timings.total = now();
     m_running = false;
     emit finished(renewed, problems);
 }

@@ -4,8 +4,10 @@
 
 #include "platform/file_transfer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class JetFileReader;
 class QThread;
@@ -31,6 +33,18 @@ class UpdateRun : public QObject
 
     bool isRunning() const { return m_running; }
 
+    // Where the last run's time went, in milliseconds (-1: not reached). The unpacking
+    // and the renewal run during the pause after the download, so the end may wait for
+    // the pause rather than the other way round.
+    struct Timings {
+        qint64 download = -1; // from the touch until the package is stored
+        qint64 unpack = -1;
+        qint64 read = -1;  // the Jet files read into staging files
+        qint64 copy = -1;  // the staging files' rows into the local files
+        qint64 total = -1; // from the touch until the end is told
+    };
+    const Timings &timings() const { return m_timings; }
+
     // Removes what a run that ended without finishing (a crash, a kill) left in the work
     // folder: half-downloaded and half-unpacked files, and the reader's staging files of a
     // process that is gone. The package and the unpacked files of a finished run stay.
@@ -54,8 +68,12 @@ class UpdateRun : public QObject
     void onTransferState(int state, int code, const QString &text);
     void onResumed(qint64 offset, qint64 total);
     void unpack();
+    void unpackFailed(const QString &failureText);
     void renew();
     void end(bool renewed, QStringList problems);
+    void afterPause(std::function<void()> then);
+    void pauseOver();
+    qint64 now() const { return m_clock.elapsed(); }
 
     JetFileReader &m_reader;
     FileTransfer &m_transfer;
@@ -65,4 +83,8 @@ class UpdateRun : public QObject
     QString m_packagePath;
     FtpRequest m_request;
     bool m_resumed = false; // this run's package was put together from two transfers
+    bool m_paused = false;  // the log is shown after the download: results wait
+    std::function<void()> m_afterPause;
+    QElapsedTimer m_clock;
+    Timings m_timings;
 };

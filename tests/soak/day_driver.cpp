@@ -9,7 +9,8 @@
 // in the order sold; "SAMPLE <sales> <rss KiB> <fds> <threads> <temporary files>" at the
 // start and after every <sample every> sales (and the last), taken when no label waits;
 // "OUTCOME <name> <count>" for the labels' outcomes; "LAG <longest pause of the window
-// thread, ms>"; "FINISHED <seconds>".
+// thread during the day, ms>"; "FINISHED <seconds>". (The start's own pauses are
+// bench_startup's to measure.)
 #include "app/main_window_state.h"
 #include "app/station_session.h"
 #include "app/station_start.h"
@@ -312,22 +313,29 @@ int main(int argc, char **argv)
                         reader,
                         update,
                         {catalogue, catalogue + QStringLiteral("/Velmora Vovarid"), QString()},
-                        work.path(),
-                        false});
-    PauseMeter pauses;
+                        work.path()});
+    std::unique_ptr<PauseMeter> pauses; // the day's, from the first sale on
     NoWindow window;
     std::unique_ptr<Operator> counter;
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
         for (const QString &problem : problems)
             say(QStringLiteral("PROBLEM ") + problem);
         StationSession &session = start.openSession();
+        auto beginDay = [&] {
+            pauses = std::make_unique<PauseMeter>();
+            counter = std::make_unique<Operator>(session, args[1].toInt(), args[4].toInt(),
+                                                 quint32(args[2].toUInt()));
+            counter->begin();
+        };
+        // As at the counter: the list comes beside the window, the day begins once the
+        // first item is selected.
+        QObject::connect(&session, &StationSession::firstItemSelected, &app, beginDay,
+                         Qt::SingleShotConnection);
         for (const QString &step : session.activateFirstTime(window))
             say(QStringLiteral("STEP-SKIPPED ") + step); // as the window: the step did nothing
-        counter = std::make_unique<Operator>(session, args[1].toInt(), args[4].toInt(),
-                                             quint32(args[2].toUInt()));
-        QObject::connect(&app, &QGuiApplication::aboutToQuit, &app,
-                         [&pauses] { say(QStringLiteral("LAG %1").arg(pauses.longest())); });
-        counter->begin();
+    });
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &app, [&pauses] {
+        say(QStringLiteral("LAG %1").arg(pauses ? pauses->longest() : -1));
     });
     start.run();
     return app.exec();
