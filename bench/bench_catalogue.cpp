@@ -4,6 +4,7 @@
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
 #include "sale/sale_line.h"
+#include "scaled_catalogue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,27 +132,39 @@ void BM_PrefixFindFirst(benchmark::State &state)
     state.SetLabel(kPrefixes[state.range(0)]);
 }
 
+// The local catalogue at scale `index` (50,000, 200,000, 1,000,000 items).
+QString scaledStock(benchmark::State &state, int index)
+{
+    QString error;
+    const QString folder = ScaledCatalogue::folder(ScaledCatalogue::kScales[index], &error);
+    if (folder.isEmpty())
+        state.SkipWithError(qPrintable(error));
+    return folder.isEmpty() ? folder : folder + QStringLiteral("/Stok.db");
+}
+
 // The search field's search as the station runs it: from the names kept when the list
-// was opened (same results as above, İ/I retry included).
+// was opened (same results as above, İ/I retry included); at each scale (range 0) for
+// each prefix (range 1).
 void BM_PrefixSearchKeptNames(benchmark::State &state)
 {
-    const QString local = bigLocal(state);
+    const QString local = scaledStock(state, int(state.range(0)));
     if (local.isEmpty())
         return;
     SharedState shared;
     SaleLine line(shared);
     line.openItems(local, nullptr);
-    const QString typed = QString::fromUtf8(kPrefixes[state.range(0)]);
+    const QString typed = QString::fromUtf8(kPrefixes[state.range(1)]);
     for (auto _ : state)
         benchmark::DoNotOptimize(line.find(typed));
-    state.SetLabel(kPrefixes[state.range(0)]);
+    state.counters["items"] = line.itemNames().size();
+    state.SetLabel(kPrefixes[state.range(1)]);
 }
 
 // What the start-up pays for the list: the listed items read in one pass, and the names
-// kept for the search.
+// kept for the search; at each scale.
 void BM_OpenItems(benchmark::State &state)
 {
-    const QString local = bigLocal(state);
+    const QString local = scaledStock(state, int(state.range(0)));
     if (local.isEmpty())
         return;
     for (auto _ : state) {
@@ -189,7 +202,13 @@ BENCHMARK(BM_ImportThroughReader)->Unit(benchmark::kMillisecond)->Iterations(2)-
 BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ListedItemsQuery)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrefixSearchKeptNames)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefixSearchKeptNames)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenItems)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenItems)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,12 +1,13 @@
-// Start-up at 200,000 items: from process start to the main window on the screen with its
-// item list filled, next to a bare Qt window, each in a fresh process, with peak resident
-// memory; once offscreen and, when there is a display (run under xvfb-run), once to the
-// window mapped on the X server. And the first install as the installer sees it: a first
-// start on the Jet files less a later start, next to a bare libmdb scan of the same files.
-// The program runs itself as the measured child:
+// Start-up at 50,000, 200,000 and 1,000,000 items: from process start to the main window
+// on the screen with its item list filled, next to a bare Qt window, each in a fresh process, with
+// peak resident memory; once offscreen and, when there is a display (run under xvfb-run), once to
+// the window mapped on the X server. And the first install as the installer sees it: a first start
+// on the Jet files less a later start, next to a bare libmdb scan of the same files. The program
+// runs itself as the measured child:
 //   bench_startup --child form1 <program folder> <config folder>
 //   bench_startup --child bare
 #include "bare_scan.h"
+#include "scaled_catalogue.h"
 
 #include "app/form1.h"
 #include "app/main_window_state.h"
@@ -186,24 +187,24 @@ bool spawnChild(const std::vector<std::string> &args, Screen screen, double &sec
     return shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool screenAvailable(benchmark::State &state)
+bool screenAvailable(benchmark::State &state, Screen screen)
 {
-    if (state.range(0) == XServer && !std::getenv("DISPLAY")) {
+    if (screen == XServer && !std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run for the X figures");
         return false;
     }
-    state.SetLabel(state.range(0) == XServer ? "mapped on the X server" : "offscreen");
+    state.SetLabel(screen == XServer ? "mapped on the X server" : "offscreen");
     return true;
 }
 
-void measure(benchmark::State &state, const std::vector<std::string> &args)
+void measure(benchmark::State &state, Screen screen, const std::vector<std::string> &args)
 {
-    if (!screenAvailable(state))
+    if (!screenAvailable(state, screen))
         return;
     double peak = 0;
     for (auto _ : state) {
         double seconds = 0;
-        if (!spawnChild(args, Screen(state.range(0)), seconds, peak)) {
+        if (!spawnChild(args, screen, seconds, peak)) {
             state.SkipWithError("the child failed");
             return;
         }
@@ -214,34 +215,24 @@ void measure(benchmark::State &state, const std::vector<std::string> &args)
 
 void BM_BareWindow(benchmark::State &state)
 {
-    measure(state, {g_self, "--child", "bare"});
+    measure(state, Screen(state.range(0)), {g_self, "--child", "bare"});
 }
 
-void BM_MainWindow200k(benchmark::State &state)
+// The station on a local catalogue of 50,000, 200,000 or 1,000,000 items (range 0 is the
+// scale's index, range 1 the screen).
+void BM_MainWindow(benchmark::State &state)
 {
-    static QTemporaryDir folder, config;
-    static bool ready = false;
-    if (!QFile::exists(kShared + QStringLiteral("/big/Stok.Mdb"))) {
-        state.SkipWithError("../shared/fixtures/big is absent");
+    static QTemporaryDir config;
+    const int items = ScaledCatalogue::kScales[state.range(0)];
+    QString error;
+    const QString folder = ScaledCatalogue::folder(items, &error);
+    if (folder.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
         return;
     }
-    if (!ready) {
-        HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
-        LocalCatalogue catalogue(folder.path());
-        QString message;
-        ready = LocalCatalogue::importJet(
-                    LocalCatalogue::File::Stock, kShared + QStringLiteral("/big/Stok.Mdb"),
-                    catalogue.localPath(LocalCatalogue::File::Stock), reader, &message) &&
-                LocalCatalogue::importJet(
-                    LocalCatalogue::File::Accounts, kShared + QStringLiteral("/big/Cari.Mdb"),
-                    catalogue.localPath(LocalCatalogue::File::Accounts), reader, &message);
-        if (!ready) {
-            state.SkipWithError(qPrintable(message));
-            return;
-        }
-    }
-    measure(state,
-            {g_self, "--child", "form1", folder.path().toStdString(), config.path().toStdString()});
+    state.counters["items"] = items;
+    measure(state, Screen(state.range(1)),
+            {g_self, "--child", "form1", folder.toStdString(), config.path().toStdString()});
 }
 
 // The first install as the installer sees it: a start on a folder holding only the Jet
@@ -293,8 +284,8 @@ BENCHMARK(BM_BareWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_MainWindow200k)
-    ->DenseRange(Offscreen, XServer)
+BENCHMARK(BM_MainWindow)
+    ->ArgsProduct({{0, 1, 2}, {Offscreen, XServer}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -1,13 +1,17 @@
-// The whole catalogue update at 200,000 items — download of big.zip from the local FTP
-// server (scripts/services/ftp start), unpacking, renewal of both catalogue files — next
-// to a bare libmdb scan of the same tables in the same run.
+// The whole catalogue update at 200,000 items as the operator waits for it — from the
+// touch to the item list read anew: download of big.zip from the local FTP server
+// (scripts/services/ftp start), unpacking and renewal of both catalogue files (during
+// the two-second pause that shows the log), the list's reload — phase by phase, next to
+// a bare libmdb scan of the same tables in the same run (x_bare_scan).
 #include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
 #include "platform/ftp_transfer.h"
+#include "sale/sale_line.h"
 #include "update/update_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +74,8 @@ void BM_WholeUpdate(benchmark::State &state)
 
     FtpTransfer transfer;
     UpdateRun run(reader, transfer, {folder.path(), work.path(), ini});
+    UpdateRun::Timings sum{0, 0, 0, 0, 0};
+    double reload = 0, bare = 0, wait = 0;
     for (auto _ : state) {
         QEventLoop loop;
         QStringList problems;
@@ -77,11 +83,46 @@ void BM_WholeUpdate(benchmark::State &state)
             problems = p;
             loop.quit();
         });
+        QElapsedTimer clock;
+        clock.start();
         run.start(QStringLiteral("big"));
         loop.exec();
-        if (!problems.isEmpty())
-            state.SkipWithError(qPrintable(problems.join(QLatin1Char(' '))));
+        // What the station does at the end: the item list read anew from the new file.
+        const qint64 reloadStart = clock.elapsed();
+        const SaleLine::ListedItems items = SaleLine::readItems(
+            LocalCatalogue(folder.path()).localPath(LocalCatalogue::File::Stock));
+        wait += clock.elapsed();
+        reload += clock.elapsed() - reloadStart;
+        if (!problems.isEmpty() || !items.ok) {
+            state.SkipWithError(qPrintable(problems.join(QLatin1Char(' ')) + items.error));
+            return;
+        }
+        const UpdateRun::Timings &t = run.timings();
+        sum.download += t.download;
+        sum.unpack += t.unpack;
+        sum.read += t.read;
+        sum.copy += t.copy;
+        sum.total += t.total;
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+
+        state.PauseTiming();
+        QElapsedTimer scan;
+        scan.start();
+        bareLibmdbScan(kShared + QStringLiteral("/big/Stok.Mdb"));
+        bareLibmdbScan(kShared + QStringLiteral("/big/Cari.Mdb"));
+        bare += scan.elapsed();
+        state.ResumeTiming();
     }
+    const double n = double(state.iterations());
+    state.counters["download_ms"] = sum.download / n;
+    state.counters["unpack_ms"] = sum.unpack / n;
+    state.counters["read_ms"] = sum.read / n;
+    state.counters["copy_ms"] = sum.copy / n;
+    state.counters["end_told_ms"] = sum.total / n;
+    state.counters["reload_ms"] = reload / n;
+    state.counters["operator_wait_ms"] = wait / n;
+    state.counters["bare_scan_ms"] = bare / n;
+    state.counters["x_bare_scan"] = wait / bare;
     state.counters["rows/s"] =
         benchmark::Counter(kBigRows * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["self_peak_MiB"] = peakMiB(RUSAGE_SELF);
@@ -105,7 +146,7 @@ void BM_BareLibmdbScan(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_WholeUpdate)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WholeUpdate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_BareLibmdbScan)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char **argv)

@@ -99,6 +99,9 @@ QStringList column(const QString &file, const QString &sql)
 // Every message the operator was shown during an update: unpacking failures and the
 // run's problems.
 QStringList g_shown;
+// What was told while the log still showed the finished download (checked after every
+// test).
+QStringList g_toldEarly;
 
 // A touch on "Bilgileri Güncelle" and the run to its end; an unpacking failure's message
 // is closed as the operator would. The run's problems.
@@ -111,9 +114,24 @@ QStringList runUpdate(Station &s, const QString &package)
     QObject::connect(&s.update, &UpdateRun::failureMessage, &s.update, &UpdateRun::acknowledge);
     QObject::connect(&s.update, &UpdateRun::finished, &s.update,
                      [](bool, const QStringList &problems) { g_shown << problems; });
+    // Once the package is in, the log stays for its pause whatever is done behind it:
+    // nothing is told before it has gone.
+    bool logGone = false;
+    auto tellsInTurn = [&](const QString &what) {
+        if (s.update.timings().download >= 0 && !logGone)
+            g_toldEarly << what;
+    };
+    const QList<QMetaObject::Connection> watching = {
+        QObject::connect(&s.update, &UpdateRun::transferComplete, &s.update,
+                         [&] { logGone = true; }),
+        QObject::connect(&s.update, &UpdateRun::failureMessage, &s.update, tellsInTurn),
+        QObject::connect(&s.update, &UpdateRun::finished, &s.update,
+                         [&] { tellsInTurn(QStringLiteral("the end")); })};
     QTest::mouseClick(s.child<QPushButton>("Command3"), Qt::LeftButton);
     if (finished.isEmpty() && !finished.wait(120000))
         return {QStringLiteral("the run did not end")};
+    for (const QMetaObject::Connection &c : watching)
+        QObject::disconnect(c);
     return finished.first().at(1).toStringList();
 }
 
@@ -129,9 +147,16 @@ class TstUpdate : public QObject
             QSKIP("no FTP server on 127.0.0.1: run scripts/services/ftp start");
         g_messages.clear();
         g_shown.clear();
+        g_toldEarly.clear();
         qInstallMessageHandler(keepMessage);
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        QVERIFY2(g_toldEarly.isEmpty(),
+                 qPrintable(QStringLiteral("told while the log was still up: ") +
+                            g_toldEarly.join(QStringLiteral(", "))));
+    }
 
     void marchPackageRenewsTheCatalogue()
     {
