@@ -1,9 +1,11 @@
 // Start-up at 50,000, 200,000 and 1,000,000 items: from process start to the main window
-// on the screen with its item list filled, next to a bare Qt window, each in a fresh process, with
-// peak resident memory; once offscreen and, when there is a display (run under xvfb-run), once to
-// the window mapped on the X server. And the first install as the installer sees it: a first start
-// on the Jet files less a later start, next to a bare libmdb scan of the same files. The program
-// runs itself as the measured child:
+// on the screen ready for a sale (its first item selected; whole_list_ms: until the
+// whole item list is in), next to a bare Qt window, each in a fresh process, with
+// peak resident memory; once offscreen and, when there is a display (run under
+// tests/scripts/with-window-manager: a window manager activates the window), once to the window
+// mapped on the X server. And the first install as the installer sees it: a first start on the Jet
+// files less a later start, next to a bare libmdb scan of the same files. The program runs itself
+// as the measured child:
 //   bench_startup --child form1 <program folder> <config folder>
 //   bench_startup --child bare
 #include "bare_scan.h"
@@ -11,6 +13,7 @@
 
 #include "app/form1.h"
 #include "app/main_window_state.h"
+#include "app/station_session.h"
 #include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
@@ -30,8 +33,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -46,13 +51,15 @@ namespace
 const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
 std::string g_self;
 
-// Tells the parent, through the pipe it passed, that the window is on the screen
-// (offscreen: shown) with its list filled, then ends the child: the parent's clock stops
-// at the word, so the child's tear-down is not counted.
+// Tells the parent, through the pipe it passed, when the window is on the screen
+// (offscreen: shown) ready for a sale — its first item selected ("r") — and when its whole
+// list is in ("w"), then ends the child: the parent's clock stops at each word, so the
+// child's tear-down is not counted.
 class QuitWhenReady : public QObject
 {
   public:
-    explicit QuitWhenReady(QObject *parent, bool listFilled) : QObject(parent), m_filled(listFilled)
+    QuitWhenReady(QObject *parent, bool ready, bool whole)
+        : QObject(parent), m_ready(ready), m_whole(whole)
     {
     }
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -60,35 +67,52 @@ class QuitWhenReady : public QObject
         if (event->type() == QEvent::Expose && watched->isWindowType() &&
             static_cast<QWindow *>(watched)->isExposed()) {
             m_exposed = true;
-            tellWhenReady();
+            tell();
         }
         return false;
     }
-    void listFilled()
+    void readyForSale()
     {
-        m_filled = true;
-        tellWhenReady();
+        m_ready = true;
+        tell();
+    }
+    void wholeList()
+    {
+        m_whole = true;
+        tell();
     }
 
   private:
-    void tellWhenReady()
+    void tell()
     {
-        if (!m_exposed || !m_filled || m_told)
+        if (!m_exposed)
             return;
-        m_told = true;
+        if (m_ready && !m_toldReady) {
+            m_toldReady = true;
+            say("r");
+        }
+        if (m_toldReady && m_whole && !m_toldWhole) {
+            m_toldWhole = true;
+            say("w");
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+    }
+    static void say(const char *word)
+    {
         if (const char *fd = std::getenv("VELMORA_BENCH_FD"))
-            (void)!write(std::atoi(fd), "x", 1);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            (void)!write(std::atoi(fd), word, 1);
     }
     bool m_exposed = false;
-    bool m_filled;
-    bool m_told = false;
+    bool m_ready;
+    bool m_whole;
+    bool m_toldReady = false;
+    bool m_toldWhole = false;
 };
 
-QuitWhenReady *quitWhenReady(QWidget &window, bool listFilled = true)
+QuitWhenReady *quitWhenReady(QWidget &window, bool ready = true, bool whole = true)
 {
     window.winId();
-    auto *reporter = new QuitWhenReady(&window, listFilled);
+    auto *reporter = new QuitWhenReady(&window, ready, whole);
     window.windowHandle()->installEventFilter(reporter);
     window.show();
     return reporter;
@@ -128,10 +152,16 @@ int runChild(int argc, char **argv)
                         folder + QStringLiteral("/update")});
     std::unique_ptr<Form1> form;
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &) {
+        StationSession &session = start.openSession();
         form = std::make_unique<Form1>(
-            Form1Context{start.openSession(), capsLock, [&] { return steady.elapsed() / 1000.0; }});
-        QuitWhenReady *reporter = quitWhenReady(*form, false);
-        QObject::connect(form.get(), &Form1::itemsShown, reporter, &QuitWhenReady::listFilled);
+            Form1Context{session, capsLock, [&] { return steady.elapsed() / 1000.0; }});
+        QuitWhenReady *reporter = quitWhenReady(*form, false, false);
+        QObject::connect(&session, &StationSession::firstItemSelected, reporter,
+                         &QuitWhenReady::readyForSale);
+        QObject::connect(form.get(), &Form1::itemsShown, reporter, [reporter, &session] {
+            if (session.sale().wholeListed())
+                reporter->wholeList();
+        });
     });
     start.run();
     return app.exec();
@@ -160,10 +190,10 @@ std::vector<char *> pointers(const std::vector<std::string> &strings)
     return result;
 }
 
-// Runs the child; returns the time from its start to its window on the screen, and its
-// peak resident memory.
+// Runs the child; returns the time from its start to its window on the screen ready for
+// a sale, to its whole list in, and its peak resident memory.
 bool spawnChild(const std::vector<std::string> &args, Screen screen, double &seconds,
-                double &peakMiB)
+                double &peakMiB, double *wholeSeconds = nullptr)
 {
     int report[2];
     if (pipe(report) != 0)
@@ -172,25 +202,40 @@ bool spawnChild(const std::vector<std::string> &args, Screen screen, double &sec
     const std::vector<std::string> envStrings = childEnvironment(screen, report[1]);
     std::vector<char *> env = pointers(envStrings);
     const auto start = std::chrono::steady_clock::now();
+    auto since = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0)
         return false;
     close(report[1]);
-    char word = 0;
-    const bool shown = read(report[0], &word, 1) == 1;
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A child that never gets ready (no window manager activates its window on a bare X
+    // server, for one) fails the benchmark instead of holding it.
+    auto hear = [fd = report[0]](char expected) {
+        pollfd wait{fd, POLLIN, 0};
+        char word = 0;
+        return poll(&wait, 1, 60000) == 1 && read(fd, &word, 1) == 1 && word == expected;
+    };
+    const bool ready = hear('r');
+    seconds = since();
+    const bool whole = ready && hear('w');
+    if (wholeSeconds)
+        *wholeSeconds = since();
     close(report[0]);
+    if (!whole)
+        kill(pid, SIGKILL);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     peakMiB = usage.ru_maxrss / 1024.0;
-    return shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ready && whole && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool screenAvailable(benchmark::State &state, Screen screen)
 {
     if (screen == XServer && !std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run for the X figures");
+        state.SkipWithError(
+            "no display: run under tests/scripts/with-window-manager for the X figures");
         return false;
     }
     state.SetLabel(screen == XServer ? "mapped on the X server" : "offscreen");
@@ -201,15 +246,17 @@ void measure(benchmark::State &state, Screen screen, const std::vector<std::stri
 {
     if (!screenAvailable(state, screen))
         return;
-    double peak = 0;
+    double peak = 0, whole = 0;
     for (auto _ : state) {
-        double seconds = 0;
-        if (!spawnChild(args, screen, seconds, peak)) {
+        double seconds = 0, wholeSeconds = 0;
+        if (!spawnChild(args, screen, seconds, peak, &wholeSeconds)) {
             state.SkipWithError("the child failed");
             return;
         }
         state.SetIterationTime(seconds);
+        whole += wholeSeconds;
     }
+    state.counters["whole_list_ms"] = 1000 * whole / double(state.iterations());
     state.counters["peak_RSS_MiB"] = peak;
 }
 

@@ -110,6 +110,10 @@ void Form1::bindSession()
     connect(&m_session.state(), &MainWindowState::slotChosen, this,
             [this](int slot) { m_ui.showSlot(slot); });
     connect(&m_session, &StationSession::itemsChanged, this, &Form1::showItems);
+    connect(&m_session, &StationSession::itemsGrew, this, [this] {
+        m_ui.itemModel->extendNames(m_session.sale().itemNames());
+        emit itemsShown();
+    });
     connect(&m_session, &StationSession::staffChanged, this,
             [this] { m_ui.showStaff(m_session.staff()); });
     connect(&m_session, &StationSession::salespersonChosen, this, [this](int index) {

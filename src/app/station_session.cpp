@@ -46,7 +46,8 @@ void StationSession::loadLists(bool aside)
 }
 
 // The list's read takes longest (a large catalogue): it runs beside the window, which
-// shows at once and fills within a moment.
+// shows at once. Its first rows come first, so a sale can start from them while the rest
+// is read.
 void StationSession::readItemsAside()
 {
     const LocalCatalogue catalogue(m_parts.catalogueFolder);
@@ -55,12 +56,18 @@ void StationSession::readItemsAside()
     const QString path = catalogue.hasLocal(LocalCatalogue::File::Stock)
                              ? catalogue.localPath(LocalCatalogue::File::Stock)
                              : QString();
-    QThread *reader = QThread::create([items, path] {
-        if (!path.isEmpty())
-            *items = SaleLine::readItems(path);
+    const int generation = m_readGeneration;
+    QThread *reader = QThread::create([this, items, path, generation] {
+        if (path.isEmpty())
+            return;
+        auto first = std::make_shared<SaleLine::ListedItems>(SaleLine::readItems(path, kFirstRows));
+        QMetaObject::invokeMethod(
+            this, [this, first, generation] { adoptFirstRows(std::move(*first), generation); },
+            Qt::QueuedConnection);
+        *items = SaleLine::readItems(path);
     });
     m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, reader, items, generation = m_readGeneration] {
+    connect(reader, &QThread::finished, this, [this, reader, items, generation] {
         reader->deleteLater();
         if (m_reader == reader)
             m_reader = nullptr;
@@ -70,15 +77,31 @@ void StationSession::readItemsAside()
     reader->start();
 }
 
+void StationSession::adoptFirstRows(SaleLine::ListedItems rows, int generation)
+{
+    if (generation != m_readGeneration || !m_reader || !rows.ok)
+        return; // the whole list says what went wrong
+    m_sale.adoptFirstRows(std::move(rows));
+    emit itemsChanged();
+    if (std::exchange(m_selectWhenListed, false))
+        selectFirstItem();
+}
+
 void StationSession::adoptItems(SaleLine::ListedItems items)
 {
     if (!items.ok)
         emit operatorMessage(
             toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), items.error));
-    m_sale.adoptItems(std::move(items));
-    emit itemsChanged();
+    const bool grows = !m_sale.wholeListed() && items.ok;
+    if (grows)
+        m_sale.adoptWholeList(std::move(items));
+    else
+        m_sale.adoptItems(std::move(items));
+    emit grows ? itemsGrew() : itemsChanged();
     if (std::exchange(m_selectWhenListed, false))
         selectFirstItem();
+    if (const std::optional<QString> typed = std::exchange(m_pendingSearch, std::nullopt))
+        search(*typed);
 }
 
 void StationSession::readStaff()
@@ -135,7 +158,7 @@ void StationSession::setMinSalePercent(double percent)
 // is selected when the list is there.
 bool StationSession::selectFirstItem()
 {
-    if (m_reader) {
+    if (m_reader && m_sale.wholeListed()) { // neither the list nor its first rows yet
         m_selectWhenListed = true;
         return true;
     }
@@ -178,6 +201,15 @@ void StationSession::searchFieldTouched(const QString &typed)
     }
     m_keyboardOpen = false;
     emit keyboardClosed();
+    if (!m_sale.wholeListed()) {
+        m_pendingSearch = typed; // searched as soon as the whole list is in
+        return;
+    }
+    search(typed);
+}
+
+void StationSession::search(const QString &typed)
+{
     const int row = m_sale.find(typed);
     if (row < 0) {
         emit keyboardShown();

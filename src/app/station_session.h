@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class LabelPrinter;
 class MainWindowState;
@@ -93,6 +94,7 @@ class StationSession : public QObject, private ActivationHandlers
 
   signals:
     void itemsChanged();               // the list holds other names
+    void itemsGrew();                  // the whole list after its first rows
     void staffChanged();               // the salesperson list too
     void salespersonChosen(int index); // shown in the list; the item list next
     void firstItemSelected();          // the list's first row is current
@@ -105,6 +107,10 @@ class StationSession : public QObject, private ActivationHandlers
     void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
 
   private:
+    // A screenful and more: what the list shows, and a sale can start from, while the
+    // rest of a large catalogue is read.
+    static constexpr int kFirstRows = 100;
+
     // ActivationHandlers
     void enableClose() override { m_view->enableClose(); }
     bool selectSalesperson(int index) override;
@@ -122,7 +128,9 @@ class StationSession : public QObject, private ActivationHandlers
     void setPackageName(const QString &name) override;
 
     void readItemsAside();
+    void adoptFirstRows(SaleLine::ListedItems rows, int generation);
     void adoptItems(SaleLine::ListedItems items);
+    void search(const QString &typed);
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
@@ -138,4 +146,5 @@ class StationSession : public QObject, private ActivationHandlers
     int m_readGeneration = 0;
     bool m_selectWhenListed = false;
     bool m_keyboardOpen = false;
+    std::optional<QString> m_pendingSearch; // typed before the whole list was there
 };

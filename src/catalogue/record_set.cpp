@@ -236,7 +236,9 @@ bool DataSource::Refresh(QString *error)
             listed = i;
     const QString listedColumn =
         listed >= 0 ? QStringLiteral(", ") + Database::quoted(columns[listed].name) : QString();
-    Statement s(*m_db, QStringLiteral("SELECT rowid") + listedColumn + query->fromWhereOrder);
+    const QString limit = m_rowLimit > 0 ? QStringLiteral(" LIMIT %1").arg(m_rowLimit) : QString();
+    Statement s(*m_db,
+                QStringLiteral("SELECT rowid") + listedColumn + query->fromWhereOrder + limit);
     s.bindAll(query->params);
     std::vector<qint64> rowIds;
     TextColumn texts;
@@ -245,7 +247,8 @@ bool DataSource::Refresh(QString *error)
         // without copying itself over and over: a third of the read at 200,000 items).
         Statement last(*m_db,
                        QStringLiteral("SELECT max(rowid) FROM ") + Database::quoted(query->table));
-        const qint64 rows = last.step() ? std::clamp<qint64>(last.int64(0), 0, 1000000) : 0;
+        const qint64 most = m_rowLimit > 0 ? m_rowLimit : 1000000;
+        const qint64 rows = last.step() ? std::clamp<qint64>(last.int64(0), 0, most) : 0;
         rowIds.reserve(static_cast<size_t>(rows));
         if (listed >= 0)
             texts.reserve(static_cast<int>(rows), static_cast<size_t>(rows) * 32);

@@ -107,6 +107,9 @@ class DataSource
     // A field whose values the record set reads together with its rows, in the same pass:
     // the field a list shows.
     void setListedField(const QString &field) { m_listedField = field; }
+    // Only the first `rows` rows of the set's order (0: all of them); the same rows at
+    // the same positions as the whole set's first ones.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
 
     // A new record set over the rows, in their order, current row not yet positioned
     // (BOF unless empty). False with `error` when the file, a table, a field or the
@@ -118,6 +121,7 @@ class DataSource
     QString m_databaseName;
     QString m_recordSource;
     QString m_listedField;
+    int m_rowLimit = 0;
     QString m_openedPath;
     std::shared_ptr<Database> m_db;
     std::unique_ptr<RecordSet> m_recordset;

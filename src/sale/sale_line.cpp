@@ -11,20 +11,50 @@ const QString kStokAdi = QStringLiteral("StokAdi");
 
 SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_shared(shared) {}
 
-SaleLine::ListedItems SaleLine::readItems(const QString &stockFile)
+SaleLine::ListedItems SaleLine::readItems(const QString &stockFile, int firstRows)
 {
     ListedItems items;
     items.source.setDatabaseName(stockFile);
     items.source.setRecordSource(StationQueries::listedItems);
     items.source.setListedField(kStokAdi);
+    items.source.setRowLimit(firstRows);
     items.ok = RefreshDataSource(items.source, &items.error);
     if (items.ok)
         items.names = items.source.Recordset()->listedTexts();
     return items;
 }
 
+void SaleLine::adoptFirstRows(ListedItems firstRows)
+{
+    clearItem();
+    m_searchBuild = {};
+    m_search = NameSearch();
+    m_listed = std::move(firstRows.source);
+    m_names = firstRows.ok ? firstRows.names : TextColumn();
+    m_wholeListed = false;
+}
+
+void SaleLine::adoptWholeList(ListedItems items)
+{
+    const int position = m_position;
+    const QVariant barkod = m_barkod;
+    const QString name = m_itemName;
+    const QString text = m_itemText;
+    adoptItems(std::move(items));
+    if (position < 0 || position >= m_names.size() || m_names.at(position) != name)
+        return;
+    // The same record at the same row: it stays current, as the operator left it.
+    if (RecordSet *rs = m_listed.Recordset())
+        rs->moveTo(position);
+    m_position = position;
+    m_barkod = barkod;
+    m_itemName = name;
+    m_itemText = text;
+}
+
 void SaleLine::adoptItems(ListedItems items)
 {
+    m_wholeListed = true;
     clearItem();
     m_searchBuild = {}; // waits for a structure still being made from the old names
     m_search = NameSearch();

@@ -36,10 +36,20 @@ class SaleLine : public QObject
         bool ok = false;
         QString error;
     };
-    static ListedItems readItems(const QString &stockFile);
+    // With `firstRows`, only the list's first rows: enough to show and sell from while
+    // the whole list is read.
+    static ListedItems readItems(const QString &stockFile, int firstRows = 0);
     // Takes items read by readItems: the list's row n is the record at position n. The
     // search's structure is made on a helper thread meanwhile; a search waits for it.
     void adoptItems(ListedItems items);
+    // The list's first rows, for a start on a large catalogue: items can be selected
+    // from them; a search waits for the whole list. No search structure is made.
+    void adoptFirstRows(ListedItems firstRows);
+    // The whole list after its first rows: the current item, the fields and the
+    // salesperson stay (row n is the same record in both).
+    void adoptWholeList(ListedItems items);
+    // False while only the first rows are listed.
+    bool wholeListed() const { return m_wholeListed; }
     // Both in one. False with `error` when the file cannot be read; the line then has no
     // items.
     bool openItems(const QString &stockFile, QString *error);
@@ -124,6 +134,7 @@ class SaleLine : public QObject
     TextColumn m_names;
     NameSearch m_search;
     std::future<NameSearch> m_searchBuild;
+    bool m_wholeListed = true;
     int m_position = -1;
     QString m_itemName;
     QVariant m_barkod;

@@ -17,6 +17,19 @@ class ItemListModel : public QAbstractListModel
         m_names = std::move(names);
         endResetModel();
     }
+    // The whole list after its first rows, which it begins with: the rows come after them,
+    // and the current row and the view's place stay.
+    void extendNames(TextColumn whole)
+    {
+        const int shown = static_cast<int>(m_names.size());
+        if (whole.size() <= shown) {
+            setNames(std::move(whole));
+            return;
+        }
+        beginInsertRows(QModelIndex(), shown, static_cast<int>(whole.size()) - 1);
+        m_names = std::move(whole);
+        endInsertRows();
+    }
     const TextColumn &names() const { return m_names; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override

@@ -221,6 +221,37 @@ class TstSaleLine : public QObject
         QCOMPARE(line.itemName(), QStringLiteral("ŞİFON EŞARP"));
     }
 
+    // A start on a large catalogue lists its first rows first: they are the whole list's
+    // first rows, a sale started on them carries on when the whole list comes (same item,
+    // same fields, the label the same), and the names past them are then found.
+    void saleStartedOnTheFirstRows()
+    {
+        SharedState shared;
+        SaleLine line(shared);
+        const SaleLine::ListedItems whole = SaleLine::readItems(m_stock);
+        line.adoptFirstRows(SaleLine::readItems(m_stock, 5));
+        QVERIFY(!line.wholeListed());
+        QCOMPARE(line.itemNames().size(), 5);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(line.itemNames().at(row), whole.names.at(row));
+
+        QVERIFY(line.selectRow(3));
+        line.setField(SaleLine::Quantity, QStringLiteral("2"));
+        line.setSalesperson(1, QStringLiteral("Ayşe"));
+        const Label::Inputs before = line.labelInputs();
+        line.adoptWholeList(SaleLine::readItems(m_stock));
+        QVERIFY(line.wholeListed());
+        QCOMPARE(line.itemNames().size(), 38);
+        QVERIFY(line.hasItem());
+        QCOMPARE(line.itemPosition(), 3);
+        const Label::Inputs after = line.labelInputs();
+        QCOMPARE(Label::data(after), Label::data(before));
+        QCOMPARE(after.item, before.item);
+        QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("2"));
+        QCOMPARE(line.itemNames().at(line.find(QStringLiteral("ŞİFON"))),
+                 QStringLiteral("ŞİFON EŞARP"));
+    }
+
     // Two items of one name: each row sells its own record.
     void sameNameRowsStayApart()
     {
