@@ -61,6 +61,10 @@ void StationSession::readItemsAside()
         if (path.isEmpty())
             return;
         auto first = std::make_shared<SaleLine::ListedItems>(SaleLine::readItems(path, kFirstRows));
+        if (first->ok && first->names.size() < kFirstRows) {
+            *items = std::move(*first); // a small catalogue: that was all of it
+            return;
+        }
         QMetaObject::invokeMethod(
             this, [this, first, generation] { adoptFirstRows(std::move(*first), generation); },
             Qt::QueuedConnection);

@@ -22,8 +22,12 @@ class ItemListModel : public QAbstractListModel
     void extendNames(TextColumn whole)
     {
         const int shown = static_cast<int>(m_names.size());
-        if (whole.size() <= shown) {
+        if (whole.size() < shown) {
             setNames(std::move(whole));
+            return;
+        }
+        if (whole.size() == shown) { // nothing past the rows shown
+            m_names = std::move(whole);
             return;
         }
         beginInsertRows(QModelIndex(), shown, static_cast<int>(whole.size()) - 1);

@@ -16,6 +16,7 @@
 #include "app/station_start.h"
 #include "common/shared_state.h"
 #include "keypad/keypad_entry.h"
+#include "pause_meter.h"
 #include "platform/cups_print_service.h"
 #include "platform/ftp_transfer.h"
 #include "platform/jet_file_reader.h"
@@ -46,26 +47,6 @@ void say(const QString &line)
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
-
-// The window thread's longest pause: a timer that should fire every 10 ms.
-class PauseMeter : public QObject
-{
-  public:
-    PauseMeter()
-    {
-        m_clock.start();
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_longest = std::max(m_longest, m_clock.restart() - 10); });
-        m_timer.start();
-    }
-    qint64 longest() const { return m_longest; }
-
-  private:
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    qint64 m_longest = 0;
-};
 
 qint64 statusKib(const char *key)
 {
@@ -327,10 +308,17 @@ int main(int argc, char **argv)
                                                  quint32(args[2].toUInt()));
             counter->begin();
         };
-        // As at the counter: the list comes beside the window, the day begins once the
-        // first item is selected.
-        QObject::connect(&session, &StationSession::firstItemSelected, &app, beginDay,
-                         Qt::SingleShotConnection);
+        // As at the counter: the list comes beside the window (its first rows first); the
+        // day begins once the first item is selected and the whole list is in.
+        auto beginWhenReady = [&session, beginDay, begun = false]() mutable {
+            if (!begun && session.sale().hasItem() && session.sale().wholeListed() &&
+                !session.listsPending()) {
+                begun = true;
+                QTimer::singleShot(0, beginDay);
+            }
+        };
+        QObject::connect(&session, &StationSession::firstItemSelected, &app, beginWhenReady);
+        QObject::connect(&session, &StationSession::itemsGrew, &app, beginWhenReady);
         for (const QString &step : session.activateFirstTime(window))
             say(QStringLiteral("STEP-SKIPPED ") + step); // as the window: the step did nothing
     });

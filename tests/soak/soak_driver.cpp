@@ -12,6 +12,7 @@
 #include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
+#include "pause_meter.h"
 #include "platform/cups_print_service.h"
 #include "platform/ftp_transfer.h"
 #include "platform/jet_file_reader.h"
@@ -35,26 +36,6 @@ void say(const char *kind, const QString &text)
     std::printf("%s %s\n", kind, text.toUtf8().constData());
     std::fflush(stdout);
 }
-
-// The window thread's longest pause: a timer that should fire every 10 ms.
-class PauseMeter : public QObject
-{
-  public:
-    PauseMeter()
-    {
-        m_clock.start();
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_longest = std::max(m_longest, m_clock.restart() - 10); });
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - 10); }
-
-  private:
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    qint64 m_longest = 0;
-};
 
 void finish(const PauseMeter &pauses, bool renewed, const QStringList &problems)
 {
