@@ -11,20 +11,12 @@
 // "OUTCOME <name> <count>" for the labels' outcomes; "LAG <longest pause of the window
 // thread during the day, ms>"; "FINISHED <seconds>". (The start's own pauses are
 // bench_startup's to measure.)
-#include "app/main_window_state.h"
 #include "app/station_session.h"
-#include "app/station_start.h"
-#include "common/shared_state.h"
 #include "keypad/keypad_entry.h"
 #include "pause_meter.h"
-#include "platform/cups_print_service.h"
-#include "platform/ftp_transfer.h"
-#include "platform/jet_file_reader.h"
 #include "printing/label.h"
 #include "settings/setting_keys.h"
-#include "settings/settings_store.h"
-#include "support/fake_printers.h"
-#include "update/update_run.h"
+#include "windowless_station.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -271,30 +263,15 @@ int main(int argc, char **argv)
         return 64;
     }
     const QString catalogue = args[0];
-    QTemporaryDir config;
     QTemporaryDir work;
-    SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
+    WindowlessStation station(catalogue, work.path());
+    SettingsStore &settings = station.settings;
     settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection), QStringLiteral("Prnn0"),
                           args[3]);
     // A shop that refuses prices within 10 % of cost.
     settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection),
                           QString::fromUtf8(SettingKeys::MinYuzde.name), QStringLiteral("10"));
-    SharedState shared;
-    MainWindowState state(settings);
-    FakePrinters printers;
-    CupsPrintService printService;
-    HelperProcessJetReader reader;
-    FtpTransfer transfer;
-    UpdateRun update(reader, transfer, {catalogue, work.path(), QString()});
-    StationStart start({settings,
-                        shared,
-                        state,
-                        printers,
-                        printService,
-                        reader,
-                        update,
-                        {catalogue, catalogue + QStringLiteral("/Velmora Vovarid"), QString()},
-                        work.path()});
+    StationStart &start = station.start;
     std::unique_ptr<PauseMeter> pauses; // the day's, from the first sale on
     NoWindow window;
     std::unique_ptr<Operator> counter;

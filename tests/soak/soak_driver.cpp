@@ -8,22 +8,14 @@
 // It prints what the operator would see, one line each: "LOG <transfer log entry>",
 // "MESSAGE <message box>", "PROGRESS <value> <maximum>", "PROBLEM <message>", then
 // "FINISHED <renewed 0|1>" and "LAG <longest pause of the window thread, ms>".
-#include "app/main_window_state.h"
-#include "app/station_start.h"
-#include "catalogue/local_catalogue.h"
-#include "common/shared_state.h"
 #include "pause_meter.h"
-#include "platform/cups_print_service.h"
 #include "platform/ftp_transfer.h"
 #include "platform/jet_file_reader.h"
-#include "settings/settings_store.h"
-#include "support/fake_printers.h"
 #include "update/update_run.h"
+#include "windowless_station.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,22 +52,8 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[0] == QLatin1String("start")) {
         // The station's own start up to its window: the leftovers, then the start-up with
         // the install on a worker thread.
-        QTemporaryDir config;
-        SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
-        SharedState shared;
-        MainWindowState state(settings);
-        FakePrinters printers;
-        CupsPrintService printService;
-        UpdateRun update(reader, transfer, {args[1], args[2], QString()});
-        StationStart start({settings,
-                            shared,
-                            state,
-                            printers,
-                            printService,
-                            reader,
-                            update,
-                            {args[1], args[1] + QStringLiteral("/Velmora Vovarid"), QString()},
-                            args[2]});
+        WindowlessStation station(args[1], args[2]);
+        StationStart &start = station.start;
         QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
             finish(pauses, problems.isEmpty(), problems);
             app.quit();
