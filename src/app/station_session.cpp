@@ -86,6 +86,7 @@ void StationSession::adoptFirstRows(SaleLine::ListedItems rows, int generation)
     if (generation != m_readGeneration || !m_reader || !rows.ok)
         return; // the whole list says what went wrong
     m_sale.adoptFirstRows(std::move(rows));
+    m_firstRowsGeneration = generation;
     emit itemsChanged();
     if (std::exchange(m_selectWhenListed, false))
         selectFirstItem();
@@ -96,7 +97,10 @@ void StationSession::adoptItems(SaleLine::ListedItems items)
     if (!items.ok)
         emit operatorMessage(
             toOperator(lcApp, QStringLiteral("Stok listesi okunamadı."), items.error));
-    const bool grows = !m_sale.wholeListed() && items.ok;
+    // The whole list of the read whose first rows are shown adds to them; any other
+    // replaces them.
+    const bool grows =
+        items.ok && !m_sale.wholeListed() && m_firstRowsGeneration == m_readGeneration;
     if (grows)
         m_sale.adoptWholeList(std::move(items));
     else

@@ -144,6 +144,7 @@ class StationSession : public QObject, private ActivationHandlers
     ActivationView *m_view = nullptr;
     QThread *m_reader = nullptr;
     int m_readGeneration = 0;
+    int m_firstRowsGeneration = -1; // the read whose first rows the list shows
     bool m_selectWhenListed = false;
     bool m_keyboardOpen = false;
     std::optional<QString> m_pendingSearch; // typed before the whole list was there
