@@ -85,7 +85,7 @@ void Form1::bindControls()
     });
     connect(m_ui.searchField, &QLineEdit::textChanged, &m_session.sale(), &SaleLine::setItemText);
     connect(m_ui.itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { m_session.sale().selectRow(current.row()); });
+            [this](const QModelIndex &current) { m_session.selectItem(current.row()); });
     for (int i = 0; i < 2; ++i)
         connect(m_ui.fields[i], &QLineEdit::textChanged, this, [this, i](const QString &text) {
             m_session.sale().setField(i, text);
@@ -134,6 +134,10 @@ void Form1::bindSession()
     connect(&m_session, &StationSession::operatorMessage, this, &Form1::tellOperator);
     connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
     connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
+    connect(&m_session, &StationSession::workEnded, this, [this] {
+        if (m_closingBox)
+            closeAnyway();
+    });
 }
 
 void Form1::showItems()
@@ -208,6 +212,49 @@ void Form1::tellOperator(const QString &text)
     m_message->open();
 }
 
+void Form1::comeForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    tellOperator(QStringLiteral("Velmora Vovarid zaten açık; ikinci kez başlatılmadı."));
+}
+
+// Closing while an update or a label is under way: the station says what is running and
+// closes by itself once it has ended, or at once when the operator insists.
+void Form1::askBeforeClosing(const QStringList &underWay)
+{
+    const QString text = underWay.join(QLatin1Char('\n')) +
+                         QStringLiteral("\nİstasyon bunlar bitince kendiliğinden kapanacak.");
+    if (m_closingBox) {
+        m_closingBox->setText(text);
+        return;
+    }
+    m_closingBox = new QMessageBox(QMessageBox::Information, Design::kTitle, text,
+                                   QMessageBox::NoButton, this);
+    m_closingBox->setObjectName(QStringLiteral("KapanisBekle"));
+    m_closingBox->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *now =
+        m_closingBox->addButton(QStringLiteral("Hemen Kapat"), QMessageBox::DestructiveRole);
+    now->setObjectName(QStringLiteral("HemenKapat"));
+    m_closingBox->addButton(QStringLiteral("Açık Kalsın"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("AcikKalsin"));
+    connect(m_closingBox, &QMessageBox::buttonClicked, this, [this, now](QAbstractButton *button) {
+        if (button != now)
+            return;
+        m_session.stopWork();
+        closeAnyway();
+    });
+    m_closingBox->open();
+}
+
+void Form1::closeAnyway()
+{
+    m_closingAnyway = true;
+    close();
+}
+
 void Form1::placeWindowTopLeft()
 {
     setWindowState(Qt::WindowNoState);
@@ -256,6 +303,14 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 // The keypad and the keyboard belong to the main window and go with it.
 void Form1::closeEvent(QCloseEvent *event)
 {
+    const QStringList underWay = m_session.workUnderWay();
+    if (!underWay.isEmpty() && !m_closingAnyway) {
+        event->ignore();
+        askBeforeClosing(underWay);
+        return;
+    }
+    if (m_closingBox)
+        m_closingBox->close();
     if (m_keypad)
         m_keypad->close();
     if (m_keyboard)

@@ -40,6 +40,9 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     bool KeyboardOpen() const { return m_session.KeyboardOpen(); }
     MiktarFrm *keypad() const;
     Form2 *keyboard() const;
+    // Another start of the station on this catalogue: the window comes forward and says
+    // that the station is already open.
+    void comeForward();
 
     // KeypadHost
     QString fieldText(int index) const override;
@@ -77,6 +80,8 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void showItem();
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     void tellOperator(const QString &text);
+    void askBeforeClosing(const QStringList &underWay);
+    void closeAnyway();
     bool adjustWithKeys(QKeyEvent *event);
     void fieldTouched();
     void showKeyboard();
@@ -93,6 +98,8 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
     QPointer<QMessageBox> m_message;
+    QPointer<QMessageBox> m_closingBox; // what is under way; closes when it has ended
+    bool m_closingAnyway = false;
 
     Form1Ui m_ui;
 };

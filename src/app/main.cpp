@@ -8,6 +8,7 @@
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
 #include "platform/ftp_transfer.h"
+#include "platform/station_lock.h"
 #include "platform/system_caps_lock.h"
 #include "settings/settings_store.h"
 #include "update/ftp_settings.h"
@@ -114,6 +115,23 @@ int main(int argc, char *argv[])
     steady.start();
     const QString folder = InstallPlaces::catalogueFolder(QCoreApplication::applicationDirPath(),
                                                           app.applicationName());
+    // A second start on the same catalogue (a double tap, autostart and a manual start)
+    // brings the running station forward and touches nothing of it.
+    StationLock lock(folder);
+    QString lockProblem;
+    if (!lock.claim(&lockProblem)) {
+        if (!lockProblem.isEmpty()) {
+            qWarning("No lock on the catalogue folder %s: %s", qPrintable(folder),
+                     qPrintable(lockProblem));
+        } else if (lock.callHolder()) {
+            return 0;
+        } else {
+            QMessageBox::warning(nullptr, Design::kTitle,
+                                 QStringLiteral("Velmora Vovarid bu katalogla zaten açık, ama "
+                                                "yanıt vermiyor. İkinci kez başlatılmadı."));
+            return 1;
+        }
+    }
     FtpTransfer transfer;
     UpdateRun update(jetReader, transfer,
                      {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
@@ -134,6 +152,10 @@ int main(int argc, char *argv[])
         notice->show();
     }
     std::unique_ptr<Form1> form1;
+    QObject::connect(&lock, &StationLock::calledForward, &app, [&form1] {
+        if (form1)
+            form1->comeForward();
+    });
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
         if (notice)
             notice->hide();

@@ -24,9 +24,9 @@ StationSession::StationSession(Parts parts, QObject *parent)
 
 StationSession::~StationSession()
 {
-    if (m_reader) {
-        m_reader->wait();
-        delete m_reader;
+    for (QThread *reader : std::as_const(m_readers)) {
+        reader->wait();
+        delete reader;
     }
 }
 
@@ -71,7 +71,9 @@ void StationSession::readItemsAside()
         *items = SaleLine::readItems(path);
     });
     m_reader = reader;
+    m_readers << reader;
     connect(reader, &QThread::finished, this, [this, reader, items, generation] {
+        m_readers.removeOne(reader);
         reader->deleteLater();
         if (m_reader == reader)
             m_reader = nullptr;
@@ -85,9 +87,12 @@ void StationSession::adoptFirstRows(SaleLine::ListedItems rows, int generation)
 {
     if (generation != m_readGeneration || !m_reader || !rows.ok)
         return; // the whole list says what went wrong
+    const bool moving = std::exchange(m_moveAfterUpdate, false);
     m_sale.adoptFirstRows(std::move(rows));
     m_firstRowsGeneration = generation;
     emit itemsChanged();
+    if (moving)
+        moveToRenewedCatalogue();
     if (std::exchange(m_selectWhenListed, false))
         selectFirstItem();
 }
@@ -101,11 +106,14 @@ void StationSession::adoptItems(SaleLine::ListedItems items)
     // replaces them.
     const bool grows =
         items.ok && !m_sale.wholeListed() && m_firstRowsGeneration == m_readGeneration;
+    const bool moving = std::exchange(m_moveAfterUpdate, false);
     if (grows)
         m_sale.adoptWholeList(std::move(items));
     else
         m_sale.adoptItems(std::move(items));
     emit grows ? itemsGrew() : itemsChanged();
+    if (moving)
+        moveToRenewedCatalogue();
     if (std::exchange(m_selectWhenListed, false))
         selectFirstItem();
     if (const std::optional<QString> typed = std::exchange(m_pendingSearch, std::nullopt))
@@ -172,9 +180,20 @@ bool StationSession::selectFirstItem()
     }
     if (m_sale.itemNames().size() == 0)
         return true;
-    m_sale.selectRow(0);
-    emit firstItemSelected();
+    if (selectItem(0))
+        emit firstItemSelected();
     return true;
+}
+
+bool StationSession::selectItem(int row)
+{
+    QString problem;
+    if (m_sale.selectRow(row, &problem) || problem.isEmpty())
+        return m_sale.hasItem();
+    emit operatorMessage(toOperator(
+        lcApp, QStringLiteral("Ürün katalogdan okunamadı; ürün seçilmedi. Yeniden dokunun."),
+        problem));
+    return false;
 }
 
 bool StationSession::chooseBarcodeSize(int index)
@@ -224,8 +243,8 @@ void StationSession::search(const QString &typed)
         return;
     }
     emit searchFieldText(m_sale.itemNames().at(row));
-    m_sale.selectRow(row);
-    emit itemFound(row);
+    if (selectItem(row))
+        emit itemFound(row);
 }
 
 bool StationSession::holdTick(double now)
@@ -243,13 +262,25 @@ void StationSession::startUpdate()
         m_parts.update.start(m_parts.state.PackageName());
 }
 
-// The lists as at start-up, nobody chosen but the first entry, no item current: an entry
-// selected before the run may now stand for another item.
+// The renewed catalogue is read beside the window while the operator goes on with the old
+// one, whole; the session moves to it when its list is there, in one step.
 void StationSession::updateFinished(bool renewed, const QStringList &)
 {
+    tellWhenWorkEnded();
     if (!renewed)
         return;
-    loadLists(false);
+    m_moveAfterUpdate = true;
+    ++m_readGeneration; // a list still being read is of the old catalogue: dropped
+    m_selectWhenListed = false;
+    m_pendingSearch.reset();
+    readItemsAside();
+}
+
+// The lists as at start-up, nobody chosen but the first entry, no item current: an entry
+// selected before the run may now stand for another item.
+void StationSession::moveToRenewedCatalogue()
+{
+    readStaff();
     chooseSalesperson(0); // stores Eleman "0"
     m_sale.clearLine();
     emit searchFieldText(QString());
@@ -291,19 +322,44 @@ QString StationSession::labelMessage(const LabelJob::Request &request,
     return {};
 }
 
+// The slot's printer becomes current at the press, the operator's choice; a label that
+// ends later never changes the current printer (the operator may have chosen another).
 void StationSession::printLabel()
 {
-    m_labels->print(LabelJob::requestAtPress(m_parts.settings, m_sale.labelInputs(),
-                                             m_parts.state.CurrentSlot(),
-                                             m_parts.state.BarcodeSize()));
+    const LabelJob::Request request =
+        LabelJob::requestAtPress(m_parts.settings, m_sale.labelInputs(),
+                                 m_parts.state.CurrentSlot(), m_parts.state.BarcodeSize());
+    if (!request.device.isEmpty())
+        m_parts.printers.makeCurrent(request.device);
+    m_labels->print(request);
 }
 
 void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
 {
     if (const QString said = labelMessage(request, result); !said.isEmpty())
         emit operatorMessage(said);
-    if (result.outcome != LabelJob::Outcome::NoAnswer &&
-        result.outcome != LabelJob::Outcome::NoPrinter)
-        m_parts.printers.makeCurrent(result.device); // the slot's printer stays current
     emit labelPrinted(request, result);
+    tellWhenWorkEnded();
+}
+
+QStringList StationSession::workUnderWay() const
+{
+    QStringList work;
+    if (m_parts.update.isRunning())
+        work << QStringLiteral("Katalog güncellemesi sürüyor.");
+    if (const int labels = m_labels->waiting(); labels > 0)
+        work << QStringLiteral("%1 etiket yazıcıya gönderiliyor.").arg(labels);
+    return work;
+}
+
+void StationSession::stopWork()
+{
+    m_parts.update.stop();
+    m_labels->stop();
+}
+
+void StationSession::tellWhenWorkEnded()
+{
+    if (workUnderWay().isEmpty())
+        emit workEnded();
 }

@@ -65,11 +65,17 @@ class StationSession : public QObject, private ActivationHandlers
     // staff. Their problems are told to the operator.
     void loadLists(bool aside);
     bool listsPending() const { return m_reader != nullptr; }
+    // Lists are being read, or the session waits to move to a renewed catalogue.
+    bool catalogueMoving() const { return m_moveAfterUpdate; }
     const QStringList &staff() const { return m_staff; }
 
     // The first activation, in the station's order; the steps that need the lists wait
     // for them. The names of the steps that failed.
     QStringList activateFirstTime(ActivationView &view);
+
+    // The operator touched (or the search found) the item at list row `row`; a record
+    // that cannot be read is told, and the line then has no item.
+    bool selectItem(int row);
 
     // The operator chose salesperson `index` in the list (-1: nobody).
     void chooseSalesperson(int index);
@@ -92,6 +98,14 @@ class StationSession : public QObject, private ActivationHandlers
     void startUpdate();
     void printLabel();
 
+    // What is under way that closing now would cut short, in the operator's words (one
+    // line each); empty when the station may close at once.
+    QStringList workUnderWay() const;
+    // Ends it all as soon as it can, the catalogue left whole: the update stopped (its
+    // new catalogue never put in place), labels not yet begun dropped, the one being
+    // printed left to its queue.
+    void stopWork();
+
   signals:
     void itemsChanged();               // the list holds other names
     void itemsGrew();                  // the whole list after its first rows
@@ -105,6 +119,7 @@ class StationSession : public QObject, private ActivationHandlers
     void operatorMessage(const QString &text);
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
+    void workEnded();   // nothing is under way any more (see workUnderWay)
 
   private:
     // A screenful and more: what the list shows, and a sale can start from, while the
@@ -128,12 +143,14 @@ class StationSession : public QObject, private ActivationHandlers
     void setPackageName(const QString &name) override;
 
     void readItemsAside();
+    void moveToRenewedCatalogue();
     void adoptFirstRows(SaleLine::ListedItems rows, int generation);
     void adoptItems(SaleLine::ListedItems items);
     void search(const QString &typed);
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
+    void tellWhenWorkEnded();
     static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
 
     Parts m_parts;
@@ -142,7 +159,9 @@ class StationSession : public QObject, private ActivationHandlers
     QStringList m_staff;
     HoldGesture m_hold;
     ActivationView *m_view = nullptr;
-    QThread *m_reader = nullptr;
+    QThread *m_reader = nullptr;    // the read whose list the session waits for
+    QList<QThread *> m_readers;     // every read still running, older ones included
+    bool m_moveAfterUpdate = false; // the update's reset comes with its lists
     int m_readGeneration = 0;
     int m_firstRowsGeneration = -1; // the read whose first rows the list shows
     bool m_selectWhenListed = false;

@@ -82,9 +82,11 @@ QStringList copyStatements(const TableCopy &copy, const Database &local, const D
                      values.join(QLatin1Char(',')), Database::quoted(sourceTable), order)};
 }
 
-// velmora_row(): true for every source row, counting them for the progress report.
+// velmora_row(): true for every source row, counting them for the progress report; an
+// error once the run is to stop.
 struct RowCounter {
     const Progress *progress;
+    const std::atomic_bool *stop;
     qint64 total;
     qint64 copied = 0;
 };
@@ -92,16 +94,80 @@ struct RowCounter {
 void countRow(sqlite3_context *context, int, sqlite3_value **)
 {
     auto *counter = static_cast<RowCounter *>(sqlite3_user_data(context));
+    if (counter->stop && *counter->stop) {
+        sqlite3_result_error(context, "the copy was stopped", -1);
+        return;
+    }
     if (++counter->copied % 2048 == 0 && *counter->progress)
         (*counter->progress)(counter->copied, counter->total);
     sqlite3_result_int(context, 1);
 }
 
+// Fills `built` (a snapshot of the live file) from the staging file by the copy map, all
+// tables in one transaction. The operator's message, or "".
+QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadResult &read,
+              const QString &staging, const QString &localFile, const QString &built,
+              const Progress &progress, const std::atomic_bool *stop, int *rows, QString *error)
+{
+    QStringList statements;
+    std::unique_ptr<Database> target;
+    {
+        std::unique_ptr<Database> local = Database::open(localFile, error);
+        std::unique_ptr<Database> source = Database::open(staging, error);
+        if (!source || !local)
+            return notRenewed(localFile, *error);
+        QString problem = LocalCatalogue::checkCounts(jetFile, read, *source);
+        if (problem.isEmpty())
+            problem = LocalCatalogue::checkTables(file, jetFile, *source);
+        if (problem.isEmpty())
+            problem = LocalCatalogue::checkTables(file, localFile, *local);
+        if (!problem.isEmpty())
+            return problem;
+        // The file is nobody's but this run's until it is put in place, and a run that
+        // stops removes it: no rollback journal.
+        if (!local->copyTo(built, error) || !(target = Database::open(built, error)) ||
+            !target->exec(QStringLiteral("PRAGMA journal_mode = OFF"), {}, error) ||
+            !target->exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, error) ||
+            !LocalCatalogue::prepareFile(file, *target, error))
+            return notRenewed(localFile, *error);
+        for (const TableCopy &copy : copyMap(file))
+            if (problem.isEmpty())
+                statements += copyStatements(copy, *target, *source, &problem);
+        if (!problem.isEmpty())
+            return problem;
+    }
+
+    RowCounter counter{&progress, stop, 0};
+    for (int count : read.rowCounts)
+        counter.total += count;
+    sqlite3_create_function(target->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
+                            nullptr, nullptr);
+    // A plain BEGIN writes only the new file (an immediate one would open a write
+    // transaction on the staging file too).
+    bool ok = target->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, error) &&
+              target->exec(QStringLiteral("BEGIN"), {}, error);
+    for (const QString &sql : statements)
+        ok = ok && target->exec(sql, {}, error);
+    ok = ok && target->exec(QStringLiteral("COMMIT"), {}, error);
+    target->exec(QStringLiteral("DETACH DATABASE staged"));
+    if (!ok)
+        return notRenewed(localFile, *error);
+    if (rows)
+        *rows = static_cast<int>(counter.copied);
+    if (progress)
+        progress(counter.copied, counter.total);
+    return {};
+}
+
 } // namespace
 
+// The new catalogue is built in a file of its own beside the live one, from a snapshot of
+// it (its layout, its fields' defaults, what it remembers of its source), and put in its
+// place in one step. Nothing is ever written into the file the station's lists read: they
+// go on with the old catalogue, whole, until the station moves to the new one.
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
            JetFileReader &reader, QString *message, int *rows, const Progress &progress,
-           const ReadDone &readDone)
+           const ReadDone &readDone, const std::atomic_bool *stop)
 {
     auto fail = [message](const QString &text) {
         if (message)
@@ -115,58 +181,17 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
     if (readDone)
         readDone();
 
+    const QString built = LocalCatalogue::stagingName(localFile);
     QString error;
-    QString problem;
-    QStringList statements;
-    std::unique_ptr<Database> local = Database::open(localFile, &error);
-    {
-        std::unique_ptr<Database> source = Database::open(staging, &error);
-        if (!source || !local) {
-            QFile::remove(staging);
-            return fail(notRenewed(localFile, error));
-        }
-        problem = LocalCatalogue::checkCounts(jetFile, read, *source);
-        if (problem.isEmpty() && !LocalCatalogue::prepareFile(file, *local, &error))
-            problem = notRenewed(localFile, error);
-        if (problem.isEmpty())
-            problem = LocalCatalogue::checkTables(file, jetFile, *source);
-        if (problem.isEmpty())
-            problem = LocalCatalogue::checkTables(file, localFile, *local);
-        for (const TableCopy &copy : copyMap(file))
-            if (problem.isEmpty())
-                statements += copyStatements(copy, *local, *source, &problem);
-    }
+    QString problem =
+        build(file, jetFile, read, staging, localFile, built, progress, stop, rows, &error);
+    QFile::remove(staging);
+    if (problem.isEmpty() && !LocalCatalogue::putInPlace(built, localFile, &error))
+        problem = notRenewed(localFile, error);
     if (!problem.isEmpty()) {
-        QFile::remove(staging);
+        QFile::remove(built);
         return fail(problem);
     }
-
-    RowCounter counter{&progress, 0};
-    for (int count : read.rowCounts)
-        counter.total += count;
-    sqlite3_create_function(local->handle(), "velmora_row", 0, SQLITE_UTF8, &counter, countRow,
-                            nullptr, nullptr);
-    // The station's own lists read the file meanwhile: wait for a reader's short lock.
-    // A plain BEGIN: the first write takes the local file alone. An immediate one would
-    // open a write transaction on the staging file too, and a transaction over two files
-    // commits through a super-journal that a kill leaves behind beside the catalogue.
-    bool ok = local->exec(QStringLiteral("PRAGMA busy_timeout = 10000"), {}, &error) &&
-              local->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, &error) &&
-              local->exec(QStringLiteral("BEGIN"), {}, &error);
-    for (const QString &sql : statements)
-        ok = ok && local->exec(sql, {}, &error);
-    ok = ok && local->exec(QStringLiteral("COMMIT"), {}, &error);
-    if (!ok)
-        local->exec(QStringLiteral("ROLLBACK"));
-    if (ok && rows)
-        *rows = static_cast<int>(counter.copied);
-    if (ok && progress)
-        progress(counter.copied, counter.total);
-    local->exec(QStringLiteral("DETACH DATABASE staged"));
-    local.reset();
-    QFile::remove(staging);
-    if (!ok)
-        return fail(notRenewed(localFile, error));
     return true;
 }
 

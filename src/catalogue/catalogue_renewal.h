@@ -3,6 +3,7 @@
 #include "local_catalogue.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // The update's renewal of the local catalogue from an unpacked Jet file: the Jet file is
@@ -22,9 +23,11 @@ using Progress = std::function<void(qint64 copied, qint64 total)>;
 using ReadDone = std::function<void()>;
 
 // Renews `localFile` (Stok.db or Cari.db) from `jetFile`. False with the operator's
-// message, the local file then as it was. `rows` gets the number of rows copied.
+// message, the local file then as it was. `rows` gets the number of rows copied. Once
+// `stop` turns true the copy ends unfinished (the station is closing).
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
            JetFileReader &reader, QString *message, int *rows = nullptr,
-           const Progress &progress = {}, const ReadDone &readDone = {});
+           const Progress &progress = {}, const ReadDone &readDone = {},
+           const std::atomic_bool *stop = nullptr);
 
 } // namespace CatalogueRenewal

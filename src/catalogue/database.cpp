@@ -3,6 +3,7 @@
 #include "common/turkish_text.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -98,6 +99,36 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 Database::~Database()
 {
     sqlite3_close_v2(m_db);
+}
+
+void Database::setBusyWait(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
+}
+
+bool Database::copyTo(const QString &newPath, QString *error) const
+{
+    sqlite3 *target = nullptr;
+    const QByteArray name = newPath.toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(target, 2000);
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+    sqlite3_close_v2(target);
+    if (rc != SQLITE_OK)
+        QFile::remove(newPath);
+    return rc == SQLITE_OK;
 }
 
 QString Database::quoted(const QString &identifier)

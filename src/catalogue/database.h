@@ -39,6 +39,13 @@ class Database
     // Runs one statement without results, parameters bound by position.
     bool exec(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
 
+    // How long a statement waits for another connection's lock before it fails.
+    void setBusyWait(int ms);
+
+    // Copies the whole file, as one consistent snapshot, into a new file at `newPath`
+    // (SQLite's online backup). False with `error`; nothing is then left at `newPath`.
+    bool copyTo(const QString &newPath, QString *error) const;
+
     static QString quoted(const QString &identifier);
 
   private:

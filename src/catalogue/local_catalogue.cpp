@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -216,6 +219,8 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
         return toOperator(lcCatalogue,
                           QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(name),
                           result.detail);
+    case JetReadResult::Status::Stopped:
+        return QStringLiteral("%1 okunması durduruldu; istasyon kapanıyor.").arg(name);
     case JetReadResult::Status::ReaderMissing:
         return toOperator(
             lcCatalogue,
@@ -258,16 +263,45 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
                                QStringLiteral("%1 okundu ama dizinlenemedi.").arg(jetPath), error);
         }
     }
-    // A rename replaces the old file in one step: readers see the old or the new catalogue.
-    if (problem.isEmpty() && std::rename(QFile::encodeName(staging).constData(),
-                                         QFile::encodeName(targetPath).constData()) != 0)
-        problem = QStringLiteral("%1 yerine konamadı.").arg(targetPath);
+    QString error;
+    if (problem.isEmpty() && !putInPlace(staging, targetPath, &error))
+        problem =
+            toOperator(lcCatalogue, QStringLiteral("%1 yerine konamadı.").arg(targetPath), error);
     if (!problem.isEmpty()) {
         QFile::remove(staging);
         if (message)
             *message = problem;
         return false;
     }
+    return true;
+}
+
+namespace
+{
+bool syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+bool LocalCatalogue::putInPlace(const QString &builtPath, const QString &targetPath, QString *error)
+{
+    const bool ok =
+        syncToDisk(builtPath) && std::rename(QFile::encodeName(builtPath).constData(),
+                                             QFile::encodeName(targetPath).constData()) == 0;
+    if (!ok) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(builtPath);
+        return false;
+    }
+    // The rename itself survives a power cut once the folder is on the disk.
+    syncToDisk(QFileInfo(targetPath).absolutePath());
     return true;
 }
 

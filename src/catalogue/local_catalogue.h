@@ -55,6 +55,12 @@ class LocalCatalogue
     // the Jet file's definition states; the operator's message, or "".
     static QString checkCounts(const QString &jetPath, const JetReadResult &read,
                                const class Database &db);
+    // Puts a finished file in place of `targetPath` in one step: its bytes on the disk
+    // first, then a rename over the old file, then the folder's entry on the disk. A
+    // connection still open on the old file goes on reading the old catalogue, whole,
+    // until it is closed; every file opened afterwards is the new one. False with `error`;
+    // `builtPath` is then removed and `targetPath` left as it was.
+    static bool putInPlace(const QString &builtPath, const QString &targetPath, QString *error);
     // A staging file name of this process's own, beside `targetPath`.
     static QString stagingName(const QString &targetPath);
     // Removes staging files in `folder` left by runs whose process has ended (a crash, a

@@ -69,19 +69,32 @@ int RecordSet::fieldPosition(const QString &name) const
     return -1;
 }
 
-void RecordSet::loadCurrent() const
+bool RecordSet::readCurrent(QString *error) const
 {
+    if (!hasCurrent()) {
+        if (error)
+            *error = QStringLiteral("no current row");
+        return false;
+    }
     const qint64 rowId = m_rowIds[static_cast<size_t>(m_position)];
     if (rowId == m_currentRowId)
-        return;
+        return true;
+    m_currentRowId = -1;
     m_current.fill(QVariant(), fieldCount());
     Statement s(*m_db, QStringLiteral("SELECT *") + QStringLiteral(" FROM ") +
                            Database::quoted(m_query.table) + QStringLiteral(" WHERE rowid = ?"));
     s.bind(1, rowId);
-    if (s.step())
-        for (int i = 0; i < fieldCount(); ++i)
-            m_current[i] = s.value(i, m_columns[i].declaredType);
+    if (!s.step()) {
+        if (error)
+            *error = s.ok()
+                         ? QStringLiteral("row %1 is no longer in %2").arg(rowId).arg(m_query.table)
+                         : s.error();
+        return false;
+    }
+    for (int i = 0; i < fieldCount(); ++i)
+        m_current[i] = s.value(i, m_columns[i].declaredType);
     m_currentRowId = rowId;
+    return true;
 }
 
 QVariant RecordSet::value(int position) const
@@ -90,9 +103,8 @@ QVariant RecordSet::value(int position) const
         return QVariant();
     if (m_adding)
         return m_newRow[position].value_or(QVariant());
-    if (!hasCurrent())
+    if (!readCurrent())
         return QVariant();
-    loadCurrent();
     return m_current[position];
 }
 

@@ -58,6 +58,10 @@ class RecordSet
     // for an unknown field. While a new row is being added, its written value.
     QVariant value(int position) const;
     QVariant value(const QString &name) const;
+    // Reads the current row's values from the file now. False with `error` when there is
+    // no current row, the file cannot be read (busy, damaged) or the row is gone from
+    // the table; the values read last are then not taken for this row's.
+    bool readCurrent(QString *error = nullptr) const;
     // Writes a field of the row being added; false outside AddNew or for an unknown field.
     bool setValue(int position, const QVariant &value);
     bool setValue(const QString &name, const QVariant &value);
@@ -78,7 +82,6 @@ class RecordSet
 
   private:
     bool hasCurrent() const { return m_open && !m_bof && !m_eof; }
-    void loadCurrent() const;
 
     std::shared_ptr<Database> m_db;
     MappedQuery m_query;
@@ -116,6 +119,12 @@ class DataSource
     // source is bad; the previous record set is then closed.
     bool Refresh(QString *error = nullptr);
     RecordSet *Recordset() const { return m_recordset.get(); }
+    // How long the open file's reads wait for another program's write (see Database).
+    void setBusyWait(int ms)
+    {
+        if (m_db)
+            m_db->setBusyWait(ms);
+    }
 
   private:
     QString m_databaseName;

@@ -32,7 +32,8 @@ namespace
 class CupsSession : public PrintSession
 {
   public:
-    CupsSession(double timeout, int sendLimitMs) : m_connection(timeout), m_sendLimitMs(sendLimitMs)
+    CupsSession(double timeout, int sendLimitMs, std::shared_ptr<const std::atomic_bool> stopped)
+        : m_connection(timeout), m_sendLimitMs(sendLimitMs), m_stopped(std::move(stopped))
     {
     }
 
@@ -132,6 +133,8 @@ class CupsSession : public PrintSession
             default:
                 break;
             }
+            if (*m_stopped)
+                return JobEnd::Left;
             if (!m_connection.http() || waited.elapsed() >= m_sendLimitMs)
                 return JobEnd::Waiting;
             QThread::msleep(kPollMs);
@@ -176,11 +179,12 @@ class CupsSession : public PrintSession
 
     CupsConnection m_connection;
     int m_sendLimitMs;
+    std::shared_ptr<const std::atomic_bool> m_stopped;
 };
 
 } // namespace
 
 std::unique_ptr<PrintSession> CupsPrintService::open()
 {
-    return std::make_unique<CupsSession>(m_timeout, m_sendLimitMs);
+    return std::make_unique<CupsSession>(m_timeout, m_sendLimitMs, m_stopped);
 }

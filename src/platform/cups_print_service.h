@@ -2,6 +2,8 @@
 
 #include "platform/print_service.h"
 
+#include <atomic>
+
 // The print system as the CUPS scheduler, each session on a connection of its own whose
 // waits are bounded.
 class CupsPrintService : public PrintService
@@ -16,10 +18,12 @@ class CupsPrintService : public PrintService
     {
     }
     std::unique_ptr<PrintSession> open() override;
+    void stopWaiting() override { *m_stopped = true; }
 
   private:
     double m_timeout;
     int m_sendLimitMs;
+    std::shared_ptr<std::atomic_bool> m_stopped = std::make_shared<std::atomic_bool>(false);
 };
 
 // The queues themselves (no named-size instances), in name order, on `connection`.

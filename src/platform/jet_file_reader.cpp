@@ -1,6 +1,7 @@
 #include "jet_file_reader.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,7 @@ namespace
 {
 
 constexpr qint64 kMaxReport = 64 * 1024; // the reader's report is a few lines
+constexpr qint64 kStopCheckMs = 100;
 
 JetReadResult failure(JetReadResult::Status status, const QString &detail)
 {
@@ -87,7 +89,21 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
     if (!process.waitForStarted(10000))
         return failure(JetReadResult::Status::ReaderMissing, process.errorString());
 
-    const bool finished = process.waitForFinished(m_timeoutMs);
+    // Waited for in short steps: a stop ends the wait at once.
+    QElapsedTimer waited;
+    waited.start();
+    bool finished = false;
+    while (!finished && !m_stopped && waited.elapsed() < m_timeoutMs)
+        finished = process.waitForFinished(static_cast<int>(
+                       std::min<qint64>(kStopCheckMs, m_timeoutMs - waited.elapsed()))) ||
+                   process.state() == QProcess::NotRunning;
+    if (!finished && m_stopped) {
+        process.kill();
+        process.waitForFinished(5000);
+        QFile::remove(sqlitePath + QStringLiteral(".partial"));
+        QFile::remove(sqlitePath);
+        return failure(JetReadResult::Status::Stopped, QStringLiteral("stopped"));
+    }
     if (!finished) {
         process.kill();
         process.waitForFinished(5000);

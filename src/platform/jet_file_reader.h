@@ -3,18 +3,20 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <atomic>
 
 // Reads a Jet (Access) file into a new SQLite file with the same tables, fields (in
 // their order) and rows.
 struct JetReadResult {
     enum class Status {
         Ok,
-        NotJet,       // the file is not a Jet database (or cannot be opened)
-        Damaged,      // a table, a row or a value could not be read, or rows are missing
-        Crashed,      // the reader died
-        TimedOut,     // the reader did not finish in time
-        WriteFailed,  // the SQLite file could not be written
-        ReaderMissing // the reader program is not installed
+        NotJet,        // the file is not a Jet database (or cannot be opened)
+        Damaged,       // a table, a row or a value could not be read, or rows are missing
+        Crashed,       // the reader died
+        TimedOut,      // the reader did not finish in time
+        WriteFailed,   // the SQLite file could not be written
+        ReaderMissing, // the reader program is not installed
+        Stopped        // the station stopped the read (it is closing)
     };
     Status status = Status::Ok;
     QString detail;                   // technical detail, for the log and the message
@@ -37,6 +39,9 @@ class JetFileReader
     // Writes `sqlitePath` only on success; on failure nothing is left there.
     virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath,
                                const QList<JetSortKey> &sortKeys = {}) = 0;
+    // Ends a read under way at once, and every later one: the station is closing. Any
+    // thread may call it.
+    virtual void stop() {}
 };
 
 // Runs the reader program velmora-jet-reader as a child process under a time limit, so
@@ -48,6 +53,7 @@ class HelperProcessJetReader : public JetFileReader
                                     int timeoutMs = 120000);
     JetReadResult read(const QString &jetPath, const QString &sqlitePath,
                        const QList<JetSortKey> &sortKeys = {}) override;
+    void stop() override { m_stopped = true; }
 
     // Beside the running executable, else where the build put it.
     static QString defaultHelperPath();
@@ -55,4 +61,5 @@ class HelperProcessJetReader : public JetFileReader
   private:
     QString m_helperPath;
     int m_timeoutMs;
+    std::atomic_bool m_stopped{false};
 };

@@ -35,9 +35,10 @@ class PrintSession
     // How a submitted job stands once it has left the queue, or once the service's limit
     // for a label to reach its printer has passed.
     enum class JobEnd {
-        Sent,   // every byte went to the printer
-        Ended,  // cancelled or aborted in the queue: nothing more will come of it
-        Waiting // still in the queue at the limit: the device does not take it
+        Sent,    // every byte went to the printer
+        Ended,   // cancelled or aborted in the queue: nothing more will come of it
+        Waiting, // still in the queue at the limit: the device does not take it
+        Left     // the station stopped waiting (it is closing): the job stays queued
     };
     virtual JobEnd awaitJob(int job) = 0;
     virtual void cancelJob(int job) = 0;
@@ -52,4 +53,7 @@ class PrintService
     virtual ~PrintService() = default;
     // A session on the calling thread.
     virtual std::unique_ptr<PrintSession> open() = 0;
+    // Every session stops waiting for its job at once, now and later: the station is
+    // closing. Any thread may call it.
+    virtual void stopWaiting() {}
 };

@@ -181,6 +181,10 @@ LabelJob::Outcome LabelJob::waitUntilPrinted(PrintSession &session, const QStrin
         qCWarning(lcPrinting, "Label job %d on %s ended in the queue unprinted", job,
                   qPrintable(device));
         return Outcome::Ended;
+    case PrintSession::JobEnd::Left:
+        qCWarning(lcPrinting, "Label job %d on %s left to its queue: the station is closing", job,
+                  qPrintable(device));
+        return Outcome::Discarded;
     case PrintSession::JobEnd::Waiting:
         break;
     }

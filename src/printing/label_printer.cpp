@@ -1,10 +1,12 @@
 #include "label_printer.h"
 
+#include "platform/print_service.h"
+
 #include <QThread>
 
 LabelPrinter::LabelPrinter(PrintService &service, QObject *parent)
     : QObject(parent), m_job(std::make_unique<LabelJob>(service)), m_thread(new QThread(this)),
-      m_worker(new QObject)
+      m_worker(new QObject), m_service(service)
 {
     m_thread->setObjectName(QStringLiteral("labels"));
     m_worker->moveToThread(m_thread);
@@ -26,14 +28,26 @@ void LabelPrinter::print(const LabelJob::Request &request)
         [this, request, serial] {
             const LabelJob::Result result = run(request, serial);
             QMetaObject::invokeMethod(
-                this, [this, request, result] { emit printed(request, result); },
+                this,
+                [this, request, result] {
+                    ++m_told;
+                    emit printed(request, result);
+                },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }
 
+void LabelPrinter::stop()
+{
+    m_stopping = true;
+    m_service.stopWaiting();
+}
+
 LabelJob::Result LabelPrinter::run(const LabelJob::Request &request, int serial)
 {
+    if (m_stopping)
+        return {LabelJob::Outcome::Discarded, request.device, std::nullopt};
     const bool givenUp =
         serial <= m_giveUpThrough &&
         (m_givenUpFor == LabelJob::Outcome::NoAnswer || request.device == m_givenUpDevice);

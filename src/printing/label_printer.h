@@ -23,6 +23,11 @@ class LabelPrinter : public QObject
     ~LabelPrinter() override; // waits for the label being printed
 
     void print(const LabelJob::Request &request);
+    // Labels asked for whose outcome has not been told yet.
+    int waiting() const { return m_lastAsked - m_told; }
+    // Labels not yet begun are not printed; the one being printed is left to its queue
+    // without waiting for its printer (the station is closing).
+    void stop();
 
   signals:
     void printed(const LabelJob::Request &request, const LabelJob::Result &result);
@@ -33,7 +38,10 @@ class LabelPrinter : public QObject
     std::unique_ptr<LabelJob> m_job; // used on the thread only
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on the thread
+    PrintService &m_service;
     std::atomic<int> m_lastAsked{0};
+    int m_told = 0; // the window thread's
+    std::atomic_bool m_stopping{false};
     // The thread's: labels up to this one are not printed, for this reason (a printer
     // that does not answer: only the labels for it).
     int m_giveUpThrough = 0;

@@ -30,6 +30,7 @@ void SaleLine::adoptFirstRows(ListedItems firstRows)
     m_searchBuild = {};
     m_search = NameSearch();
     m_listed = std::move(firstRows.source);
+    m_listed.setBusyWait(0);
     m_names = firstRows.ok ? firstRows.names : TextColumn();
     m_wholeListed = false;
 }
@@ -59,6 +60,7 @@ void SaleLine::adoptItems(ListedItems items)
     m_searchBuild = {}; // waits for a structure still being made from the old names
     m_search = NameSearch();
     m_listed = std::move(items.source);
+    m_listed.setBusyWait(0); // read on the window thread: a busy file fails at once
     m_names = items.ok ? items.names : TextColumn();
     // Names are read-only once listed: the helper thread shares them.
     m_searchBuild = std::async(std::launch::async, [names = m_names] { return NameSearch(names); });
@@ -81,21 +83,24 @@ const NameSearch &SaleLine::nameSearch()
     return m_search;
 }
 
-bool SaleLine::selectRow(int row)
+bool SaleLine::selectRow(int row, QString *problem)
 {
     RecordSet *rs = m_listed.Recordset();
     if (!rs || row < 0 || row >= m_names.size())
         return false;
-    // Going by position, not by the name, keeps two items of the same name apart (each
-    // has its own barcode and price).
+    // Going by the row, not by the name, keeps two items of the same name apart (each has
+    // its own barcode and price).
     const QString name = m_names.at(row);
-    bool found = rs->moveTo(row) && rs->value(kStokAdi).toString() == name;
-    if (!found) {
-        rs->FindFirst(SearchCondition::equals(kStokAdi, name));
-        found = !rs->NoMatch();
-    }
-    if (!found) {
-        // The catalogue changed under the list: nothing to sell from this entry.
+    QString error;
+    const bool read = rs->moveTo(row) && rs->readCurrent(&error);
+    if (read && rs->value(kStokAdi).toString() != name)
+        error = QStringLiteral("row %1 of the list holds \"%2\" in the file, not \"%3\"")
+                    .arg(row)
+                    .arg(rs->value(kStokAdi).toString(), name);
+    if (!error.isEmpty()) {
+        // Nothing to sell from this entry: never an item without its own values.
+        if (problem)
+            *problem = error;
         clearItem();
         m_fields[Quantity] = m_fields[Price] = QStringLiteral("0");
         recompute();

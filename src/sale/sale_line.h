@@ -58,10 +58,11 @@ class SaleLine : public QObject
     DataSource &listedItems() { return m_listed; }
 
     // The touched (or found) list row becomes the current item: its minimum price worked
-    // out, quantity 0, its price in the price field. Row n is record n; a row whose record
-    // no longer carries the row's name falls back to the first record of that name. When
-    // neither holds, the line has no item and nothing can be printed from it.
-    bool selectRow(int row);
+    // out, quantity 0, its price in the price field. Row n is record n of the catalogue
+    // the list was read from, found by its own row, never by its name. When that record
+    // cannot be read now, or no longer carries the row's name, the line has no item and
+    // nothing can be printed from it; `problem` then says why (for the log).
+    bool selectRow(int row, QString *problem = nullptr);
 
     // The first listed item whose name begins with `typed`, as findByPrefix finds it but
     // from the names kept when the list was opened; its row, or -1. Selects nothing.

@@ -69,9 +69,18 @@ void UpdateRun::removeLeftovers(const QString &workFolder)
     LocalCatalogue::removeLeftovers(workFolder);
 }
 
+void UpdateRun::stop()
+{
+    if (!m_running)
+        return;
+    m_stopping = true;
+    m_transfer.cancel();
+    m_reader.stop();
+}
+
 void UpdateRun::start(const QString &packageName)
 {
-    if (m_running)
+    if (m_running || m_stopping)
         return;
     m_running = true;
     m_clock.start();
@@ -152,7 +161,7 @@ void UpdateRun::pauseOver()
 
 void UpdateRun::afterPause(std::function<void()> then)
 {
-    if (m_paused)
+    if (m_paused && !m_stopping)
         m_afterPause = std::move(then);
     else
         then();
@@ -175,6 +184,10 @@ void UpdateRun::unpack()
         [this](ZipPackage::Result result) {
             m_worker = nullptr;
             m_timings.unpack = now() - m_timings.download;
+            if (m_stopping) {
+                end(false, {});
+                return;
+            }
             if (result.status == 0) {
                 renew();
                 return;
@@ -186,6 +199,10 @@ void UpdateRun::unpack()
 
 void UpdateRun::unpackFailed(const QString &failureText)
 {
+    if (m_stopping) {
+        end(false, {});
+        return;
+    }
     if (!m_resumed) {
         emit failureMessage(failureText);
         return;
@@ -201,6 +218,8 @@ void UpdateRun::unpackFailed(const QString &failureText)
 
 void UpdateRun::acknowledge()
 {
+    if (m_stopping)
+        return;
     if (m_running && !m_worker)
         renew();
 }
@@ -235,7 +254,7 @@ void UpdateRun::renew()
                              [this](qint64 copied, qint64 total) {
                                  emit progress(copied, total); // queued to the window
                              },
-                             [&read, this] { read = now(); }))
+                             [&read, this] { read = now(); }, &m_stopping))
                     message += QStringLiteral(" Katalog bu dosya için değişmedi.");
                 if (read >= 0) {
                     o.readMs += read - started;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class JetFileReader;
@@ -50,6 +51,10 @@ class UpdateRun : public QObject
     // process that is gone. The package and the unpacked files of a finished run stay.
     static void removeLeftovers(const QString &workFolder);
     void start(const QString &packageName);
+    // Ends the run as soon as it can, the catalogue left as it is (the station is
+    // closing): the download cancelled, the Jet reader stopped, a copy given up before
+    // its file is put in place. `finished` follows as for a failed run.
+    void stop();
     // The failure message was closed: the run goes on.
     void acknowledge();
 
@@ -80,6 +85,7 @@ class UpdateRun : public QObject
     Places m_places;
     QThread *m_worker = nullptr;
     bool m_running = false;
+    std::atomic_bool m_stopping{false};
     QString m_packagePath;
     FtpRequest m_request;
     bool m_resumed = false; // this run's package was put together from two transfers

@@ -169,6 +169,7 @@ class TstUpdate : public QObject
         s.state.setPackageName(QStringLiteral("mart"));
         QSignalSpy finished(&s.update, &UpdateRun::finished);
         QSignalSpy progress(&s.update, &UpdateRun::progress);
+        QSignalSpy shown(s.form.get(), &Form1::itemsShown);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(started.size(), 1);
         QVERIFY(!button->isEnabled());
@@ -217,7 +218,9 @@ class TstUpdate : public QObject
                      .value(0),
                  QStringLiteral("22"));
 
-        // The lists as at start-up, with the March items and staff; nothing current.
+        // The lists as at start-up, with the March items and staff, once they have been
+        // read beside the window; nothing current.
+        QVERIFY(!shown.isEmpty() || shown.wait(10000));
         QAbstractItemModel *items = s.child<QListView>("List1")->model();
         QStringList listed;
         for (int i = 0; i < items->rowCount(); ++i)
