@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "common/shared_state.h"
 #include "fake_printers.h"
+#include "held_reader.h"
 #include "platform/cups_print_service.h"
 #include "platform/ftp_transfer.h"
 #include "platform/toggle_key.h"
@@ -40,12 +41,14 @@ struct Station {
     QTemporaryDir work;                 // the update's work folder
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
     FtpTransfer transfer;
+    HeldReader updateReader{reader}; // the real reader, unless a test holds it
     std::unique_ptr<UpdateRun> updater = std::make_unique<UpdateRun>(
-        reader, transfer, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
+        updateReader, transfer, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
     UpdateRun &update = *updater; // a test may end it early (updater.reset())
     double now = 1000;
     std::unique_ptr<StationStart> starter;
-    QStringList problems; // the start-up's messages
+    QStringList problems;              // the start-up's messages
+    StationSession *session = nullptr; // the window's, once started
     std::unique_ptr<Form1> form;
 
     explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
@@ -89,8 +92,9 @@ struct Station {
     // The session and the main window, on a start-up that has run.
     Form1 &startWindow()
     {
-        form = std::make_unique<Form1>(
-            Form1Context{starter->openSession(), *caps, [this] { return now; }, dialogs});
+        session = &starter->openSession();
+        form =
+            std::make_unique<Form1>(Form1Context{*session, *caps, [this] { return now; }, dialogs});
         return *form;
     }
 

@@ -1,7 +1,7 @@
 // The catalogue update from the FTP server scripts/services/ftp starts (pyftpdlib on
 // 127.0.0.1), through the running station: a touch on "Bilgileri Güncelle".
 #include "catalogue/database.h"
-#include "support/station_fixture.h"
+#include "support/ftp_fixture.h"
 #include "update/transfer_monitor.h"
 #include "update/update_run.h"
 
@@ -15,32 +15,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace
 {
 
-const int kPort = qEnvironmentVariableIntValue("VELMORA_FTP_PORT") > 0
-                      ? qEnvironmentVariableIntValue("VELMORA_FTP_PORT")
-                      : 2121;
-const QString kUser = qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora"));
-const QString kPassword =
-    qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1"));
-
-bool listening(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(fd);
-    return up;
-}
+using namespace FtpFixture;
 
 const QString kFtpRoot =
     qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
@@ -60,20 +38,6 @@ QStringList g_messages;
 void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     g_messages << text;
-}
-
-void writeFtpSettings(Station &s, const QString &host, const QString &password,
-                      QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner,
-                      const QString &moreLines = QString())
-{
-    QDir().mkpath(QFileInfo(s.ftpSettings).path());
-    QFile ini(s.ftpSettings);
-    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ini.write(QStringLiteral("[Ftp]\nFtpHost=%1\nFtpUser=%2\nFtpPassword=%3\n%4")
-                  .arg(host, kUser, password, moreLines)
-                  .toUtf8());
-    ini.close();
-    ini.setPermissions(permissions);
 }
 
 QByteArray contentOf(const QString &path)
