@@ -5,6 +5,7 @@
 #include "support/print_check.h"
 #include "support/station_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -156,6 +157,37 @@ class TstStationPrint : public QObject
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
                  QStringList());
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700020001890003")});
+    }
+
+    // A label still on its way while the operator chooses another printer: its late end
+    // leaves the chosen printer current (a paper size is added to the printer chosen).
+    void lateLabelLeavesTheChosenPrinter()
+    {
+        const QString device = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups");
+        Station s;
+        CupsPrinters cups;
+        s.dialogs.printerSetup = [](const QString &) {
+            return std::optional<PrinterChoice>(
+                PrinterChoice{QStringLiteral("VelmoraPDF"), {}, false});
+        };
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        QCOMPARE(QProcess::execute(device, {QStringLiteral("device-down")}), 0);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(cups.currentDevice(), QStringLiteral("VelmoraRaw"));
+
+        QTest::mouseClick(s.child<QPushButton>("Option1(2)"), Qt::LeftButton);
+        s.child<QAction>("Yazıcı")->trigger();
+        QCOMPARE(cups.currentDevice(), QStringLiteral("VelmoraPDF"));
+        QMessageBox *message = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (message = s.form->findChild<QMessageBox *>()) && message->isVisible(), 20000);
+        QCOMPARE(QProcess::execute(device, {QStringLiteral("device-up")}), 0);
+        QVERIFY2(message->text().contains(QStringLiteral("VelmoraRaw yazıcısı yanıt vermiyor")),
+                 qPrintable(message->text()));
+        message->button(QMessageBox::Ok)->click();
+        QCOMPARE(cups.currentDevice(), QStringLiteral("VelmoraPDF"));
     }
 };
 

@@ -282,12 +282,38 @@ class TstSaleLine : public QObject
         auto connection = DirectConnection::OpenDatabase(stock, &error);
         QVERIFY2(connection, qPrintable(error));
         QVERIFY(connection->Execute(QStringLiteral("DELETE FROM StokKartlar"), &error));
-        QVERIFY(!line.selectRow(1));
+        QString problem;
+        QVERIFY(!line.selectRow(1, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("no longer")), qPrintable(problem));
         QVERIFY(!line.hasItem());
         QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("0"));
         QCOMPARE(line.field(SaleLine::Price), QStringLiteral("0"));
         QVERIFY(!line.lineBarcodeData());
         QVERIFY(!Label::data(line.labelInputs()));
+    }
+
+    // Another program writing the catalogue: a touch fails at once with the reason, the
+    // line without an item; once the file is free the same touch sells.
+    void busyCatalogueSellsNothingUntilFree()
+    {
+        QTemporaryDir dir;
+        const QString stock = Fixture::importInto(dir, LocalCatalogue::File::Stock,
+                                                  Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        SharedState shared;
+        SaleLine line(shared);
+        QVERIFY(line.openItems(stock, nullptr));
+        QString error;
+        std::unique_ptr<Database> writer = Database::open(stock, &error);
+        QVERIFY2(writer && writer->exec(QStringLiteral("BEGIN EXCLUSIVE"), {}, &error),
+                 qPrintable(error));
+        QString problem;
+        QVERIFY(!line.selectRow(2, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("locked")), qPrintable(problem));
+        QVERIFY(!line.hasItem());
+        QVERIFY(!Label::data(line.labelInputs()));
+        QVERIFY(writer->exec(QStringLiteral("ROLLBACK"), {}, &error));
+        QVERIFY(line.selectRow(2));
+        QCOMPARE(line.itemName(), line.itemNames().at(2));
     }
 };
 

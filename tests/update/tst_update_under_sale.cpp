@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -119,8 +120,9 @@ enum class Hold { StockCopy, StockInPlace, StaffCopy };
 struct CopyHold {
     QSemaphore entered;
     QSemaphore leave;
-    bool stock = false; // hold the stock file's copy, else the staff file's
-    bool done = false;  // the worker's
+    bool stock = false;              // hold the stock file's copy, else the staff file's
+    bool done = false;               // the worker's
+    ~CopyHold() { leave.release(); } // a test that fails while holding lets go
     void attach(UpdateRun &run)
     {
         QObject::connect(
@@ -161,9 +163,8 @@ bool startHeld(Station &s, Hold hold, CopyHold &copy)
     QTest::mouseClick(s.child<QPushButton>("Command3"), Qt::LeftButton);
     const bool held = QTest::qWaitFor(
         [&] {
-            return !finished.isEmpty() || (hold == Hold::StockInPlace
-                                               ? s.updateReader.isHolding()
-                                               : copy.entered.tryAcquire());
+            return !finished.isEmpty() || (hold == Hold::StockInPlace ? s.updateReader.isHolding()
+                                                                      : copy.entered.tryAcquire());
         },
         60000);
     if (!finished.isEmpty())
@@ -212,6 +213,7 @@ class TstUpdateUnderSale : public QObject
         QObject::connect(s.session, &StationSession::labelPrinted, s.session,
                          [&](const LabelJob::Request &request) { printed = request.inputs; });
         CopyHold copy;
+        const auto letGoAtTheEnd = qScopeGuard([&] { s.updateReader.release(); });
         QVERIFY(startHeld(s, hold, copy));
 
         // A touch selects exactly the touched item of the catalogue the list shows.
@@ -249,6 +251,38 @@ class TstUpdateUnderSale : public QObject
         QCOMPARE(s.form->saleLine().field(SaleLine::Price), kNewTwin.price);
     }
 
+    // "Bilgileri Güncelle" in the first seconds: the start-up's list is read while the
+    // renewal is in its copy; the list is whole, and after the update the renewed one is.
+    void startupReadDuringTheCopy()
+    {
+        Station s;
+        prepare(s);
+        s.readItemsInBackground = true;
+        s.problems = s.runStartup();
+        CopyHold copy;
+        copy.stock = true;
+        copy.attach(s.update);
+        QSignalSpy finished(&s.update, &UpdateRun::finished);
+        s.update.start(QStringLiteral("mart"));
+        QVERIFY(QTest::qWaitFor([&] { return copy.entered.tryAcquire(); }, 60000));
+
+        s.startWindow();
+        QSignalSpy shown(s.form.get(), &Form1::itemsShown);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.session->listsPending(), 30000);
+        QCOMPARE(s.form->saleLine().itemNames().size(), 38 + kScaledItems + 2);
+        QVERIFY(s.session->selectItem(rowOf(s, kTwin, 1)));
+        QCOMPARE(s.form->saleLine().field(SaleLine::Price), kOldTwin.price);
+
+        QSignalSpy reset(s.session, &StationSession::updateReset);
+        copy.leave.release();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!reset.isEmpty() || reset.wait(30000));
+        QTRY_VERIFY(!s.session->listsPending());
+        QCOMPARE(s.form->saleLine().itemNames().size(), 38 + kScaledItems + 3);
+        QVERIFY(s.session->selectItem(rowOf(s, kTwin, 1)));
+        QCOMPARE(s.form->saleLine().field(SaleLine::Price), kNewTwin.price);
+    }
+
     // The update ends while the start-up's list is still on its way: the list that comes
     // is the renewed catalogue's, and each of its rows selects its own record.
     void updateEndsDuringTheStartupRead()
@@ -266,7 +300,7 @@ class TstUpdateUnderSale : public QObject
                  qPrintable(message));
         QSignalSpy reset(s.session, &StationSession::updateReset);
         emit s.update.finished(true, {});
-        QVERIFY(reset.wait(30000));
+        QVERIFY(!reset.isEmpty() || reset.wait(30000));
         QTRY_VERIFY(s.form->saleLine().wholeListed() && !s.session->listsPending());
         const TextColumn &names = s.form->saleLine().itemNames();
         QCOMPARE(names.size(), 38 + kScaledItems + 3);
