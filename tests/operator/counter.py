@@ -218,6 +218,7 @@ class Station:
         for name in ("XAUTHORITY", "CUPS_SERVER"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        self.process_env = env
         self.log = open(os.path.join(self.home, "station.log"), "w")
         self.process = subprocess.Popen([os.path.join(self.program, "Velmora Vovarid")],
                                         env=env, stdout=self.log, stderr=subprocess.STDOUT)
