@@ -35,24 +35,32 @@ def main(stations):
         c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 60, 0.3)
         list_left, list_top = station.at((180 + 600, 2430))
 
+        def writing():
+            """The stock file being renewed: a file beside Stok.db (its new copy, or the
+            journal of a copy written into it)."""
+            return [f for f in os.listdir(station.program) if f.startswith("Stok.db") and f != "Stok.db"]
+
         started = time.monotonic()
         station.touch(c.UPDATE_BUTTON)
         c.wait_for("the transfer log", station.log_shown, 10, 0.05)
-        # While the new catalogue is built behind the log: rows touched, the keyboard
-        # opened and closed by the search field.
-        for offset in (40, 120, 200, 80):
+        # Rows touched while the package is read, then a row and the search field at the
+        # moment the new stock catalogue is being written.
+        for offset in (40, 120, 200):
             c.click(list_left, list_top + offset)
             time.sleep(0.1)
-        touched = time.monotonic()
+        c.wait_for("the stock catalogue being written", writing, 60, 0.01)
+        copying = time.monotonic()
+        c.click(list_left, list_top + 80)
         station.touch(c.SEARCH_FIELD)
-        c.wait_for("the keyboard", lambda: c.windows(c.KEYBOARD_TITLE), 5, 0.02)
-        print("keyboard shown %.2f s after its touch, during the update" % (time.monotonic() - touched))
+        c.wait_for("the keyboard", lambda: c.windows(c.KEYBOARD_TITLE), 10, 0.02)
+        shown = time.monotonic()
+        print("copy began %.2f s after the touch on the update button; a row and the search "
+              "field touched then: keyboard %.2f s later, the copy %s"
+              % (copying - started, shown - copying, "still under way" if writing() else "over"))
         x, y, width, height = c.geometry(c.windows(c.KEYBOARD_TITLE)[0])
         c.click(x + width * 0.96, y + height * 0.75)  # its own close key
         c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
         c.wait_for("the log to go", lambda: not station.log_shown(), 60, 0.2)
-        print("touches done %.2f s, log gone %.2f s after the touch on the update button"
-              % (touched - started, time.monotonic() - started))
         c.check(not c.windows(c.MESSAGE_TITLE), "a message was shown during the update")
 
         # On the renewed catalogue: the first row touched, 2 of it at its own price.
