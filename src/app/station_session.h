@@ -65,8 +65,6 @@ class StationSession : public QObject, private ActivationHandlers
     // staff. Their problems are told to the operator.
     void loadLists(bool aside);
     bool listsPending() const { return m_reader != nullptr; }
-    // Lists are being read, or the session waits to move to a renewed catalogue.
-    bool catalogueMoving() const { return m_moveAfterUpdate; }
     const QStringList &staff() const { return m_staff; }
 
     // The first activation, in the station's order; the steps that need the lists wait

@@ -93,6 +93,8 @@ bool SaleLine::selectRow(int row, QString *problem)
     const QString name = m_names.at(row);
     QString error;
     const bool read = rs->moveTo(row) && rs->readCurrent(&error);
+    if (!read && error.isEmpty())
+        error = QStringLiteral("row %1 is not in the list's record set").arg(row);
     if (read && rs->value(kStokAdi).toString() != name)
         error = QStringLiteral("row %1 of the list holds \"%2\" in the file, not \"%3\"")
                     .arg(row)
