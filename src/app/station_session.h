@@ -101,7 +101,7 @@ class StationSession : public QObject, private ActivationHandlers
     QStringList workUnderWay() const;
     // Ends it all as soon as it can, the catalogue left whole: the update stopped (its
     // new catalogue never put in place), labels not yet begun dropped, the one being
-    // printed left to its queue.
+    // printed cancelled unless its printer has taken it.
     void stopWork();
 
   signals:

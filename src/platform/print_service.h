@@ -38,7 +38,7 @@ class PrintSession
         Sent,    // every byte went to the printer
         Ended,   // cancelled or aborted in the queue: nothing more will come of it
         Waiting, // still in the queue at the limit: the device does not take it
-        Left     // the station stopped waiting (it is closing): the job stays queued
+        Left     // the station stopped waiting (it is closing), the job still queued
     };
     virtual JobEnd awaitJob(int job) = 0;
     virtual void cancelJob(int job) = 0;

@@ -182,7 +182,9 @@ LabelJob::Outcome LabelJob::waitUntilPrinted(PrintSession &session, const QStrin
                   qPrintable(device));
         return Outcome::Ended;
     case PrintSession::JobEnd::Left:
-        qCWarning(lcPrinting, "Label job %d on %s left to its queue: the station is closing", job,
+        // Left behind by a station that closed, it would come out some time later.
+        session.cancelJob(job);
+        qCWarning(lcPrinting, "Label job %d on %s cancelled: the station is closing", job,
                   qPrintable(device));
         return Outcome::Discarded;
     case PrintSession::JobEnd::Waiting:

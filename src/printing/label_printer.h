@@ -25,8 +25,8 @@ class LabelPrinter : public QObject
     void print(const LabelJob::Request &request);
     // Labels asked for whose outcome has not been told yet.
     int waiting() const { return m_lastAsked - m_told; }
-    // Labels not yet begun are not printed; the one being printed is left to its queue
-    // without waiting for its printer (the station is closing).
+    // Labels not yet begun are not printed; the one being printed is cancelled at once
+    // unless its printer has taken it already (the station is closing).
     void stop();
 
   signals:

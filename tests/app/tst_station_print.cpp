@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace
 {
@@ -188,6 +189,37 @@ class TstStationPrint : public QObject
                  qPrintable(message->text()));
         message->button(QMessageBox::Ok)->click();
         QCOMPARE(cups.currentDevice(), QStringLiteral("VelmoraPDF"));
+    }
+
+    // Closing while a label waits for a printer that does not answer: the station says so;
+    // "Hemen Kapat" closes at once, and the label does not come out when the printer is back.
+    void closingAtOnceWithALabelOnItsWay()
+    {
+        const QString cups = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups");
+        Station s;
+        CupsPrinters printers;
+        MiktarFrm *keypad = startSale(s, printers, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        QCOMPARE(QProcess::execute(cups, {QStringLiteral("device-down")}), 0);
+        const auto deviceUp =
+            qScopeGuard([&] { QProcess::execute(cups, {QStringLiteral("device-up")}); });
+        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+
+        s.form->close();
+        auto *box = s.form->findChild<QMessageBox *>(QStringLiteral("KapanisBekle"));
+        QVERIFY(box && box->isVisible());
+        QVERIFY2(box->text().contains(QStringLiteral("1 etiket yazıcıya gönderiliyor.")),
+                 qPrintable(box->text()));
+        box->findChild<QAbstractButton *>(QStringLiteral("HemenKapat"))->click();
+        QVERIFY(!s.form->isVisible());
+        s.form.reset();
+        s.starter.reset(); // the session, as the program ends: its label thread ends too
+
+        QCOMPARE(QProcess::execute(cups, {QStringLiteral("device-up")}), 0);
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
+                 QStringList());
     }
 };
 
