@@ -60,12 +60,14 @@ bool StationLock::claim(QString *problem)
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(serverName()); // a socket of a station that has ended
-    m_server->listen(serverName());
+    if (!m_server->listen(serverName()))
+        qWarning("A later start cannot call this station forward: %s",
+                 qPrintable(m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *caller = m_server->nextPendingConnection()) {
             connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
             connect(caller, &QLocalSocket::readyRead, this, [this, caller] {
-                if (caller->readAll().startsWith(kComeForward.trimmed())) {
+                if (caller->readAll() == kComeForward) {
                     caller->write("ok\n");
                     caller->flush();
                     emit calledForward();
