@@ -310,6 +310,11 @@ QString StationSession::labelMessage(const LabelJob::Request &request,
         return QStringLiteral("%1 yazıcısında etiket iptal edildi; etiket basılmadı.")
                    .arg(result.device) +
                again;
+    case LabelJob::Outcome::DoesNotFit:
+        return QStringLiteral("Etiket %1 yazıcısının kağıdına okunur biçimde sığmıyor; etiket "
+                              "basılmadı.\nYazıcıya daha geniş etiket takın ya da Barkod "
+                              "Boyut'tan küçük barkod seçin.")
+            .arg(result.device);
     case LabelJob::Outcome::NoPrinter:
         if (request.device.isEmpty())
             return {};

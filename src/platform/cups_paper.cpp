@@ -5,6 +5,9 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <QTemporaryFile>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace CupsPaper
@@ -75,6 +78,139 @@ struct AllDests {
     AllDests &operator=(const AllDests &) = delete;
 };
 
+// A paper as the queue describes it: name, size and the margins it cannot print on.
+struct MediaCol {
+    QString media;
+    QSizeF millimetres;
+    QMarginsF margins;
+};
+
+// Hundredths of a millimetre of a media-col's member, or -1.
+int hundredths(ipp_t *col, const char *name)
+{
+    ipp_attribute_t *attr = col ? ippFindAttribute(col, name, IPP_TAG_INTEGER) : nullptr;
+    return attr ? ippGetInteger(attr, 0) : -1;
+}
+
+// A media-col collection as a paper; nothing without a size.
+std::optional<MediaCol> fromCollection(ipp_t *col)
+{
+    ipp_attribute_t *sizeAttr =
+        col ? ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t *size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
+    const int width = hundredths(size, "x-dimension");
+    const int length = hundredths(size, "y-dimension");
+    if (width <= 0 || length <= 0)
+        return std::nullopt;
+    const auto mm = [col](const char *name) { return std::max(0, hundredths(col, name)) / 100.0; };
+    MediaCol media;
+    media.millimetres = QSizeF(width / 100.0, length / 100.0);
+    media.margins = QMarginsF(mm("media-left-margin"), mm("media-top-margin"),
+                              mm("media-right-margin"), mm("media-bottom-margin"));
+    return media;
+}
+
+// The margins the queue gives a paper of this size in its list of papers; none when
+// the size is not on the list (a custom size).
+QMarginsF marginsOfSize(Dest &dest, QSizeF millimetres)
+{
+    cups_dinfo_t *info = dest.info();
+    ipp_attribute_t *database =
+        info ? cupsFindDestSupported(dest.http(), dest.get(), info, "media-col-database") : nullptr;
+    for (int i = 0; database && i < ippGetCount(database); ++i) {
+        const std::optional<MediaCol> entry = fromCollection(ippGetCollection(database, i));
+        if (entry && qAbs(entry->millimetres.width() - millimetres.width()) < 0.02 &&
+            qAbs(entry->millimetres.height() - millimetres.height()) < 0.02)
+            return entry->margins;
+    }
+    return {};
+}
+
+std::optional<MediaCol> byName(Dest &dest, const QString &name)
+{
+    const std::optional<QSizeF> size = sizeOfMedia(name);
+    if (!size)
+        return std::nullopt;
+    return MediaCol{name, *size, marginsOfSize(dest, *size)};
+}
+
+// The queue's media-col-default: a size (sensed, custom or named) with its margins.
+std::optional<MediaCol> queueDefaultCol(Dest &dest)
+{
+    ipp_attribute_t *attr = dest.queueDefault("media-col");
+    std::optional<MediaCol> media = attr && ippGetValueTag(attr) == IPP_TAG_BEGIN_COLLECTION
+                                        ? fromCollection(ippGetCollection(attr, 0))
+                                        : std::nullopt;
+    if (media)
+        if (ipp_attribute_t *name = dest.queueDefault("media"))
+            media->media = QString::fromUtf8(ippGetString(name, 0, nullptr));
+    return media;
+}
+
+// The driver description's default page size, its paper dimension and imageable area
+// (points, from the bottom left corner).
+std::optional<MediaCol> driverDefault(Dest &dest, const QString &device)
+{
+    QTemporaryFile file;
+    if (!dest.http() || !file.open())
+        return std::nullopt;
+    const QByteArray resource = QStringLiteral("/printers/%1.ppd").arg(device).toUtf8();
+    if (cupsGetFd(dest.http(), resource.constData(), file.handle()) != HTTP_STATUS_OK)
+        return std::nullopt;
+    file.seek(0);
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // A keyword's value; for an option's choice the line's last quoted text (the
+    // choice's translation may hold quotes of its own: 2.3" x 1.1").
+    const auto value = [&lines](const QByteArray &key) -> QByteArray {
+        for (const QByteArray &line : lines) {
+            const char next = line.size() > key.size() ? line.at(key.size()) : '\0';
+            if (!line.startsWith(key) || (next != ':' && next != '/'))
+                continue;
+            const qsizetype close = line.lastIndexOf('"');
+            const qsizetype open = close > 0 ? line.lastIndexOf('"', close - 1) : -1;
+            if (open >= 0)
+                return line.mid(open + 1, close - open - 1);
+            return line.mid(line.indexOf(':') + 1).trimmed();
+        }
+        return {};
+    };
+    const QByteArray name = value("*DefaultPageSize");
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto numbers = [&value, &name](const char *keyword) {
+        QList<double> found;
+        const QByteArray text = value("*" + QByteArray(keyword) + " " + name).simplified();
+        for (const QByteArray &part : text.split(' '))
+            found << part.toDouble();
+        return found;
+    };
+    constexpr double kMmPerPoint = 25.4 / 72;
+    MediaCol media{QString::fromUtf8(name), {}, {}};
+    const QList<double> dimension = numbers("PaperDimension");
+    if (dimension.size() == 2 && dimension[0] > 0 && dimension[1] > 0)
+        media.millimetres = QSizeF(dimension[0], dimension[1]) * kMmPerPoint;
+    else if (const std::optional<QSizeF> size = sizeOfMedia(media.media))
+        media.millimetres = *size;
+    else
+        return std::nullopt;
+    // A driverless queue's description may name a sensed size it does not list among
+    // its sizes; asked for by that name the filters would fall back to Letter, as a
+    // custom size it is printed as it is.
+    if (value("*PageSize " + name).isEmpty())
+        media.media = QStringLiteral("Custom.%1x%2mm")
+                          .arg(media.millimetres.width(), 0, 'f', 2)
+                          .arg(media.millimetres.height(), 0, 'f', 2);
+    const QList<double> area = numbers("ImageableArea");
+    if (area.size() == 4) {
+        const QSizeF pt = media.millimetres / kMmPerPoint;
+        media.margins =
+            QMarginsF(area[0], pt.height() - area[3], pt.width() - area[2], area[1]) * kMmPerPoint;
+    } else {
+        media.margins = marginsOfSize(dest, media.millimetres);
+    }
+    return media;
+}
+
 } // namespace
 
 std::optional<QSizeF> sizeOfMedia(const QString &media)
@@ -102,18 +238,29 @@ std::optional<Paper> defaultPaper(const CupsConnection &connection, const QStrin
     if (!dest.get())
         return std::nullopt;
     Paper paper;
-    if (const char *media = dest.option("media"))
-        paper.media = QString::fromUtf8(media);
-    else if (ipp_attribute_t *attr = dest.queueDefault("media"))
-        paper.media = QString::fromUtf8(ippGetString(attr, 0, nullptr));
     if (const char *orientation = dest.option("orientation-requested"))
         paper.landscape = isLandscape(QByteArray(orientation).toInt());
     else if (ipp_attribute_t *attr = dest.queueDefault("orientation-requested"))
         paper.landscape = isLandscape(ippGetInteger(attr, 0));
-    const std::optional<QSizeF> size = sizeOfMedia(paper.media);
-    if (!size)
+
+    // The user's choice (lpoptions) over the queue's: its default by name, by size and
+    // margins (a sensed or custom size has no name), and last the default page size of
+    // the queue's driver description, which a driverless queue may be alone to state.
+    std::optional<MediaCol> found;
+    if (const char *media = dest.option("media"))
+        found = byName(dest, QString::fromUtf8(media));
+    if (!found)
+        found = queueDefaultCol(dest);
+    if (!found)
+        if (ipp_attribute_t *attr = dest.queueDefault("media"))
+            found = byName(dest, QString::fromUtf8(ippGetString(attr, 0, nullptr)));
+    if (!found)
+        found = driverDefault(dest, device);
+    if (!found)
         return std::nullopt;
-    paper.millimetres = *size;
+    paper.media = found->media;
+    paper.millimetres = found->millimetres;
+    paper.margins = found->margins;
     return paper;
 }
 
@@ -135,7 +282,7 @@ QList<Paper> paperSizes(const QString &device)
                     media.startsWith(QStringLiteral("custom_max")))
                     continue;
                 if (const std::optional<QSizeF> size = sizeOfMedia(media))
-                    sizes.append({media, *size, false});
+                    sizes.append({media, *size, false, {}});
             }
         }
     }
@@ -149,7 +296,7 @@ QList<Paper> paperSizes(const QString &device)
         const std::optional<QSizeF> size =
             media ? sizeOfMedia(QString::fromUtf8(media)) : std::nullopt;
         if (size)
-            sizes.append({QString::fromUtf8(media), *size, false});
+            sizes.append({QString::fromUtf8(media), *size, false, {}});
     }
     return sizes;
 }

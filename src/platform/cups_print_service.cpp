@@ -101,15 +101,23 @@ class CupsSession : public PrintSession
     }
 
     int submit(const QString &device, const QString &pdfPath, const QString &title,
-               QString *error) override
+               const QString &media, QString *error) override
     {
         const QByteArray name = device.toUtf8();
         http_t *http = m_connection.http();
         cups_dest_t *dest = http ? cupsGetNamedDest(http, name.constData(), nullptr) : nullptr;
         int job = 0;
         if (dest && m_connection.http()) {
+            cups_option_t *options = nullptr;
+            int count = 0;
+            for (int i = 0; i < dest->num_options; ++i)
+                count =
+                    cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
+            if (!media.isEmpty() && !cupsGetOption("media", count, options))
+                count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
             job = cupsPrintFile2(http, name.constData(), QFile::encodeName(pdfPath).constData(),
-                                 title.toUtf8().constData(), dest->num_options, dest->options);
+                                 title.toUtf8().constData(), count, options);
+            cupsFreeOptions(count, options);
         }
         if (dest)
             cupsFreeDests(1, dest);
@@ -119,12 +127,21 @@ class CupsSession : public PrintSession
         return job;
     }
 
+    // The job is waited for as long as its printer answers: a printer still busy with
+    // the label before, or one behind a printer application, may take longer than the
+    // limit and print all the same. Only a printer that does not answer for the whole
+    // limit (not reached, not connected, offline, or the job not even begun) ends the
+    // wait; one that has taken every byte and still prints after kTakenLimitMs has the
+    // label, and the wait ends as sent.
     JobEnd awaitJob(int job) override
     {
         QElapsedTimer waited;
+        QElapsedTimer silent; // since the printer last answered
         waited.start();
+        silent.start();
         for (;;) {
-            switch (jobState(job)) {
+            const JobStatus status = jobStatus(job);
+            switch (status.state) {
             case IPP_JSTATE_COMPLETED:
                 return JobEnd::Sent;
             case IPP_JSTATE_CANCELED:
@@ -135,8 +152,15 @@ class CupsSession : public PrintSession
             }
             if (*m_stopped)
                 return JobEnd::Left;
-            if (!m_connection.http() || waited.elapsed() >= m_sendLimitMs)
+            if (!m_connection.http())
                 return JobEnd::Waiting;
+            if (status.printerHasIt) {
+                silent.restart();
+                if (waited.elapsed() >= kTakenLimitMs)
+                    return JobEnd::Sent;
+            } else if (silent.elapsed() >= m_sendLimitMs) {
+                return JobEnd::Waiting;
+            }
             QThread::msleep(kPollMs);
         }
     }
@@ -151,30 +175,59 @@ class CupsSession : public PrintSession
 
   private:
     static constexpr int kPollMs = 20;
+    static constexpr int kTakenLimitMs = 60000;
 
-    // The job's state as the scheduler has it; pending when it cannot be asked.
-    ipp_jstate_t jobState(int job)
+    struct JobStatus {
+        ipp_jstate_t state = IPP_JSTATE_PENDING;
+        // Every byte has gone to the printer (or to the printer application), which is
+        // printing it and says nothing against it.
+        bool printerHasIt = false;
+    };
+
+    // The job as the scheduler has it; pending when it cannot be asked.
+    JobStatus jobStatus(int job)
     {
+        JobStatus status;
         http_t *http = m_connection.http();
         if (!http)
-            return IPP_JSTATE_PENDING;
+            return status;
         char uri[HTTP_MAX_URI];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                          "/jobs/%d", job);
+        static const char *const wanted[] = {"job-state", "job-printer-state-reasons"};
         ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                     "job-state");
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                      nullptr, wanted);
         ipp_t *response = cupsDoRequest(http, request, "/");
-        ipp_attribute_t *attr =
-            response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-        ipp_jstate_t state = attr ? ipp_jstate_t(ippGetInteger(attr, 0)) : IPP_JSTATE_PENDING;
-        if (!response && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-            state = IPP_JSTATE_CANCELED; // gone from the queue and from its history
+        if (ipp_attribute_t *attr =
+                response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr)
+            status.state = ipp_jstate_t(ippGetInteger(attr, 0));
+        else if (!response && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            status.state = IPP_JSTATE_CANCELED; // gone from the queue and from its history
+        if (ipp_attribute_t *reasons =
+                response ? ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD)
+                         : nullptr)
+            status.printerHasIt = status.state == IPP_JSTATE_PROCESSING && printerHasIt(reasons);
         ippDelete(response);
-        return state;
+        return status;
+    }
+
+    // The backend waits for a printer that has the whole job, and nothing says the
+    // printer is not there.
+    static bool printerHasIt(ipp_attribute_t *reasons)
+    {
+        bool waitingForPrinter = false;
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            const QByteArray reason(ippGetString(reasons, i, nullptr));
+            if (reason.startsWith("connecting-to-device") || reason.startsWith("offline") ||
+                reason.startsWith("timed-out") || reason.startsWith("shutdown"))
+                return false;
+            waitingForPrinter |= reason == "cups-waiting-for-job-completed";
+        }
+        return waitingForPrinter;
     }
 
     CupsConnection m_connection;

@@ -9,8 +9,9 @@
 class CupsPrintService : public PrintService
 {
   public:
-    // A label printer takes a label's few kilobytes within a second or two; a job still
-    // in its queue after this has a device that does not answer.
+    // A label printer that answers takes a label's few kilobytes within a second or two;
+    // one that has not answered for this long (not reached, not connected, offline, the
+    // job not begun) is taken to be gone, and its job is cancelled.
     static constexpr int kSendLimitMs = 10000;
 
     explicit CupsPrintService(double timeoutSeconds = 5.0, int sendLimitMs = kSendLimitMs)

@@ -28,16 +28,18 @@ class PrintSession
     // The paper a job comes out on when it names none (the user's default over the
     // queue's); nothing when neither names a size.
     virtual std::optional<PaperSize> defaultPaper(const QString &device) = 0;
-    // Hands a finished PDF document to the queue with the destination's own options.
-    // The job's number, or 0 with the system's reason in `error`.
+    // Hands a finished PDF document to the queue with the destination's own options, and
+    // `media` (a name defaultPaper gave) when they name no paper: a queue whose default
+    // is known only to its driver would otherwise put the page on an office sheet. The
+    // job's number, or 0 with the system's reason in `error`.
     virtual int submit(const QString &device, const QString &pdfPath, const QString &title,
-                       QString *error) = 0;
+                       const QString &media, QString *error) = 0;
     // How a submitted job stands once it has left the queue, or once the service's limit
     // for a label to reach its printer has passed.
     enum class JobEnd {
         Sent,    // every byte went to the printer
         Ended,   // cancelled or aborted in the queue: nothing more will come of it
-        Waiting, // still in the queue at the limit: the device does not take it
+        Waiting, // the printer has not answered for the service's limit
         Left     // the station stopped waiting (it is closing), the job still queued
     };
     virtual JobEnd awaitJob(int job) = 0;

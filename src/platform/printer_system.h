@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMarginsF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,9 @@ struct PaperSize {
     QString media;      // "iso_a4_210x297mm", "Custom.80x40mm"
     QSizeF millimetres; // width × length as it feeds
     bool landscape = false;
+    // The edges the printer cannot print on, in millimetres, as the paper feeds (the top
+    // is the edge that comes out first); none known is no margin.
+    QMarginsF margins;
 };
 
 // The installed printers, the one that is current for the next print or setup, and

@@ -46,7 +46,7 @@ QString fontName(const QString &printerFont)
 }
 
 Layout layout(const Inputs &in, double printableWidth, double paperWidth,
-              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure)
+              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure, double scale)
 {
     Layout l;
     double y = 0;
@@ -54,17 +54,45 @@ Layout layout(const Inputs &in, double printableWidth, double paperWidth,
         l.logoAt = QPointF((std::trunc(paperWidth) - logoSize->width()) / 2, 0);
         y = logoSize->height();
     }
-    const std::pair<QString, double> lines[3] = {{QStringLiteral("SS=") + in.salesperson, 10},
-                                                 {in.quantity + QStringLiteral(" Mt"), 16},
-                                                 {in.item, 10}};
+    const std::pair<QString, double> lines[3] = {
+        {QStringLiteral("SS=") + in.salesperson, 10 * scale},
+        {in.quantity + QStringLiteral(" Mt"), 16 * scale},
+        {in.item, 10 * scale}};
     for (const auto &[text, points] : lines) {
         l.lines.push_back(
             {text, points, QPointF((printableWidth - measure.width(text, points)) / 2, y)});
         y += measure.lineHeight(points);
     }
-    l.barcode = QRectF(QPointF((printableWidth - box.width()) / 2, y - 60), box);
-    l.dot = {QStringLiteral("."), 10, QPointF(l.barcode.x(), y + box.height())};
+    l.barcode = QRectF(QPointF((printableWidth - box.width()) / 2, y - 60 * scale), box);
+    l.dot = {QStringLiteral("."), 10 * scale, QPointF(l.barcode.x(), y + box.height())};
     return l;
+}
+
+QRectF extent(const Layout &l, std::optional<QSizeF> logoSize, const TextMeasure &measure)
+{
+    QRectF covered = l.barcode;
+    const auto add = [&](const PlacedText &t) {
+        covered |=
+            QRectF(t.at, QSizeF(measure.width(t.text, t.points), measure.lineHeight(t.points)));
+    };
+    for (const PlacedText &line : l.lines)
+        add(line);
+    add(l.dot);
+    if (l.logoAt && logoSize)
+        covered |= QRectF(*l.logoAt, *logoSize);
+    return covered;
+}
+
+std::vector<Placement> placementsToTry(int designDots)
+{
+    // Below 0.6 the item's name is under 6 pt, too small to read at the counter.
+    constexpr int kSteps = 8; // 1, 0.95 … 0.6
+    std::vector<Placement> order;
+    for (int step = 0; step <= kSteps; ++step)
+        for (int dots = designDots; dots >= 2; --dots)
+            for (const bool turned : {false, true})
+                order.push_back({turned, 1 - 0.05 * step, dots});
+    return order;
 }
 
 } // namespace Label

@@ -57,9 +57,28 @@ struct Layout {
     PlacedText dot;                // the closing "."
 };
 
-// Lays out the label from the top down. Positions are not rounded; a line wider than the
-// page starts left of it.
+// Lays out the label from the top down, its type sizes and the barcode's lift times
+// `scale` (1 is the design). Positions are not rounded; a line wider than the page starts
+// left of it.
 Layout layout(const Inputs &in, double printableWidth, double paperWidth,
-              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure);
+              std::optional<QSizeF> logoSize, QSizeF box, const TextMeasure &measure,
+              double scale = 1);
+
+// The box everything drawn covers (logo, lines, the barcode with its quiet zones, the
+// closing dot), from the corner of the printable area.
+QRectF extent(const Layout &l, std::optional<QSizeF> logoSize, const TextMeasure &measure);
+
+// How the label goes on the paper: upright, or a quarter turn (its top along the
+// paper's right edge, for labels narrower than the design), and how far it is shrunk.
+struct Placement {
+    bool turned = false;
+    double scale = 1;      // type, logo and bar height; 1 is the design
+    int dotsPerModule = 0; // whole printer dots per barcode module
+};
+
+// The placements to try on a paper, best first: the design upright, then turned; then
+// ever smaller type and bars, and fewer dots per module, down to the smallest that
+// still reads (`designDots` is the design's dots per module).
+std::vector<Placement> placementsToTry(int designDots);
 
 } // namespace Label

@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace
 {
 constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
@@ -26,20 +28,50 @@ template <typename... Args> LabelJob::Outcome discard(const char *why, const Arg
     return LabelJob::Outcome::Discarded;
 }
 
-// The job sets no paper of its own: the label comes out on the paper and orientation the
-// destination has (the user's default over the queue's).
-void useDestinationPaper(QPdfWriter &page, const QString &device,
-                         const std::optional<PaperSize> &paper)
+// The page as the printer prints it: the paper's size and orientation (the user's
+// default over the queue's), and the area inside the edges it cannot print on, in whole
+// dots from the page's corner.
+struct Sheet {
+    QSizeF millimetres;
+    QRect printable; // dots
+};
+
+Sheet sheetFor(const PaperSize &paper, int dpi)
 {
-    if (!paper) {
-        qCInfo(lcPrinting, "The queue %s names no paper; A4 is used", qPrintable(device));
-    } else {
-        page.setPageSize(
-            QPageSize(paper->millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        page.setPageOrientation(paper->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QSizeF size = paper.millimetres;
+    QMarginsF m = paper.margins;
+    if (paper.landscape) { // turned a quarter counter-clockwise: the left edge comes first
+        size.transpose();
+        m = QMarginsF(m.top(), m.right(), m.bottom(), m.left());
     }
-    // A label is printable to its edges, as the station's own named sizes are.
-    page.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const auto dots = [dpi](double mm) { return Twips::millimetresToInches(mm) * dpi; };
+    const int width = static_cast<int>(std::floor(dots(size.width()) + 0.5));
+    const int height = static_cast<int>(std::floor(dots(size.height()) + 0.5));
+    // Inward to whole dots: nothing drawn may reach into an edge.
+    const int left = static_cast<int>(std::ceil(dots(m.left()) - 0.01));
+    const int top = static_cast<int>(std::ceil(dots(m.top()) - 0.01));
+    const int right = static_cast<int>(std::ceil(dots(m.right()) - 0.01));
+    const int bottom = static_cast<int>(std::ceil(dots(m.bottom()) - 0.01));
+    return {size, QRect(left, top, width - left - right, height - top - bottom)};
+}
+
+void setPage(QPdfWriter &writer, QSizeF millimetres)
+{
+    writer.setPageSize(
+        QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    writer.setPageOrientation(QPageLayout::Portrait);
+    // The whole paper is the page; the label keeps to the printable area by itself.
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A label that is not as designed is worth a line for whoever looks at its printer.
+void logPlacement(const QString &device, const PlacedLabel &placed)
+{
+    const Label::Placement &p = placed.placement;
+    if (p.turned || p.scale < 1)
+        qCInfo(lcPrinting, "Label on %s: %s, type at %.0f%%, %d dots per bar module",
+               qPrintable(device), p.turned ? "turned a quarter" : "upright", p.scale * 100,
+               p.dotsPerModule);
 }
 
 } // namespace
@@ -64,6 +96,7 @@ bool LabelJob::pageComposed(Outcome outcome)
     case Outcome::Discarded:
     case Outcome::Unsent:
     case Outcome::Ended:
+    case Outcome::DoesNotFit:
         return true;
     case Outcome::NoPrinter:
     case Outcome::NoAnswer:
@@ -142,6 +175,7 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
 
     // The page is made as a PDF document and handed to the scheduler with the
     // destination's own options, as the print command would.
+    QString media; // the paper named to the queue along with the page
     QTemporaryDir spool;
     if (!spool.isValid())
         return discard("no temporary folder for the page of %1", device);
@@ -149,24 +183,60 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
     {
         QPdfWriter writer(path);
         const int queueDpi = session.resolution(device);
-        writer.setResolution(queueDpi > 0 ? queueDpi : kLabelPrinterDpi);
-        useDestinationPaper(writer, device, session.defaultPaper(device));
+        const int dpi = queueDpi > 0 ? queueDpi : kLabelPrinterDpi;
+        writer.setResolution(dpi);
+        const std::optional<PaperSize> paper = session.defaultPaper(device);
         writer.setTitle(QStringLiteral("Etiket"));
         if (session.noAnswer())
             return Outcome::NoAnswer;
 
+        std::optional<PlacedLabel> placed;
+        QRect printable;
+        if (paper)
+            media = paper->media;
+        if (paper) {
+            const Sheet sheet = sheetFor(*paper, dpi);
+            setPage(writer, sheet.millimetres);
+            printable = sheet.printable;
+            placed = fitLabel(&writer, page,
+                              QSizeF(Twips::fromDots(printable.width(), dpi),
+                                     Twips::fromDots(printable.height(), dpi)),
+                              std::trunc(Twips::fromMillimetres(sheet.millimetres.width())));
+            if (!placed) {
+                qCWarning(lcPrinting,
+                          "No label: it does not fit readably on the paper of %s (%s, %d x %d "
+                          "dots printable at %d dpi)",
+                          qPrintable(device), qPrintable(paper->media), printable.width(),
+                          printable.height(), dpi);
+                return Outcome::DoesNotFit;
+            }
+            logPlacement(device, *placed);
+        } else {
+            // Never an office sheet behind the operator's back: the label's own size.
+            placed = designLabel(&writer, page);
+            const QRectF extent = placed->extent;
+            const auto whole = [dpi](double twips) {
+                return static_cast<int>(std::ceil(Twips::toDots(twips, dpi)));
+            };
+            printable = QRect(0, 0, whole(extent.right()), whole(extent.bottom()));
+            const QSizeF millimetres = QSizeF(printable.size()) * Twips::kMillimetresPerInch / dpi;
+            setPage(writer, millimetres);
+            qCInfo(lcPrinting,
+                   "The queue %s names no paper; the label is made at its own size, "
+                   "%.1f x %.1f mm",
+                   qPrintable(device), millimetres.width(), millimetres.height());
+        }
+
         QPainter painter;
         if (!painter.begin(&writer))
             return discard("the page for %1 could not be started", device);
-        const int dpi = writer.resolution();
-        const QPageLayout layout = writer.pageLayout();
-        drawLabel(painter, page, Twips::fromDots(layout.paintRectPixels(dpi).width(), dpi),
-                  Twips::fromDots(layout.fullRectPixels(dpi).width(), dpi));
+        painter.translate(printable.topLeft());
+        drawLabel(painter, page, *placed, Twips::fromDots(printable.width(), dpi));
         if (!painter.end())
             return discard("the page for %1 could not be finished", device);
     }
     QString error;
-    const int job = session.submit(device, path, QStringLiteral("Etiket"), &error);
+    const int job = session.submit(device, path, QStringLiteral("Etiket"), media, &error);
     if (job == 0)
         return discard("the queue %1 did not take the label: %2", device, error);
     return waitUntilPrinted(session, device, job);

@@ -24,8 +24,9 @@ class LabelJob
         NoAnswer,  // the print system did not answer in time: nothing printed
         Stopped,   // the queue is stopped: purged, nothing sent
         Rejecting, // the queue takes no jobs: purged, nothing sent
-        Unsent,    // the printer did not take the label in time: the job cancelled
-        Ended      // the job was cancelled or aborted in the queue before it printed
+        Unsent,    // the printer did not answer: the job cancelled
+        Ended,     // the job was cancelled or aborted in the queue before it printed
+        DoesNotFit // the label cannot fit readably on the queue's paper: nothing sent
     };
 
     // What the job reads at the press.

@@ -57,24 +57,70 @@ QSizeF logoTwips(const QImage &logo)
     return QSizeF(logo.width(), logo.height()) * kTwipsPerScreenPixel;
 }
 
-void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth)
+PlacedLabel placeLabel(QPaintDevice *device, const LabelPage &page, Label::Placement placement,
+                       double printableWidth, double paperWidth)
+{
+    const double dpi = device->logicalDpiX();
+    const DeviceMeasure measure(device, page.fontFamily);
+    if (placement.dotsPerModule <= 0)
+        placement.dotsPerModule = Label::dotsPerModule(page.size, dpi);
+    const QSizeF box = Label::barcodeBox(page.symbol.modules, placement.dotsPerModule, dpi,
+                                         page.size.heightMm * placement.scale);
+    PlacedLabel placed;
+    placed.placement = placement;
+    if (page.logo)
+        placed.logoSize = logoTwips(*page.logo) * placement.scale;
+    placed.layout = Label::layout(page.inputs, printableWidth, paperWidth, placed.logoSize, box,
+                                  measure, placement.scale);
+    placed.extent = Label::extent(placed.layout, placed.logoSize, measure);
+    return placed;
+}
+
+std::optional<PlacedLabel> fitLabel(QPaintDevice *device, const LabelPage &page, QSizeF printable,
+                                    double paperWidth)
+{
+    const int designDots = Label::dotsPerModule(page.size, device->logicalDpiX());
+    // A twip of slack: the area is whole dots, the layout's positions are not.
+    const auto inside = [](const QRectF &extent, QSizeF area) {
+        return extent.left() >= -1 && extent.top() >= -1 && extent.right() <= area.width() + 1 &&
+               extent.bottom() <= area.height() + 1;
+    };
+    for (const Label::Placement &placement : Label::placementsToTry(designDots)) {
+        // Turned, the label's width runs along the paper's length.
+        const QSizeF area = placement.turned ? printable.transposed() : printable;
+        const double across = placement.turned ? printable.height() : paperWidth;
+        PlacedLabel placed = placeLabel(device, page, placement, area.width(), across);
+        if (inside(placed.extent, area))
+            return placed;
+    }
+    return std::nullopt;
+}
+
+PlacedLabel designLabel(QPaintDevice *device, const LabelPage &page)
+{
+    // Laid out once on no width to find its widest part, then centred on that.
+    const PlacedLabel probe = placeLabel(device, page, {}, 0, 0);
+    const double width = probe.extent.width();
+    return placeLabel(device, page, {}, width, width);
+}
+
+void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &label,
+               double printableWidth)
 {
     QPaintDevice *device = painter.device();
     const double dpi = device->logicalDpiX();
     const auto dots = [dpi](double twips) { return Twips::toDots(twips, dpi); };
-    const DeviceMeasure measure(device, page.fontFamily);
+    const Label::Layout &l = label.layout;
 
-    const int perModule = Label::dotsPerModule(page.size, dpi);
-    const QSizeF box = Label::barcodeBox(page.symbol.modules, perModule, dpi, page.size.heightMm);
-    std::optional<QSizeF> logoSize;
-    if (page.logo)
-        logoSize = logoTwips(*page.logo);
-    const Label::Layout l =
-        Label::layout(page.inputs, printableWidth, paperWidth, logoSize, box, measure);
-
-    if (page.logo && l.logoAt)
-        painter.drawImage(QRectF(dots(l.logoAt->x()), dots(l.logoAt->y()), dots(logoSize->width()),
-                                 dots(logoSize->height())),
+    painter.save();
+    if (label.placement.turned) {
+        // Whole dots, so that every bar stays on the printer's grid.
+        painter.translate(std::lround(dots(printableWidth)), 0);
+        painter.rotate(90);
+    }
+    if (label.logoSize && l.logoAt)
+        painter.drawImage(QRectF(dots(l.logoAt->x()), dots(l.logoAt->y()),
+                                 dots(label.logoSize->width()), dots(label.logoSize->height())),
                           *page.logo);
 
     painter.setPen(Qt::black);
@@ -92,7 +138,14 @@ void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, 
     drawCode128(painter, page.symbol,
                 QRect(whole(l.barcode.x()), whole(l.barcode.y()), whole(l.barcode.width()),
                       whole(l.barcode.height())),
-                perModule);
+                label.placement.dotsPerModule);
 
     print(l.dot);
+    painter.restore();
+}
+
+void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth)
+{
+    drawLabel(painter, page, placeLabel(painter.device(), page, {}, printableWidth, paperWidth),
+              printableWidth);
 }

@@ -17,9 +17,37 @@ struct LabelPage {
     QString fontFamily;
 };
 
-// Draws the label with `painter` on its device, at the device's own resolution: text in
-// points, the bars as rectangles of whole device dots. `printableWidth` and `paperWidth`
-// are the page's, in twips.
+// The label laid out for one paint device at one placement, in twips from the corner of
+// the printable area, in the label's own upright frame.
+struct PlacedLabel {
+    Label::Placement placement;
+    Label::Layout layout;
+    std::optional<QSizeF> logoSize;
+    QRectF extent; // what the label covers
+};
+
+// The label at `placement`, centred on `printableWidth` (the logo on `paperWidth`), both
+// across the label's own frame.
+PlacedLabel placeLabel(QPaintDevice *device, const LabelPage &page, Label::Placement placement,
+                       double printableWidth, double paperWidth);
+
+// The first placement at which the whole label lies inside a printable area of
+// `printable` twips on a paper `paperWidth` twips wide; nothing when it cannot fit
+// readably.
+std::optional<PlacedLabel> fitLabel(QPaintDevice *device, const LabelPage &page, QSizeF printable,
+                                    double paperWidth);
+
+// The label at its design size, as it is made when the paper is not known: its own width
+// is the printable width.
+PlacedLabel designLabel(QPaintDevice *device, const LabelPage &page);
+
+// Draws a placed label with `painter`, whose origin is the printable area's top left
+// corner; a turned label is drawn a quarter turn clockwise in an area `printableWidth`
+// twips wide. Text in points, the bars as rectangles of whole device dots.
+void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &label,
+               double printableWidth);
+
+// The design, upright, on a page whose printable width and paper width are given in twips.
 void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth);
 
 // The logo has the size the main window's picture box gives it: its pixels at the

@@ -131,6 +131,66 @@ class TstLabel : public QObject
                      QStringList{QStringLiteral("869000100025000125002")});
         }
     }
+
+    // The label on papers of every shape, at 300 dpi: upright where it fits, turned a
+    // quarter on a narrow label, smaller type when neither holds it, nothing when it
+    // cannot be read. Whatever is chosen is drawn inside the area and scans.
+    // clang-format off
+    void fitsThePrintableArea_data()
+    {
+        QTest::addColumn<QSizeF>("millimetres"); // printable area
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("4 x 2 in") << QSizeF(101.6, 50.8) << true << false << false;
+        QTest::newRow("address label, 25 x 81 mm") << QSizeF(25.3, 81.5) << true << true << true;
+        QTest::newRow("narrow and long, 30 x 90 mm") << QSizeF(30, 90) << true << true << false;
+        QTest::newRow("62 x 23 mm") << QSizeF(59, 23) << true << false << true;
+        QTest::newRow("20 x 12 mm") << QSizeF(20, 12) << false << false << false;
+    }
+    // clang-format on
+    void fitsThePrintableArea()
+    {
+        QFETCH(QSizeF, millimetres);
+        QFETCH(bool, fits);
+        QFETCH(bool, turned);
+        QFETCH(bool, shrunk);
+        constexpr int dpi = 300;
+        const QSize dots = (millimetres / 25.4 * dpi).toSize();
+        QImage area(dots, QImage::Format_Grayscale8);
+        area.setDotsPerMeterX(qRound(dpi / 0.0254));
+        area.setDotsPerMeterY(qRound(dpi / 0.0254));
+        area.fill(255);
+        const LabelPage label{exampleLabel(), *encodeCode128(*Label::data(exampleLabel())),
+                              *Label::barcodeSize(0), std::nullopt,
+                              QStringLiteral("Courier New Tur")};
+        const QSizeF twips(dots.width() * 1440.0 / dpi, dots.height() * 1440.0 / dpi);
+        const std::optional<PlacedLabel> placed = fitLabel(&area, label, twips, twips.width());
+        QCOMPARE(placed.has_value(), fits);
+        if (!fits)
+            return;
+        QCOMPARE(placed->placement.turned, turned);
+        QCOMPARE(placed->placement.scale < 1 || placed->placement.dotsPerModule < 3, shrunk);
+        QVERIFY(placed->placement.dotsPerModule >= 2);
+
+        QPainter painter(&area);
+        drawLabel(painter, label, *placed, twips.width());
+        painter.end();
+        QRect ink;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (qGray(area.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        // Anything drawn beyond the area would be cut at its edge.
+        QVERIFY2(ink.left() > 0 && ink.top() > 0 && ink.right() < dots.width() - 1 &&
+                     ink.bottom() < dots.height() - 1,
+                 "cut at the area's edge");
+        QCOMPARE(ink.height() > ink.width(), turned);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("fitted.png"));
+        QVERIFY(area.save(file));
+        QCOMPARE(PrintCheck::decode(file), QStringList{QStringLiteral("869000100025000125002")});
+    }
 };
 
 QTEST_MAIN(TstLabel)

@@ -377,6 +377,11 @@ class TstLabelJob : public QObject
         QVERIFY(QFile::copy(jobs[0], pdf));
         const QString png = PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("raw")));
         QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
+        // The queue names no paper: the page is the label's own size, not an office sheet.
+        const QSizeF page = pageSizePoints(pdf);
+        QVERIFY2(page.width() > 40 * kPointsPerMm && page.width() < 80 * kPointsPerMm &&
+                     page.height() > 15 * kPointsPerMm && page.height() < 50 * kPointsPerMm,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(page.width()).arg(page.height())));
 
         // The document as the station sent it carries its text: the three lines, in order
         // from the top. (cups-pdf's Ghostscript pass turns the fonts into Type 3 glyphs

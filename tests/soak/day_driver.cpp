@@ -87,6 +87,8 @@ const char *outcomeName(LabelJob::Outcome outcome)
         return "Unsent";
     case LabelJob::Outcome::Ended:
         return "Ended";
+    case LabelJob::Outcome::DoesNotFit:
+        return "DoesNotFit";
     }
     return "?";
 }
