@@ -1,5 +1,8 @@
-// Label printing: from the press to the job accepted by CUPS (raw label-printer queue of
-// scripts/services/cups), and the page rendering alone at 203 dpi.
+// Label printing: from the press to the label at the printer (the socket devices of
+// scripts/services/cups) on each path a label takes — a raw queue, a CUPS label driver, a
+// driverless queue through a printer application — each beside the same page given to
+// the same queue with `lp`; and the page rendering alone at 203 dpi.
+#include "platform/cups_paper.h"
 #include "platform/cups_print_service.h"
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
@@ -7,9 +10,13 @@
 #include "support/label_example.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -47,10 +54,165 @@ void BM_PressToAccepted(benchmark::State &state)
             state.SkipWithError("the label was not printed");
 }
 
+// The paths, by the queues of scripts/services/cups and the folders their devices keep
+// jobs in.
+struct Path {
+    const char *queue;
+    const char *folder;
+};
+constexpr Path kPaths[] = {
+    {"VelmoraRaw", "/tmp/velmora-cups/raw"},
+    {"VelmoraZpl203", "/tmp/velmora-cups/labels/VelmoraZpl203"},
+    {"VelmoraDymo", "/tmp/velmora-cups/labels/VelmoraDymo"},
+    {"VelmoraDriverless", "/tmp/velmora-cups/labels/VelmoraDriverless"},
+};
+
+QStringList jobsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("job-*.bin")}, QDir::Files);
+}
+
+// Waits for the device to have a job it did not have; its bytes, or nothing after 30 s.
+QByteArray nextJob(const QString &folder, const QStringList &before)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        for (const QString &name : jobsIn(folder))
+            if (!before.contains(name)) {
+                QFile file(QDir(folder).filePath(name));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }
+        QThread::msleep(2);
+    }
+    return {};
+}
+
+struct Station {
+    QTemporaryDir config;
+    SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
+    CupsPrintService service;
+    LabelJob job{service};
+    LabelJob::Request request;
+
+    explicit Station(const QString &queue)
+    {
+        settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
+        request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
+    }
+};
+
+// A file put back as it was (or removed) when this goes.
+class KeptFile
+{
+  public:
+    explicit KeptFile(QString path) : m_path(std::move(path))
+    {
+        QFile file(m_path);
+        m_existed = file.open(QIODevice::ReadOnly);
+        if (m_existed)
+            m_content = file.readAll();
+    }
+    ~KeptFile()
+    {
+        QFile file(m_path);
+        if (!m_existed)
+            file.remove();
+        else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(m_content);
+    }
+    KeptFile(const KeptFile &) = delete;
+    KeptFile &operator=(const KeptFile &) = delete;
+
+  private:
+    QString m_path;
+    bool m_existed = false;
+    QByteArray m_content;
+};
+
+bool queueThere(benchmark::State &state, const QString &queue)
+{
+    if (QPrinterInfo::printerInfo(queue).isNull()) {
+        state.SkipWithError("no such test queue: run scripts/services/cups start");
+        return false;
+    }
+    return true;
+}
+
+void BM_PressToLabelAtDevice(benchmark::State &state)
+{
+    const Path &path = kPaths[state.range(0)];
+    const QString queue = QString::fromLatin1(path.queue);
+    if (!queueThere(state, queue))
+        return;
+    state.SetLabel(path.queue);
+    Station station(queue);
+    for (auto _ : state) {
+        const QStringList before = jobsIn(QString::fromLatin1(path.folder));
+        if (station.job.print(station.request).outcome != LabelJob::Outcome::Printed ||
+            nextJob(QString::fromLatin1(path.folder), before).isEmpty())
+            state.SkipWithError("the label did not reach the device");
+    }
+}
+
+// The same page (the station's, as the raw queue's device kept it, made on the queue's
+// paper) given to the queue with `lp` and that paper.
+void BM_LpToLabelAtDevice(benchmark::State &state)
+{
+    const Path &path = kPaths[state.range(0)];
+    const QString queue = QString::fromLatin1(path.queue);
+    if (!queueThere(state, queue) || !queueThere(state, QStringLiteral("VelmoraRaw")))
+        return;
+    state.SetLabel(path.queue);
+    const std::optional<PaperSize> paper = CupsPaper::defaultPaper(queue);
+    QString error;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
+    {
+        const KeptFile lpoptions(QDir::homePath() + QStringLiteral("/.cups/lpoptions"));
+        if (paper)
+            CupsPaper::setDefaultPaper(QStringLiteral("VelmoraRaw"),
+                                       QStringLiteral("Custom.%1x%2mm")
+                                           .arg(paper->millimetres.width())
+                                           .arg(paper->millimetres.height()),
+                                       false, &error);
+        Station raw(QStringLiteral("VelmoraRaw"));
+        const QStringList before = jobsIn(QString::fromLatin1(kPaths[0].folder));
+        raw.job.print(raw.request);
+        QFile file(pdf);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(nextJob(QString::fromLatin1(kPaths[0].folder), before)) <= 0) {
+            state.SkipWithError("the station's page could not be kept");
+            return;
+        }
+    }
+    QStringList args{QStringLiteral("-d"), queue};
+    if (paper)
+        args << QStringLiteral("-o") << QStringLiteral("media=") + paper->media;
+    args << pdf;
+    for (auto _ : state) {
+        const QStringList before = jobsIn(QString::fromLatin1(path.folder));
+        if (QProcess::execute(QStringLiteral("lp"), args) != 0 ||
+            nextJob(QString::fromLatin1(path.folder), before).isEmpty())
+            state.SkipWithError("the page did not reach the device");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RenderLabel203)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressToAccepted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+// Each path beside its partner: the station's press, then `lp` of the same page.
+BENCHMARK(BM_PressToLabelAtDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->DenseRange(0, 3);
+BENCHMARK(BM_LpToLabelAtDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->DenseRange(0, 3);
 
 int main(int argc, char **argv)
 {

@@ -123,8 +123,9 @@ class TstStationPrint : public QObject
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("869000100016500030000125003")});
     }
 
-    // The label printer stopped, or gone silent, at the counter: the operator is told,
-    // nothing is kept back to come out later; once it is back the sale's label comes out.
+    // The label printer stopped, gone silent or on paper too small for the label, at the
+    // counter: the operator is told, nothing is kept back to come out later; once it is
+    // mended the sale's label comes out.
     // clang-format off
     void printerFaultIsTold_data()
     {
@@ -134,6 +135,7 @@ class TstStationPrint : public QObject
         const QString device = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups device-");
         QTest::newRow("queue stopped") << "cupsdisable VelmoraRaw" << "cupsenable VelmoraRaw" << "VelmoraRaw yazıcısı durdurulmuş; etiket basılmadı";
         QTest::newRow("device not answering") << device + "down" << device + "up" << "VelmoraRaw yazıcısı yanıt vermiyor; etiket basılmadı";
+        QTest::newRow("paper too small") << "lpoptions -p VelmoraRaw -o media=Custom.20x12mm" << "lpoptions -p VelmoraRaw -r media" << "Etiket VelmoraRaw yazıcısının kağıdına okunur biçimde sığmıyor; etiket basılmadı";
     }
     // clang-format on
     void printerFaultIsTold()

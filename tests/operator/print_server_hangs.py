@@ -4,6 +4,7 @@ comes out when the server wakes up, and the next label prints."""
 
 import os
 import signal
+import time
 
 import counter as c
 
@@ -26,10 +27,13 @@ def main(stations):
     before = c.printed_jobs()
     os.kill(pid, signal.SIGSTOP)
     try:
+        touched = time.monotonic()
         station.touch(c.PRINT_BUTTON)
         station.touch(c.SEARCH_FIELD)
         c.wait_for("the keyboard after a touch on the search field",
                    lambda: c.windows(c.KEYBOARD_TITLE), 1, 0.05)
+        c.wait_for("a message to the operator", lambda: c.windows(c.MESSAGE_TITLE), 30, 0.05)
+        print("told %.1f s after the touch" % (time.monotonic() - touched))
         station.answer_message(30)
     finally:
         os.kill(pid, signal.SIGCONT)

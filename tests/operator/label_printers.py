@@ -1,0 +1,65 @@
+"""Labels on real label printers, printed as the operator prints them: a narrow DYMO
+address label (the label turned a quarter to fit), a driverless queue in front of a
+printer application, and a ZPL printer busy for 14 s with the label before, whose label
+comes out late with no word to the operator that it did not. What reached each printer
+is decoded to its dots and scanned."""
+
+import os
+import tempfile
+import time
+
+import counter as c
+
+LABELS = os.environ.get("VELMORA_LABELS_DIR", "/tmp/velmora-cups/labels")
+DECODE = os.environ.get("VELMORA_LABEL_DECODE", "")
+
+
+def jobs(queue):
+    folder = os.path.join(LABELS, queue)
+    return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+
+def label_at(queue, language, before, seconds):
+    """The barcodes of the label that reached `queue`'s printer since `before`."""
+    fresh = c.wait_for("a label at %s" % queue,
+                       lambda: sorted(f for f in jobs(queue) - before if f.endswith(".bin")),
+                       seconds, 0.02)
+    with tempfile.TemporaryDirectory() as folder:
+        png = os.path.join(folder, "label.png")
+        c.sh(DECODE, language, os.path.join(LABELS, queue, fresh[0]), png)
+        out = c.sh("zbarimg", "--nodbus", "-q", png, ok=False)
+    return len(fresh), [line.split(":", 1)[1] for line in out.splitlines() if ":" in line]
+
+
+def sell_one(queue, language, seconds, stations):
+    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": queue})
+    stations.append(station)
+    station.start()
+    barkod = station.first_listed()
+    c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
+    station.key_quantity("4")
+    before = jobs(queue)
+    touched = time.monotonic()
+    station.touch(c.PRINT_BUTTON)
+    count, codes = label_at(queue, language, before, seconds)
+    took = time.monotonic() - touched
+    time.sleep(1)  # a word to the operator would come with the job's end
+    c.check(not c.windows(c.MESSAGE_TITLE), "the operator was told something on %s" % queue)
+    c.check(count == 1 and len(codes) == 1 and codes[0].startswith(barkod + "000400"),
+            "%s: %d labels, barcodes %s" % (queue, count, codes))
+    print("%s: label at the printer %.2f s after the touch" % (queue, took))
+    station.close()
+    stations.remove(station)
+
+
+def main(stations):
+    if not DECODE or not os.path.exists(DECODE):
+        c.skip("VELMORA_LABEL_DECODE names no decoder")
+    if "VelmoraDriverless" not in c.sh("lpstat", "-p", ok=False):
+        c.skip("no label queues: run scripts/services/cups start")
+    sell_one("VelmoraDymoDar", "dymo", 30, stations)
+    sell_one("VelmoraDriverless", "zpl", 30, stations)
+    sell_one("VelmoraYavas", "zpl", 40, stations)
+
+
+c.run(main)
