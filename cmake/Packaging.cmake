@@ -45,7 +45,8 @@ keypad and prints a label whose Code 128 barcode carries the item, the
 quantity, the price and the salesperson for the cash desk. The catalogue is
 renewed from the shop's main system by FTP.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the binaries do not name: the fonts the design asks for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# What the binaries do not name: the fonts the design asks for, and Qt's own Turkish for
+# the standard buttons and dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -10,6 +10,8 @@
 #include "platform/window_band.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
+#include "widgets/touch_hold.h"
+#include "widgets/touch_screen.h"
 #include "widgets/twips_place.h"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ bool isLeftRelease(QEvent *event)
 Form1::Form1(Form1Context context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
 {
+    TouchScreen::prepare(*qApp);
     m_ui.setupUi(this);
     m_menus = new StationMenus(this, m_session.settings(), m_session.shared(), m_session.state(),
                                m_session.printers(), m_ctx.dialogs);
@@ -54,6 +57,21 @@ Form1::Form1(Form1Context context, QWidget *parent)
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
     connect(m_menus, &StationMenus::logoChosen, this, &Form1::loadLogo);
+    // A finger held on a control, or lifted after a hold on the background, opens what
+    // a right press opens there.
+    m_touchHold = new TouchHold(
+        [this](QWidget *control, const QPoint &at) {
+            if (control != this)
+                return m_menus->rightPress(control, at);
+            m_menus->backgroundRightPress(at);
+            return true;
+        },
+        this);
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_ui.printButton), static_cast<QWidget *>(m_ui.updateButton)})
+        m_touchHold->watch(control);
+    for (QWidget *slot : m_ui.slotButtons)
+        m_touchHold->watch(slot);
     bindControls();
     bindSession();
     new UpdateDisplay(this, m_session.update(), m_ui.transferLog, m_ui.progressBar,
@@ -287,6 +305,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_hold->press();
+    m_touchHold->pressOnSurface(this, event);
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent *event)
@@ -295,6 +314,9 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    // Lifted after the ring filled and before the four seconds that unlock the layout:
+    // the background's menu. Past them the hold has done its own work.
+    m_touchHold->liftFromSurface(event, [this] { return m_session.holdPending(); });
     m_hold->release();
     if (x() < 0)
         move(0, y());

@@ -12,6 +12,7 @@
 
 class BackgroundHold;
 class Form2;
+class TouchHold;
 class MiktarFrm;
 class QMessageBox;
 class ToggleKey;
@@ -93,6 +94,7 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     StationMenus *m_menus = nullptr;
     QStringList m_skippedSteps;
     BackgroundHold *m_hold = nullptr;
+    TouchHold *m_touchHold = nullptr;
     bool m_lockedAtStart = false;
     bool m_inDoubleTap = false;
     QPointer<MiktarFrm> m_keypad;

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScroller>
 #include <QTimer>
 
 namespace Layout = Form1Layout;
@@ -92,6 +93,10 @@ void Form1Ui::setupUi(QWidget *form)
     itemList->setUniformItemSizes(true); // stays fast with 200,000 rows
     itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A finger's swipe scrolls the list and carries on as touch users expect; a tap
+    // still selects.
+    QScroller::grabGesture(itemList->viewport(), QScroller::LeftMouseButtonGesture);
+    itemList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     itemList->setStyleSheet(
         QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
 

@@ -13,6 +13,7 @@
 #include "settings/settings_store.h"
 #include "update/ftp_settings.h"
 #include "update/update_run.h"
+#include "widgets/touch_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
         return *done;
     QApplication app(argc, argv);
     app.setApplicationName(SettingsStore::executableApplicationName());
+    TouchScreen::prepare(app);
 
     SettingsStore settings(SettingsStore::executableApplicationName());
     SharedState shared;

@@ -4,6 +4,7 @@
 #include "keypad_entry.h"
 #include "keypad_host.h"
 #include "platform/window_band.h"
+#include "widgets/touch_hold.h"
 #include "widgets/twips_place.h"
 
 #include <algorithm>
@@ -57,6 +58,15 @@ MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
     m_popup = new QMenu(QStringLiteral("PopUpMenu"), this);
     m_popup->setObjectName(QStringLiteral("Mnpop"));
     m_popup->addAction(QStringLiteral("Tek Tuş"))->setObjectName(QStringLiteral("TekTus"));
+    // A finger held on a number key opens the same menu as a right press.
+    auto *touchHold = new TouchHold(
+        [this](QWidget *, const QPoint &at) {
+            m_popup->popup(at);
+            return true;
+        },
+        this);
+    for (QObject *key : std::as_const(m_numberKeys))
+        touchHold->watch(qobject_cast<QWidget *>(key));
     scaleToSize();
 }
 

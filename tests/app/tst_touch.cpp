@@ -1,0 +1,371 @@
+// The station by touch alone: fingers enter Qt where the platform hands touches over
+// (QTest::touchEvent on a touch screen), never a right button or a key. A held finger
+// opens the menus a right press opens, a tap does what a click does, every menu item is
+// reached by a tap, and every dialog the operator meets is finger-sized and Turkish.
+#include "support/station_fixture.h"
+#include "widgets/touch_hold.h"
+#include "widgets/touch_screen.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace
+{
+
+QPointingDevice *touchScreen()
+{
+    static QPointingDevice *device =
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+void fingerDown(QWidget *widget, QPoint at)
+{
+    QTest::touchEvent(widget->window(), touchScreen())
+        .press(0, widget->mapTo(widget->window(), at), widget->window());
+}
+
+void fingerUp(QWidget *widget, QPoint at)
+{
+    QTest::touchEvent(widget->window(), touchScreen())
+        .release(0, widget->mapTo(widget->window(), at), widget->window());
+}
+
+void tap(QWidget *widget, QPoint at)
+{
+    fingerDown(widget, at);
+    QTest::qWait(80);
+    fingerUp(widget, at);
+    QTest::qWait(20);
+}
+
+// Held past the ring, still down.
+void hold(QWidget *widget, QPoint at)
+{
+    fingerDown(widget, at);
+    QTest::qWait(TouchHold::kHoldMs + 200);
+}
+
+QPoint background(Form1 &form)
+{
+    // Between the item list and the slot buttons: no control there.
+    const int x = form.findChild<QListView *>(QStringLiteral("List1"))->geometry().right() + 10;
+    return QPoint(x, form.height() / 2);
+}
+
+QMenu *openMenu(Form1 &form)
+{
+    for (QMenu *menu : form.findChildren<QMenu *>())
+        if (menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+// A tap on a menu's item, by its caption.
+bool tapItem(QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(caption)) { // a submenu's caption names its choice
+            tap(menu, menu->actionGeometry(action).center());
+            return true;
+        }
+    return false;
+}
+
+// Every text a dialog shows on its controls.
+QStringList textsOf(QWidget *dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (auto *button : dialog->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            texts << button->text() << button->toolTip();
+    for (auto *label : dialog->findChildren<QLabel *>())
+        if (label->isVisible())
+            texts << label->text();
+    return texts;
+}
+
+// Qt's English that a dialog without its Turkish would show.
+const QStringList kEnglish = {QStringLiteral("OK"),
+                              QStringLiteral("&OK"),
+                              QStringLiteral("Cancel"),
+                              QStringLiteral("&Cancel"),
+                              QStringLiteral("&Open"),
+                              QStringLiteral("Open"),
+                              QStringLiteral("Look in:"),
+                              QStringLiteral("File &name:"),
+                              QStringLiteral("Files of type:"),
+                              QStringLiteral("Back"),
+                              QStringLiteral("Forward"),
+                              QStringLiteral("Parent Directory"),
+                              QStringLiteral("Create New Folder"),
+                              QStringLiteral("List View"),
+                              QStringLiteral("Detail View"),
+                              QStringLiteral("Close")};
+
+// Every target a finger meets on a dialog at least 9 mm, and no English; "" when so.
+QString checkDialog(QWidget *dialog)
+{
+    const int finger = TouchScreen::fingerPixels(dialog->screen());
+    QStringList faults;
+    for (auto *button : dialog->findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->height() < finger)
+            faults << QStringLiteral("%1 %2 px high")
+                          .arg(button->objectName(), button->text())
+                          .arg(button->height());
+    for (auto *edit : dialog->findChildren<QLineEdit *>())
+        if (edit->isVisible() && edit->height() < finger)
+            faults << QStringLiteral("text box %1 px high").arg(edit->height());
+    for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || !view->model())
+            continue;
+        if (auto *header = qobject_cast<QHeaderView *>(view)) {
+            if (header->height() < finger)
+                faults << QStringLiteral("column heads %1 px high").arg(header->height());
+        } else if (view->model()->rowCount(view->rootIndex()) > 0 &&
+                   view->sizeHintForRow(0) < finger) {
+            faults << QStringLiteral("rows %1 px high").arg(view->sizeHintForRow(0));
+        }
+    }
+    for (const QString &text : textsOf(dialog))
+        if (kEnglish.contains(text))
+            faults << QStringLiteral("English: %1").arg(text);
+    return faults.join(QStringLiteral("; "));
+}
+
+// The open modal dialog, checked and then cancelled, while its exec() runs.
+void whenDialogOpens(QString *faults, bool *seen)
+{
+    QTimer::singleShot(300, [faults, seen] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        *seen = dialog != nullptr;
+        if (!dialog)
+            return;
+        *faults = checkDialog(dialog);
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TstTouch : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // clang-format off
+    void heldOrTapped_data()
+    {
+        QTest::addColumn<QString>("control"); // "" for the background
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("menu");    // "" for none
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("Yazdır held") << "Command1" << true << "Dosya" << false;
+        QTest::newRow("Yazdır tapped") << "Command1" << false << "" << true;
+        QTest::newRow("Bilgileri Güncelle held") << "Command3" << true << "Veri" << false;
+        QTest::newRow("slot held") << "Option1(3)" << true << "YazNo" << false;
+        QTest::newRow("slot tapped") << "Option1(3)" << false << "" << true;
+        QTest::newRow("background held, lifted") << "" << true << "MinYüz" << false;
+        QTest::newRow("background tapped") << "" << false << "" << false;
+    }
+    // clang-format on
+    void heldOrTapped()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, held);
+        QFETCH(QString, menu);
+        QFETCH(bool, clicked);
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *button = control.isEmpty() ? nullptr : s.child<QPushButton>(qPrintable(control));
+        QWidget *target = button ? static_cast<QWidget *>(button) : &form;
+        const QPoint at = button ? button->rect().center() : background(form);
+        if (button)
+            button->setEnabled(true); // the print button waits for an amount otherwise
+        std::optional<QSignalSpy> clicks;
+        if (button) {
+            // Only the click is looked for here: no label, no update.
+            if (control == QLatin1String("Command1") || control == QLatin1String("Command3"))
+                QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            clicks.emplace(button, &QAbstractButton::clicked);
+        }
+
+        if (held)
+            hold(target, at);
+        else
+            fingerDown(target, at);
+        fingerUp(target, at);
+        QTest::qWait(50);
+
+        QMenu *opened = openMenu(form);
+        QCOMPARE(opened ? opened->objectName() : QString(), menu);
+        if (button)
+            QCOMPARE(clicks->size(), clicked ? 1 : 0);
+        // The finger lifted inside the menu it opened chose nothing.
+        if (opened) {
+            QVERIFY(opened->isVisible());
+            opened->close();
+        }
+        QCOMPARE(s.state.CurrentSlot(),
+                 clicked && control.startsWith(QLatin1String("Option1")) ? 3 : 0);
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+    }
+
+    // The background's four seconds keep their meaning: the layout turns over, and the
+    // lift that ends them opens no menu.
+    void backgroundHeldFourSecondsUnlocks()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        hold(&form, background(form));
+        s.now += 5;
+        QMetaObject::invokeMethod(s.child<QTimer>("Timer1"), "timeout");
+        fingerUp(&form, background(form));
+        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("True"));
+        QCOMPARE(openMenu(form), nullptr);
+    }
+
+    // Each item of set-up and service reached by touch: a held finger, then a tap on the
+    // item, opens what the item opens.
+    // clang-format off
+    void everyItemByTouch_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("path");   // captions, menu to submenu
+        QTest::addColumn<QString>("opens");      // what the item asked for
+        QTest::newRow("Yazıcı Seçimi") << "Command1" << QStringList{"Yazıcı Seçimi"} << "printer set-up";
+        QTest::newRow("Kağıt Ölçüsü") << "Command1" << QStringList{"Kağıt Ölçüsü"} << "input: Velmora Vovarid";
+        QTest::newRow("Logo Ekle") << "Command1" << QStringList{"Logo Ekle"} << "file";
+        QTest::newRow("Barkod Boyut (captioned Küçük), Büyük") << "Command1" << QStringList{"Küçük", "Büyük"} << "barcode size 2";
+        QTest::newRow("Server İp") << "Command3" << QStringList{"Server İp"} << "input: Ana Makina İp Numarası";
+        QTest::newRow("Dosya Adı") << "Command3" << QStringList{"Dosya Adı"} << "input: Velmora Vovarid";
+        QTest::newRow("Yazıcı Adı") << "Option1(2)" << QStringList{"Yazıcı Adı"} << "input: Yazıcı Adı";
+        QTest::newRow("MinYüzde") << "" << QStringList{"MinYüzde"} << "input: Velmora Vovarid";
+    }
+    // clang-format on
+    void everyItemByTouch()
+    {
+        QFETCH(QString, control);
+        QFETCH(QStringList, path);
+        QFETCH(QString, opens);
+        Station s;
+        QString asked;
+        s.dialogs.inputBox = [&asked](const QString &, const QString &title, const QString &,
+                                      std::optional<QPoint>) -> std::optional<QString> {
+            asked = QStringLiteral("input: ") + title;
+            return std::nullopt;
+        };
+        s.dialogs.openFile = [&asked](const QString &, const QStringList &) {
+            asked = QStringLiteral("file");
+            return std::optional<QString>();
+        };
+        s.dialogs.printerSetup = [&asked](const QString &) {
+            asked = QStringLiteral("printer set-up");
+            return std::optional<PrinterChoice>();
+        };
+        s.dialogs.onScreenKeyboard = [] {};
+        Form1 &form = s.startAndActivate();
+        QWidget *target = control.isEmpty() ? static_cast<QWidget *>(&form)
+                                            : s.child<QWidget>(qPrintable(control));
+        const QPoint at = control.isEmpty() ? background(form) : target->rect().center();
+        hold(target, at);
+        fingerUp(target, at);
+        QTest::qWait(50);
+        QMenu *menu = openMenu(form);
+        QVERIFY(menu);
+        for (const QString &caption : path) {
+            QVERIFY2(tapItem(menu, caption), qPrintable(caption));
+            QTest::qWait(100);
+            if (QAction *item = menu->activeAction(); item && item->menu())
+                menu = item->menu();
+        }
+        if (opens.startsWith(QLatin1String("barcode size")))
+            asked = QStringLiteral("barcode size %1").arg(s.state.BarcodeSize());
+        QCOMPARE(asked, opens);
+    }
+
+    // One dialog of each kind the operator can open: every target at least 9 mm on this
+    // screen, with text to match, and Qt's standard texts in Turkish.
+    void dialogsFitAFingerAndSpeakTurkish()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        QString faults;
+        bool seen = false;
+
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora Vovarid"),
+                            QStringLiteral("Deneme"), QMessageBox::Ok | QMessageBox::Cancel, &form);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY((box->windowHandle()->flags() & Qt::WindowStaysOnTopHint) != 0);
+        QCOMPARE(checkDialog(box), QString());
+        box->close();
+
+        // The standard input box (MinYüzde) and file chooser (Logo Ekle), as the menus open
+        // them.
+        for (const char *item : {"MinYüzde", "LogoEk"}) {
+            whenDialogOpens(&faults, &seen);
+            s.child<QAction>(item)->trigger();
+            QVERIFY2(seen, item);
+            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(item, faults)));
+        }
+
+        QMenu *menu = s.child<QMenu>("Dosya");
+        menu->popup(form.mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const int finger = TouchScreen::fingerPixels(menu->screen());
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                QVERIFY2(menu->actionGeometry(action).height() >= finger,
+                         qPrintable(action->text()));
+        menu->close();
+    }
+
+    // A swipe scrolls the list, carrying on; a tap selects the row under the finger.
+    void listScrollsBySwipeAndSelectsByTap()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *list = s.child<QListView>("List1");
+        QWidget *viewport = list->viewport();
+        QScrollBar *bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const QModelIndex before = list->currentIndex();
+        const QPoint from(viewport->width() / 2, viewport->height() - 20);
+        auto swipe = QTest::touchEvent(&form, touchScreen());
+        swipe.press(0, viewport->mapTo(&form, from), &form).commit();
+        for (int step = 1; step <= 10; ++step) {
+            QTest::qWait(15);
+            swipe.move(0, viewport->mapTo(&form, from - QPoint(0, step * 25)), &form).commit();
+        }
+        QTest::qWait(15);
+        swipe.release(0, viewport->mapTo(&form, from - QPoint(0, 250)), &form).commit();
+        QTRY_VERIFY(bar->value() > 0);
+        QCOMPARE(list->currentIndex(), before);      // the swipe chose no row
+        for (int last = -1; last != bar->value();) { // the list comes to rest
+            last = bar->value();
+            QTest::qWait(300);
+        }
+
+        const QModelIndex under = list->indexAt(QPoint(20, viewport->height() / 2));
+        QVERIFY(under.isValid());
+        tap(viewport, QPoint(20, viewport->height() / 2));
+        QTRY_COMPARE(list->currentIndex(), under);
+    }
+};
+
+QTEST_MAIN(TstTouch)
+#include "tst_touch.moc"
