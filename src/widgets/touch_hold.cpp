@@ -67,7 +67,7 @@ TouchHold::TouchHold(OpenMenu open, QObject *parent)
 
 TouchHold::~TouchHold()
 {
-    delete m_ring;
+    delete m_ring.data(); // gone already when its window went first
 }
 
 bool TouchHold::byFinger(const QMouseEvent *event)

@@ -51,7 +51,7 @@ class TouchHold : public QObject
 
     OpenMenu m_open;
     QTimer *m_timer;
-    HoldRing *m_ring = nullptr;
+    QPointer<HoldRing> m_ring; // a child of the window it was last shown on
     QPointer<QWidget> m_control;
     QPoint m_at;
     bool m_onLift = false;

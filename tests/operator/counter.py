@@ -270,11 +270,15 @@ class Station:
         time.sleep(0.15)
 
     def answer_message(self, seconds=30):
+        """A touch on the message's one button, at its bottom right as the station lays
+        it out (finger-sized), as an operator without a keyboard answers it."""
         box = wait_for("a message to the operator",
                        lambda: (windows(MESSAGE_TITLE) or [None])[0], seconds)
-        sh("xdotool", "windowactivate", "--sync", box)
-        sh("xdotool", "key", "Return")
-        wait_for("the message to close", lambda: box not in windows(MESSAGE_TITLE), 10)
+        time.sleep(0.3)  # laid out and stacked
+        x, y, width, height = geometry(box)
+        click(x + width - 50, y + height - 30)
+        wait_for("the message to close after a touch on its button",
+                 lambda: box not in windows(MESSAGE_TITLE), 5)
 
     def close(self):
         if self.process and self.process.poll() is None:
