@@ -5,6 +5,7 @@
 #include "app/update_display.h"
 #include "common/design.h"
 #include "common/shared_state.h"
+#include "keyboard/dialog_keyboard.h"
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
@@ -50,6 +51,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
 {
     TouchScreen::prepare(*qApp);
+    TouchScreen::setKeyboardForDialogs(&DialogKeyboard::attach);
     m_ui.setupUi(this);
     m_menus = new StationMenus(this, m_session.settings(), m_session.shared(), m_session.state(),
                                m_session.printers(), m_ctx.dialogs);

@@ -16,8 +16,6 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QMenu>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <cerrno>
@@ -270,12 +268,8 @@ void StationMenus::useStandardDialogs()
 {
     if (!m_dialogs.onScreenKeyboard)
         m_dialogs.onScreenKeyboard = [] {
-            // Whichever on-screen keyboard the desktop has; none is no failure.
-            for (const char *program : {"onboard", "florence", "matchbox-keyboard"}) {
-                const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-                if (!path.isEmpty() && QProcess::startDetached(path, {}))
-                    return;
-            }
+            // The station's own keyboard comes up with the input box (DialogKeyboard): no
+            // program outside the station is asked for.
         };
     if (!m_dialogs.inputBox)
         m_dialogs.inputBox = [this](const QString &prompt, const QString &title,

@@ -33,7 +33,8 @@ struct StationDialogs {
     std::function<std::optional<PrinterChoice>(const QString &)> printerSetup;
     // A message box with an OK button: icon, text, title.
     std::function<void(QMessageBox::Icon, const QString &, const QString &)> message;
-    // Starts the system's on-screen keyboard program, when it has one.
+    // Brings up the on-screen keyboard before the server address is asked (the standard
+    // one does nothing: the station's keyboard comes with every input box).
     std::function<void()> onScreenKeyboard;
 };
 

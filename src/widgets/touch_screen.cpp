@@ -21,6 +21,12 @@ namespace
 
 constexpr double kFingerMm = 9.0;
 
+std::function<void(QDialog *)> &keyboardForDialogs()
+{
+    static std::function<void(QDialog *)> attach;
+    return attach;
+}
+
 // Sizes for one screen: the target, and type that fills it as a dialog's text should.
 struct Sizes {
     int target;
@@ -73,8 +79,12 @@ class Dresser : public QObject
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            keepAbove(qobject_cast<QDialog *>(watched));
+        if (event->type() == QEvent::Show) {
+            auto *dialog = qobject_cast<QDialog *>(watched);
+            keepAbove(dialog);
+            if (dialog && dialog->isWindow() && keyboardForDialogs())
+                keyboardForDialogs()(dialog);
+        }
         if (event->type() != QEvent::Polish)
             return false;
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
@@ -127,6 +137,11 @@ bool loadQtTurkish(QApplication &app)
         return false;
     }
     return QApplication::installTranslator(translator);
+}
+
+void setKeyboardForDialogs(std::function<void(QDialog *)> attach)
+{
+    keyboardForDialogs() = std::move(attach);
 }
 
 void prepare(QApplication &app)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
+class QDialog;
 class QScreen;
 
 // What a touch screen asks of every dialog and menu the station opens (message boxes,
@@ -22,5 +25,8 @@ bool loadQtTurkish(QApplication &app);
 // first laid out, each dialog opening above the floating windows. Once per application;
 // later calls do nothing.
 void prepare(QApplication &app);
+
+// What gives a dialog with a text box its keyboard as it is shown (the station's own).
+void setKeyboardForDialogs(std::function<void(QDialog *)> attach);
 
 } // namespace TouchScreen

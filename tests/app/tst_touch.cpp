@@ -2,6 +2,7 @@
 // (QTest::touchEvent on a touch screen), never a right button or a key. A held finger
 // opens the menus a right press opens, a tap does what a click does, every menu item is
 // reached by a tap, and every dialog the operator meets is finger-sized and Turkish.
+#include "keypad/miktar_frm.h"
 #include "support/station_fixture.h"
 #include "widgets/touch_hold.h"
 #include "widgets/touch_screen.h"
@@ -156,6 +157,49 @@ void whenDialogOpens(QString *faults, bool *seen)
         *faults = checkDialog(dialog);
         dialog->reject();
     });
+}
+
+// Types `text` on a dialog's keyboard by taps, the case key first when it must change.
+bool typeByTouch(QWidget *dialog, const QString &text)
+{
+    auto *keyboard = dialog->findChild<QWidget *>(QStringLiteral("DialogKeyboard"));
+    if (!keyboard || !keyboard->isVisible()) {
+        qWarning("no keyboard on the dialog");
+        return false;
+    }
+    for (const QChar c : text) {
+        QPushButton *found = c == QLatin1Char(' ')
+                                 ? keyboard->findChild<QPushButton *>(QStringLiteral("Tus(34)"))
+                                 : nullptr;
+        for (auto *key : keyboard->findChildren<QPushButton *>())
+            if (key->text() == QString(c))
+                found = key;
+        if (!found && c != QLatin1Char(' ')) { // the other case
+            auto *caseKey = keyboard->findChild<QPushButton *>(QStringLiteral("Tus(47)"));
+            tap(caseKey, caseKey->rect().center());
+            for (auto *key : keyboard->findChildren<QPushButton *>())
+                if (key->text() == QString(c))
+                    found = key;
+        }
+        if (!found) {
+            qWarning() << "no key for" << c;
+            return false;
+        }
+        tap(found, found->rect().center());
+    }
+    QTest::qWait(50); // the keys are posted
+    return true;
+}
+
+// The dialog's button with `caption` (Qt's Turkish: "Tamam", "İptal"), tapped.
+bool tapButton(QWidget *dialog, const QString &caption)
+{
+    for (auto *button : dialog->findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption) {
+            tap(button, button->rect().center());
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -314,9 +358,10 @@ class TstTouch : public QObject
         QCOMPARE(checkDialog(box), QString());
         box->close();
 
-        // The standard input box (MinYüzde) and file chooser (Logo Ekle), as the menus open
-        // them.
-        for (const char *item : {"MinYüzde", "LogoEk"}) {
+        // The standard input box (MinYüzde), file chooser (Logo Ekle) and printer set-up
+        // (Yazıcı Seçimi), as the menus open them, each with its keyboard where it has a
+        // text box.
+        for (const char *item : {"MinYüzde", "LogoEk", "Yazıcı"}) {
             whenDialogOpens(&faults, &seen);
             s.child<QAction>(item)->trigger();
             QVERIFY2(seen, item);
@@ -332,6 +377,81 @@ class TstTouch : public QObject
                 QVERIFY2(menu->actionGeometry(action).height() >= finger,
                          qPrintable(action->text()));
         menu->close();
+    }
+
+    // Every input box is typed in by touch on the station's own keyboard, which comes up
+    // with it, and answered by a tap on its button; the file chooser's name box too.
+    // clang-format off
+    void inputBoxesTypedByTouch_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Yazıcı Adı") << "YazAd" << "KASA 2";
+        QTest::newRow("MinYüzde") << "MinYüzde" << "12,5";
+        QTest::newRow("Server İp") << "Server" << "10,0,0,7";
+        QTest::newRow("Dosya Adı") << "DosyaAd" << "mağaza";
+        QTest::newRow("Logo Ekle: the file name box") << "LogoEk" << "logo";
+    }
+    // clang-format on
+    void inputBoxesTypedByTouch()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        Station s;
+        s.dialogs.onScreenKeyboard = [] {};
+        Form1 &form = s.startAndActivate();
+        s.state.chooseSlot(2);
+        QString shown;
+        bool typedIn = false;
+        QTimer::singleShot(300, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                edit = dialog->findChild<QLineEdit *>();
+            auto *clear = dialog->findChild<QWidget *>(QStringLiteral("DialogKeyboard"))
+                              ->findChild<QPushButton *>(QStringLiteral("Tus(46)"));
+            tap(clear, clear->rect().center()); // "Sil"
+            typedIn = typeByTouch(dialog, typed);
+            shown = edit ? edit->text() : QString();
+            if (!tapButton(dialog, item == QLatin1String("LogoEk") ? QStringLiteral("İptal")
+                                                                   : QStringLiteral("Tamam")))
+                static_cast<QDialog *>(dialog)->reject();
+        });
+        s.child<QAction>(qPrintable(item))->trigger();
+        QVERIFY(typedIn);
+        QCOMPARE(shown, typed);
+        if (item == QLatin1String("YazAd"))
+            QCOMPARE(s.child<QPushButton>("Option1(2)")->text(), typed);
+        if (item == QLatin1String("MinYüzde"))
+            QCOMPARE(s.shared.MinSalePercent, 12.5);
+        if (item == QLatin1String("Server"))
+            QCOMPARE(s.state.ServerPath(), QStringLiteral("10.0.0.7"));
+        if (item == QLatin1String("DosyaAd"))
+            QCOMPARE(s.state.PackageName(), typed);
+        Q_UNUSED(form);
+    }
+
+    // A finger held on a keypad number key opens its menu and keys nothing.
+    void keypadKeyHeld()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *quantity = s.child<QLineEdit>("Text1(0)");
+        tap(quantity, quantity->rect().center());
+        MiktarFrm *keypad = nullptr;
+        QTRY_VERIFY((keypad = form.keypad()) && keypad->isVisible());
+        auto *entry = keypad->findChild<QLineEdit *>();
+        const QString before = entry ? entry->text() : QString();
+        auto *two = keypad->findChild<QWidget *>(QStringLiteral("cmd(2)"));
+        QVERIFY(two);
+        hold(two, two->rect().center());
+        fingerUp(two, two->rect().center());
+        auto *menu = keypad->findChild<QMenu *>(QStringLiteral("Mnpop"));
+        QVERIFY(menu && menu->isVisible());
+        menu->close();
+        QCOMPARE(entry ? entry->text() : QString(), before);
     }
 
     // A swipe scrolls the list, carrying on; a tap selects the row under the finger.

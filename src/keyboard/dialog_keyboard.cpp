@@ -1,0 +1,138 @@
+#include "dialog_keyboard.h"
+
+#include "common/design.h"
+#include "keyboard_layout.h"
+#include "platform/key_injection.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr double kTwipsPerPixel = 15; // the designed keyboard's pixels at 96 dpi
+
+bool typesText(const QLineEdit *edit)
+{
+    return edit->isVisible() && edit->isEnabled() && !edit->isReadOnly();
+}
+
+} // namespace
+
+void DialogKeyboard::attach(QDialog *dialog)
+{
+    const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+    if (std::none_of(edits.begin(), edits.end(), typesText))
+        return;
+    // A completion list would open over the keyboard and take the next key's touch for a
+    // touch outside it.
+    for (QLineEdit *edit : edits)
+        edit->setCompleter(nullptr);
+    auto *keyboard = dialog->findChild<DialogKeyboard *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!keyboard)
+        keyboard = new DialogKeyboard(dialog);
+    keyboard->placeBelow(dialog);
+    keyboard->show();
+    keyboard->raise();
+}
+
+DialogKeyboard::DialogKeyboard(QDialog *dialog)
+    : QWidget(dialog, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus),
+      m_dialog(dialog)
+{
+    setObjectName(QStringLiteral("DialogKeyboard"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    // The station's keyboard without its close key (the dialog's buttons close it), as
+    // wide as the screen allows.
+    const QRect screen = dialog->screen()->availableGeometry();
+    const double designed = KeyboardLayout::kClientWidth / kTwipsPerPixel;
+    const double scale = std::min(1.0, (screen.width() - 8) / designed);
+    const auto px = [scale](double twips) {
+        return int(std::lround(twips / kTwipsPerPixel * scale));
+    };
+    resize(px(KeyboardLayout::kClientWidth), px(KeyboardLayout::kClientHeight));
+    for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
+        auto *key = new QPushButton(k.caption, this);
+        key->setObjectName(QStringLiteral("Tus(%1)").arg(k.index));
+        key->setFocusPolicy(Qt::NoFocus);
+        key->setFont(Design::font(Design::kTimesNewRoman, 20 * scale + 4, true));
+        key->setStyleSheet(QStringLiteral("background: %1; color: black; border: none;")
+                               .arg(Design::kCyan.name()));
+        key->setGeometry(px(k.left), px(k.top), px(k.width), px(k.height));
+        connect(key, &QPushButton::clicked, this, [this, index = k.index] { touchKey(index); });
+        m_keys.push_back(key);
+    }
+    showCase();
+}
+
+QLineEdit *DialogKeyboard::target() const
+{
+    if (auto *focused = qobject_cast<QLineEdit *>(m_dialog->focusWidget());
+        focused && typesText(focused))
+        return focused;
+    for (QLineEdit *edit : m_dialog->findChildren<QLineEdit *>())
+        if (typesText(edit))
+            return edit;
+    return nullptr;
+}
+
+void DialogKeyboard::touchKey(int index)
+{
+    const KeyboardLayout::Action action = KeyboardLayout::actionOf(index);
+    QLineEdit *edit = target();
+    if (!edit && action.kind != KeyboardLayout::Action::ToggleCase)
+        return;
+    switch (action.kind) {
+    case KeyboardLayout::Action::Clear:
+        edit->clear();
+        break;
+    case KeyboardLayout::Action::ToggleCase:
+        m_upperCaseOn = !m_upperCaseOn;
+        showCase();
+        break;
+    case KeyboardLayout::Action::Backspace:
+        sendKeys(edit, QStringLiteral("{Backspace}"));
+        break;
+    case KeyboardLayout::Action::Type: {
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        sendKeys(edit, m_upperCaseOn ? turkish.toUpper(action.text) : turkish.toLower(action.text));
+        break;
+    }
+    }
+}
+
+// The letters as they will be typed; the case key says which case that is.
+void DialogKeyboard::showCase()
+{
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
+        QString caption = k.caption;
+        if (k.index == KeyboardLayout::kCaseKey)
+            caption = KeyboardLayout::caseCaption(m_upperCaseOn);
+        else if (caption.size() == 1 && caption.at(0).isLetter())
+            caption = m_upperCaseOn ? turkish.toUpper(caption) : turkish.toLower(caption);
+        m_keys[k.index]->setText(caption);
+    }
+}
+
+// At the foot of the screen, the dialog moved up clear of it when they would overlap.
+void DialogKeyboard::placeBelow(QDialog *dialog)
+{
+    const QRect screen = dialog->screen()->availableGeometry();
+    move(screen.left() + (screen.width() - width()) / 2, screen.bottom() + 1 - height());
+    const QRect frame = dialog->frameGeometry();
+    if (frame.bottom() >= y())
+        dialog->move(dialog->x(), std::max(screen.top(), dialog->y() - (frame.bottom() - y() + 1)));
+}
