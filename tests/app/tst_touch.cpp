@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointingDevice>
@@ -291,6 +292,7 @@ class TstTouch : public QObject
         QTest::newRow("Yazıcı Seçimi") << "Command1" << QStringList{"Yazıcı Seçimi"} << "printer set-up";
         QTest::newRow("Kağıt Ölçüsü") << "Command1" << QStringList{"Kağıt Ölçüsü"} << "input: Velmora Vovarid";
         QTest::newRow("Logo Ekle") << "Command1" << QStringList{"Logo Ekle"} << "file";
+        QTest::newRow("Printer Optimize") << "Command1" << QStringList{"Printer Optimize"} << "optimize on";
         QTest::newRow("Barkod Boyut (captioned Küçük), Büyük") << "Command1" << QStringList{"Küçük", "Büyük"} << "barcode size 2";
         QTest::newRow("Server İp") << "Command3" << QStringList{"Server İp"} << "input: Ana Makina İp Numarası";
         QTest::newRow("Dosya Adı") << "Command3" << QStringList{"Dosya Adı"} << "input: Velmora Vovarid";
@@ -336,6 +338,9 @@ class TstTouch : public QObject
         }
         if (opens.startsWith(QLatin1String("barcode size")))
             asked = QStringLiteral("barcode size %1").arg(s.state.BarcodeSize());
+        if (opens.startsWith(QLatin1String("optimize")))
+            asked = s.state.printerOptimize() ? QStringLiteral("optimize on")
+                                              : QStringLiteral("optimize off");
         QCOMPARE(asked, opens);
     }
 
@@ -390,6 +395,7 @@ class TstTouch : public QObject
         QTest::newRow("MinYüzde") << "MinYüzde" << "12,5";
         QTest::newRow("Server İp") << "Server" << "10,0,0,7";
         QTest::newRow("Dosya Adı") << "DosyaAd" << "mağaza";
+        QTest::newRow("Kağıt Ölçüsü") << "PrnSize" << "30x50";
         QTest::newRow("Logo Ekle: the file name box") << "LogoEk" << "logo";
     }
     // clang-format on
@@ -431,6 +437,36 @@ class TstTouch : public QObject
         if (item == QLatin1String("DosyaAd"))
             QCOMPARE(s.state.PackageName(), typed);
         Q_UNUSED(form);
+    }
+
+    // The printer chosen in the printer set-up by touch: a held finger on "Yazdır", a tap
+    // on "Yazıcı Seçimi", a tap on the printer's row and on "Tamam".
+    void printerChosenByTouch()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *print = s.child<QPushButton>("Command1");
+        hold(print, print->rect().center());
+        fingerUp(print, print->rect().center());
+        QMenu *menu = openMenu(form);
+        QVERIFY(menu);
+        bool chosen = false;
+        QTimer::singleShot(300, [&chosen] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *list =
+                dialog ? dialog->findChild<QListWidget *>(QStringLiteral("Printers")) : nullptr;
+            if (!list)
+                return;
+            const QList<QListWidgetItem *> rows =
+                list->findItems(QStringLiteral("Etiket-1"), Qt::MatchExactly);
+            if (rows.isEmpty())
+                return;
+            tap(list->viewport(), list->visualItemRect(rows.first()).center());
+            chosen = tapButton(dialog, QStringLiteral("Tamam"));
+        });
+        QVERIFY(tapItem(menu, QStringLiteral("Yazıcı Seçimi")));
+        QVERIFY(chosen);
+        QCOMPARE(s.printers.current, QStringLiteral("Etiket-1"));
     }
 
     // A finger held on a keypad number key opens its menu and keys nothing.
