@@ -3,6 +3,7 @@
 #include "app/form1_layout.h"
 #include "common/design.h"
 #include "widgets/barcode_view.h"
+#include "widgets/finger_scroll.h"
 #include "widgets/item_list_model.h"
 #include "widgets/twips_place.h"
 #include "widgets/wrapping_button.h"
@@ -15,7 +16,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScroller>
 #include <QTimer>
 
 namespace Layout = Form1Layout;
@@ -93,10 +93,7 @@ void Form1Ui::setupUi(QWidget *form)
     itemList->setUniformItemSizes(true); // stays fast with 200,000 rows
     itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     itemList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A finger's swipe scrolls the list and carries on as touch users expect; a tap
-    // still selects.
-    QScroller::grabGesture(itemList->viewport(), QScroller::LeftMouseButtonGesture);
-    itemList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    FingerScroll::attach(itemList);
     itemList->setStyleSheet(
         QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
 

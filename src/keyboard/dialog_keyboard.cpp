@@ -36,9 +36,18 @@ void DialogKeyboard::attach(QDialog *dialog)
     auto *keyboard = dialog->findChild<DialogKeyboard *>(QString(), Qt::FindDirectChildrenOnly);
     if (!keyboard)
         keyboard = new DialogKeyboard(dialog);
-    keyboard->placeBelow(dialog);
-    keyboard->show();
-    keyboard->raise();
+    // Once the dialog is on the screen where it will stand: then the keyboard comes after
+    // it, above it, and the dialog can be moved clear of it.
+    QMetaObject::invokeMethod(
+        keyboard,
+        [keyboard, dialog] {
+            if (!dialog->isVisible())
+                return;
+            keyboard->placeBelow(dialog);
+            keyboard->show();
+            keyboard->raise();
+        },
+        Qt::QueuedConnection);
 }
 
 DialogKeyboard::DialogKeyboard(QDialog *dialog)
@@ -127,12 +136,21 @@ void DialogKeyboard::showCase()
     }
 }
 
-// At the foot of the screen, the dialog moved up clear of it when they would overlap.
+// At the foot of the screen, the dialog moved up clear of it when they would overlap, and
+// made shorter when it is taller than the room above it (its buttons stay in reach).
 void DialogKeyboard::placeBelow(QDialog *dialog)
 {
     const QRect screen = dialog->screen()->availableGeometry();
     move(screen.left() + (screen.width() - width()) / 2, screen.bottom() + 1 - height());
-    const QRect frame = dialog->frameGeometry();
-    if (frame.bottom() >= y())
-        dialog->move(dialog->x(), std::max(screen.top(), dialog->y() - (frame.bottom() - y() + 1)));
+    const int room = y() - screen.top();
+    // The window manager's title bar, when it has not told its size yet.
+    constexpr int kTitleBar = 32;
+    const int told = dialog->frameGeometry().height() - dialog->height();
+    const int frameExtra = told > 0 ? told : kTitleBar;
+    if (dialog->frameGeometry().height() > room)
+        dialog->resize(dialog->width(),
+                       std::max(dialog->minimumSizeHint().height(), room - frameExtra));
+    const int bottom = dialog->y() + dialog->height() + frameExtra; // of its frame
+    if (bottom > y())
+        dialog->move(dialog->x(), std::max(screen.top(), dialog->y() - (bottom - y())));
 }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -201,6 +202,50 @@ bool tapButton(QWidget *dialog, const QString &caption)
             return true;
         }
     return false;
+}
+
+// In an open file chooser: a tap on each folder from the one it shows and on "Aç", then
+// on the file and on "Aç". What went wrong, or "".
+QString chooseByTouch(QWidget *dialog, const QStringList &folders, const QString &file)
+{
+    QAbstractItemView *view = nullptr; // the list or the detail view, whichever is shown
+    for (auto *candidate : dialog->findChildren<QAbstractItemView *>())
+        if (candidate->isVisible() && !qobject_cast<QHeaderView *>(candidate) &&
+            qobject_cast<QFileSystemModel *>(candidate->model()))
+            view = candidate;
+    if (!view)
+        return QStringLiteral("no list of files");
+    // The row named `name` in the folder the chooser shows, once it is read.
+    const auto row = [view](const QString &name) {
+        QModelIndex found;
+        (void)QTest::qWaitFor([&] { // nothing found is told by the invalid index
+            const QModelIndexList hits =
+                view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole,
+                                     name, 1, Qt::MatchExactly);
+            found = hits.value(0);
+            return found.isValid();
+        });
+        if (found.isValid())
+            view->scrollTo(found);
+        return found;
+    };
+    for (const QString &folder : folders) {
+        const QModelIndex index = row(folder);
+        if (!index.isValid())
+            return QStringLiteral("no folder %1 in %2 (%3 rows)")
+                .arg(folder,
+                     static_cast<QFileSystemModel *>(view->model())->filePath(view->rootIndex()))
+                .arg(view->model()->rowCount(view->rootIndex()));
+        tap(view->viewport(), view->visualRect(index).center());
+        if (!tapButton(dialog, QStringLiteral("Aç"))) // with a folder chosen it opens it
+            return QStringLiteral("no button Aç");
+        QTest::qWait(200);
+    }
+    const QModelIndex index = row(file);
+    if (!index.isValid())
+        return QStringLiteral("no file ") + file;
+    tap(view->viewport(), view->visualRect(index).center());
+    return tapButton(dialog, QStringLiteral("Aç")) ? QString() : QStringLiteral("no button Aç");
 }
 
 } // namespace
@@ -467,6 +512,39 @@ class TstTouch : public QObject
         QVERIFY(tapItem(menu, QStringLiteral("Yazıcı Seçimi")));
         QVERIFY(chosen);
         QCOMPARE(s.printers.current, QStringLiteral("Etiket-1"));
+    }
+
+    // A logo chosen in the file chooser by touch alone, from the root it starts in: each
+    // folder and then the picture tapped, each followed by a tap on "Aç".
+    void logoChosenByTouch()
+    {
+        QTemporaryDir pictures; // under /tmp
+        const QString logo = QDir(pictures.path()).filePath(QStringLiteral("logo.bmp"));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QVERIFY(picture.save(logo));
+        QStringList folders = QDir::cleanPath(pictures.path()).split(QLatin1Char('/'));
+        folders.removeAll(QString());
+
+        Station s;
+        Form1 &form = s.startAndActivate();
+        auto *print = s.child<QPushButton>("Command1");
+        hold(print, print->rect().center());
+        fingerUp(print, print->rect().center());
+        QMenu *menu = openMenu(form);
+        QVERIFY(menu);
+        QString fault = QStringLiteral("the file chooser did not open");
+        QTimer::singleShot(300, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            fault = chooseByTouch(dialog, folders, QStringLiteral("logo.bmp"));
+            if (dialog->isVisible())
+                dialog->reject(); // never left open over the test
+        });
+        QVERIFY(tapItem(menu, QStringLiteral("Logo Ekle")));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(s.setting(SettingKeys::Logo), logo);
     }
 
     // A finger held on a keypad number key opens its menu and keys nothing.
