@@ -461,10 +461,12 @@ class TstTouch : public QObject
             auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!edit)
                 edit = dialog->findChild<QLineEdit *>();
-            auto *clear = dialog->findChild<QWidget *>(QStringLiteral("DialogKeyboard"))
-                              ->findChild<QPushButton *>(QStringLiteral("Tus(46)"));
-            tap(clear, clear->rect().center()); // "Sil"
-            typedIn = typeByTouch(dialog, typed);
+            auto *keyboard = dialog->findChild<QWidget *>(QStringLiteral("DialogKeyboard"));
+            auto *clear =
+                keyboard ? keyboard->findChild<QPushButton *>(QStringLiteral("Tus(46)")) : nullptr;
+            if (clear)
+                tap(clear, clear->rect().center()); // "Sil"
+            typedIn = clear && typeByTouch(dialog, typed);
             shown = edit ? edit->text() : QString();
             if (!tapButton(dialog, item == QLatin1String("LogoEk") ? QStringLiteral("İptal")
                                                                    : QStringLiteral("Tamam")))

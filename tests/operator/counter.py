@@ -87,6 +87,13 @@ def windows(title):
     return [w for w in out.split()]
 
 
+def stacking():
+    """The managed windows from the bottom to the top, as the window manager stacks them."""
+    out = sh("xprop", "-root", "_NET_CLIENT_LIST_STACKING", ok=False)
+    return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()
+            if w.startswith("0x")]
+
+
 def geometry(window):
     """The window's client area on the screen: left, top, width, height."""
     values = {}
@@ -275,6 +282,13 @@ class Station:
         box = wait_for("a message to the operator",
                        lambda: (windows(MESSAGE_TITLE) or [None])[0], seconds)
         time.sleep(0.3)  # laid out and stacked
+        # Above the keyboard and keypad, which float over every window.
+        order = stacking()
+        for title in (KEYBOARD_TITLE, KEYPAD_TITLE):
+            for other in windows(title):
+                check(int(box) in order and int(other) in order and
+                      order.index(int(box)) > order.index(int(other)),
+                      "the message opened under the window '%s'" % title.strip())
         x, y, width, height = geometry(box)
         click(x + width - 50, y + height - 30)
         wait_for("the message to close after a touch on its button",
