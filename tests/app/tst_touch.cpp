@@ -76,6 +76,16 @@ QMenu *openMenu(Form1 &form)
     return nullptr;
 }
 
+// The menu a finger held on `target` (at `at`, its centre when not given) and lifted opens.
+QMenu *menuByHeldFinger(Form1 &form, QWidget *target, std::optional<QPoint> at = std::nullopt)
+{
+    const QPoint where = at.value_or(target->rect().center());
+    hold(target, where);
+    fingerUp(target, where);
+    QTest::qWait(50);
+    return openMenu(form);
+}
+
 // A tap on a menu's item, by its caption.
 bool tapItem(QMenu *menu, const QString &caption)
 {
@@ -369,11 +379,9 @@ class TstTouch : public QObject
         Form1 &form = s.startAndActivate();
         QWidget *target = control.isEmpty() ? static_cast<QWidget *>(&form)
                                             : s.child<QWidget>(qPrintable(control));
-        const QPoint at = control.isEmpty() ? background(form) : target->rect().center();
-        hold(target, at);
-        fingerUp(target, at);
-        QTest::qWait(50);
-        QMenu *menu = openMenu(form);
+        QMenu *menu = menuByHeldFinger(form, target,
+                                       control.isEmpty() ? std::optional<QPoint>(background(form))
+                                                         : std::nullopt);
         QVERIFY(menu);
         for (const QString &caption : path) {
             QVERIFY2(tapItem(menu, caption), qPrintable(caption));
@@ -492,10 +500,7 @@ class TstTouch : public QObject
     {
         Station s;
         Form1 &form = s.startAndActivate();
-        auto *print = s.child<QPushButton>("Command1");
-        hold(print, print->rect().center());
-        fingerUp(print, print->rect().center());
-        QMenu *menu = openMenu(form);
+        QMenu *menu = menuByHeldFinger(form, s.child<QPushButton>("Command1"));
         QVERIFY(menu);
         bool chosen = false;
         QTimer::singleShot(300, [&chosen] {
@@ -530,10 +535,7 @@ class TstTouch : public QObject
 
         Station s;
         Form1 &form = s.startAndActivate();
-        auto *print = s.child<QPushButton>("Command1");
-        hold(print, print->rect().center());
-        fingerUp(print, print->rect().center());
-        QMenu *menu = openMenu(form);
+        QMenu *menu = menuByHeldFinger(form, s.child<QPushButton>("Command1"));
         QVERIFY(menu);
         QString fault = QStringLiteral("the file chooser did not open");
         QTimer::singleShot(300, [&] {
