@@ -192,9 +192,8 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
 
         std::optional<PlacedLabel> placed;
         QRect printable;
-        if (paper)
-            media = paper->media;
         if (paper) {
+            media = paper->media;
             const Sheet sheet = sheetFor(*paper, dpi);
             setPage(writer, sheet.millimetres);
             printable = sheet.printable;
