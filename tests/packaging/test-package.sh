@@ -14,7 +14,13 @@ if dpkg-query -W -f='${Status}' velmora-vovarid 2>/dev/null | grep -q "ok instal
   exit 77
 fi
 
-deb=$(scripts/package 2>/dev/null)
+# The package of the build folder ctest runs from (scripts/package builds first).
+if [[ -n ${VELMORA_BUILD:-} ]]; then
+  (cd "$VELMORA_BUILD" && cpack -G DEB >/dev/null)
+  deb=$(ls -t "$VELMORA_BUILD"/velmora-vovarid_*.deb | head -1)
+else
+  deb=$(scripts/package 2>/dev/null)
+fi
 echo "package: $deb"
 lintian --fail-on error "$deb"
 desktop-file-validate packaging/tr.velmora.Vovarid.desktop

@@ -121,7 +121,9 @@ class StoppedScheduler
   public:
     StoppedScheduler()
     {
-        QFile pidFile(QStringLiteral("/tmp/velmora-cups/cupsd.pid"));
+        QFile pidFile(
+            qEnvironmentVariable("VELMORA_CUPS_STATE", QStringLiteral("/tmp/velmora-cups")) +
+            QStringLiteral("/cupsd.pid"));
         if (pidFile.open(QIODevice::ReadOnly))
             m_pid = pidFile.readAll().trimmed().toInt();
         m_stopped = m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
