@@ -21,7 +21,10 @@ def main(stations):
     second = subprocess.run([os.path.join(station.program, "Velmora Vovarid")],
                             env=dict(station.process_env), capture_output=True, timeout=30)
     c.check(second.returncode == 0, "the second start ended with %s" % second.returncode)
-    c.check(len(c.windows(c.MAIN_TITLE)) == 1, "%d main windows" % len(c.windows(c.MAIN_TITLE)))
+    # One look can miss a window while the first station raises it (xdotool walks the
+    # window tree as it changes); the second start has ended, so a second window of its
+    # own cannot come later.
+    c.wait_for("one main window", lambda: len(c.windows(c.MAIN_TITLE)) == 1, 10)
     box = c.wait_for("the running station's message", lambda: c.windows(c.MESSAGE_TITLE), 10)
     station.answer_message(10)
     c.check(sorted(os.listdir(station.program)) == catalogue, "the catalogue folder changed")
