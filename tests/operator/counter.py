@@ -260,17 +260,8 @@ class Station:
     def key_quantity(self, digits):
         """A touch on the quantity field, the digits on the keypad, "Tamam" for the
         quantity and "Tamam" again for the price as it stands."""
-        keypad = None
-        for attempt in range(3):
-            self.touch(QUANTITY_FIELD)
-            try:
-                keypad = wait_for("the keypad", lambda: (windows(KEYPAD_TITLE) or [None])[0], 10)
-                break
-            except Failure:
-                # Seen once with many tests beside it: the touch right after the start
-                # opened nothing. An operator touches again; the flow says so.
-                print("the keypad did not come at touch %d; touching again" % (attempt + 1))
-        check(keypad is not None, "no keypad after three touches on the quantity field")
+        self.touch(QUANTITY_FIELD)
+        keypad = wait_for("the keypad", lambda: (windows(KEYPAD_TITLE) or [None])[0])
         time.sleep(0.5)  # its first activation shows "Tamam"
         for digit in digits:
             d = int(digit) - 1
