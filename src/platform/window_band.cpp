@@ -6,24 +6,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-void SetTopmost(QWidget *window, bool on)
-{
-    if (!window)
-        return;
-    const QRect geometry = window->geometry();
-    const bool wasVisible = window->isVisible();
-    const bool noActivation = window->testAttribute(Qt::WA_ShowWithoutActivating);
-    // Changing the flags takes the window off the screen; it comes back where it stood.
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    window->setAttribute(Qt::WA_ShowWithoutActivating, !wasVisible || noActivation);
-    window->setGeometry(geometry);
-    window->show();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
-}
 
 namespace
 {
@@ -55,10 +41,12 @@ class FrameGuard : public QObject
   public:
     FrameGuard(QWidget *window, std::function<bool()> stillLocked)
         : QObject(window), m_window(window), m_stillLocked(std::move(stillLocked)),
-          m_kept(window->geometry())
+          m_kept(window->geometry()), m_keptFrame(window->pos())
     {
         window->installEventFilter(this);
     }
+
+    bool locked() const { return !m_stillLocked || m_stillLocked(); }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -74,8 +62,8 @@ class FrameGuard : public QObject
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (!event->spontaneous() || !locked() || !m_window->isVisible())
-                m_kept = m_window->geometry();
+            if (!event->spontaneous() || !locked() || !m_window->isVisible() || framedInPlace())
+                keepWhereItIs();
             else if (m_window->geometry() != m_kept)
                 QTimer::singleShot(0, this, &FrameGuard::putBack);
             break;
@@ -86,7 +74,18 @@ class FrameGuard : public QObject
     }
 
   private:
-    bool locked() const { return !m_stillLocked || m_stillLocked(); }
+    void keepWhereItIs()
+    {
+        m_kept = m_window->geometry();
+        m_keptFrame = m_window->pos();
+    }
+
+    // The window manager putting the window into its frame (or changing the frame)
+    // moves the window's inside while the frame stays where the station put it.
+    bool framedInPlace() const
+    {
+        return m_window->pos() == m_keptFrame && m_window->size() == m_kept.size();
+    }
 
     void putBack()
     {
@@ -97,9 +96,50 @@ class FrameGuard : public QObject
     QWidget *m_window;
     std::function<bool()> m_stillLocked;
     QRect m_kept;
+    QPoint m_keptFrame;
 };
 
+// Gives a window new flags. QWidget::setWindowFlags withdraws a shown window and maps it
+// again; a window manager running late can take the withdrawal after the new map and
+// leave the window unmapped while Qt holds it shown, so that showing it again does
+// nothing. A window already made keeps its X window: the window manager only gets the
+// new hints and states.
+void setFlagsInPlace(QWidget *window, Qt::WindowFlags flags)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
+        const QRect geometry = window->geometry();
+        window->setWindowFlags(flags);
+        window->setGeometry(geometry);
+        return;
+    }
+    window->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+}
+
+// Qt writes the Motif hints anew with every change of flags: a locked window asks again.
+void renewFrameLock(QWidget *window)
+{
+    for (QObject *child : window->children())
+        if (auto *guard = dynamic_cast<FrameGuard *>(child); guard && guard->locked())
+            askNoMoveOrResize(window);
+}
+
 } // namespace
+
+void SetTopmost(QWidget *window, bool on)
+{
+    if (!window)
+        return;
+    setFlagsInPlace(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    renewFrameLock(window);
+    if (!window->isVisible()) {
+        const bool noActivation = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
+    }
+}
 
 void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
 {
@@ -107,9 +147,11 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     const bool visible = window->isVisible();
-    window->setWindowFlags(flags);
+    setFlagsInPlace(window, flags);
     window->setFixedSize(window->size());
     new FrameGuard(window, std::move(stillLocked));
-    if (visible)
+    if (visible && window->isVisible())
+        renewFrameLock(window); // no new Show event asks for it
+    else if (visible)
         window->show();
 }

@@ -1,6 +1,8 @@
 // Locked windows under a real window manager (openbox on a virtual screen): a move or
 // resize asked for from outside the station does not hold; the station's own moves do.
+// Putting a shown window into the top band or locking it never takes it off the screen.
 #include "keypad/miktar_frm.h"
+#include "platform/window_band.h"
 #include "support/station_fixture.h"
 
 #include <QLineEdit>
@@ -65,6 +67,43 @@ bool managed(QWidget *window)
         [window] { return windowProperty(window, "_NET_FRAME_EXTENTS", 4).size() == 4; }, 10000);
 }
 
+// Whether the window manager holds the window in the state `name` (_NET_WM_STATE).
+bool inState(QWidget *window, const char *name)
+{
+    Display *display = XOpenDisplay(nullptr);
+    const long state = long(XInternAtom(display, name, False));
+    XCloseDisplay(display);
+    return windowProperty(window, "_NET_WM_STATE", 16).contains(state);
+}
+
+// How often a window left the screen (was unmapped or destroyed) since this watch began,
+// seen on a connection of the test's own.
+class UnmapWatch
+{
+  public:
+    explicit UnmapWatch(QWidget *window) : m_display(XOpenDisplay(nullptr))
+    {
+        XSelectInput(m_display, window->winId(), StructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~UnmapWatch() { XCloseDisplay(m_display); }
+    int count()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == UnmapNotify || event.type == DestroyNotify)
+                ++m_count;
+        }
+        return m_count;
+    }
+
+  private:
+    Display *m_display;
+    int m_count = 0;
+};
+
 } // namespace
 
 class TstWindowLock : public QObject
@@ -120,6 +159,36 @@ class TstWindowLock : public QObject
         const QPoint snapped = keypad->pos();
         QTest::qWait(300);
         QCOMPARE(keypad->pos(), snapped);
+    }
+
+    // Withdrawing a window and mapping it again at once (Qt's way of changing the flags
+    // of a shown window) can leave it unmapped for good when the window manager runs
+    // late: then a keypad Qt holds shown never comes back at a touch.
+    void bandAndLockKeepTheWindowOnScreen()
+    {
+        QWidget window(nullptr, Qt::Tool);
+        window.resize(240, 180);
+        window.show();
+        QVERIFY(managed(&window));
+        const WId id = window.winId();
+        UnmapWatch watch(&window);
+
+        lockWindowFrame(&window);
+        QTRY_COMPARE(motifFunctions(&window), 32L);
+        QTest::qWait(300);
+        QCOMPARE(watch.count(), 0);
+
+        SetTopmost(&window, true);
+        QTRY_VERIFY(inState(&window, "_NET_WM_STATE_ABOVE"));
+        QTest::qWait(300);
+        QCOMPARE(watch.count(), 0);
+        QCOMPARE(motifFunctions(&window), 32L); // still close only
+        SetTopmost(&window, false);
+        QTRY_VERIFY(!inState(&window, "_NET_WM_STATE_ABOVE"));
+        QTest::qWait(300);
+        QCOMPARE(watch.count(), 0);
+        QCOMPARE(window.winId(), id);
+        QVERIFY(window.isVisible());
     }
 
     void unlockedWindowMoves()
