@@ -30,7 +30,10 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, 
     TwipsPlace::paintBackground(this, Qt::black);
     setFocusPolicy(Qt::NoFocus);
     resize(px(KeyboardLayout::kClientWidth), px(KeyboardLayout::kClientHeight));
-    move(px(315), px(2700));
+    // The place the operator left it, set before the window exists: a window manager
+    // takes the place of a window already on the screen but not yet in its frame as the
+    // place of its inside, and the frame would stand a title bar higher each opening.
+    move(storedPlace());
 
     for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
         auto *key = new QLabel(k.caption, this);
@@ -130,15 +133,24 @@ void Form2::firstActivation()
     if (m_close->isEnabled())
         return;
     m_close->setEnabled(true);
-    // A stored place that is not a number counts as 0.
+    // Placed before it was shown; moved again only where the frame did not land there
+    // (moving the window again while the window manager frames it would put the inside
+    // there instead).
+    if (pos() != storedPlace())
+        move(storedPlace());
+    SetTopmost(this, true);
+    lockUnlessUnlocked();
+    SetCapsLock(m_capsLock, false);
+}
+
+// A stored place that is not a number counts as 0.
+QPoint Form2::storedPlace() const
+{
     const double top =
         SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardTop)).value_or(0);
     const double left =
         SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardLeft)).value_or(0);
-    move(px(left), px(top));
-    SetTopmost(this, true);
-    lockUnlessUnlocked();
-    SetCapsLock(m_capsLock, false);
+    return {px(left), px(top)};
 }
 
 void Form2::closeEvent(QCloseEvent *event)

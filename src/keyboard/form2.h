@@ -32,6 +32,7 @@ class Form2 : public FloatingWindow
     void pointerOver(int index); // -1: the close key
     void paint(QWidget *key, const QColor &colour);
     void firstActivation() override;
+    QPoint storedPlace() const;
 
     SettingsStore &m_settings;
     ToggleKey &m_capsLock;

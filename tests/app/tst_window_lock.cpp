@@ -1,6 +1,7 @@
 // Locked windows under a real window manager (openbox on a virtual screen): a move or
 // resize asked for from outside the station does not hold; the station's own moves do.
 // Putting a shown window into the top band or locking it never takes it off the screen.
+#include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
 #include "support/station_fixture.h"
@@ -59,12 +60,38 @@ long motifFunctions(QWidget *window)
     return hints.size() >= 2 && (hints[0] & 1) ? hints[1] : -1;
 }
 
-// The window manager has taken the window: it has put its frame's extents on it. (Qt's
-// own frame geometry follows them only some time later, now and then not at all.)
+// Where the X server has the window's inside, on the screen.
+QPoint serverPlace(QWidget *window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    int x = -1, y = -1;
+    Window child = 0;
+    XTranslateCoordinates(display, window->winId(), DefaultRootWindow(display), 0, 0, &x, &y,
+                          &child);
+    XCloseDisplay(display);
+    return {x, y};
+}
+
+// The window manager has taken the window (it has put its frame's extents on it) and Qt
+// has seen where it put it. (Qt's own frame geometry follows only some time later, now
+// and then not at all.)
 bool managed(QWidget *window)
 {
     return QTest::qWaitFor(
-        [window] { return windowProperty(window, "_NET_FRAME_EXTENTS", 4).size() == 4; }, 10000);
+        [window] {
+            return windowProperty(window, "_NET_FRAME_EXTENTS", 4).size() == 4 &&
+                   window->geometry().topLeft() == serverPlace(window);
+        },
+        10000);
+}
+
+// Where the window manager put the window's frame: the inside less the frame's extents.
+QPoint framePlace(QWidget *window)
+{
+    const QList<long> extents = windowProperty(window, "_NET_FRAME_EXTENTS", 4);
+    if (extents.size() != 4)
+        return {-1, -1};
+    return window->geometry().topLeft() - QPoint(int(extents[0]), int(extents[2]));
 }
 
 // Whether the window manager holds the window in the state `name` (_NET_WM_STATE).
@@ -189,6 +216,34 @@ class TstWindowLock : public QObject
         QCOMPARE(watch.count(), 0);
         QCOMPARE(window.winId(), id);
         QVERIFY(window.isVisible());
+    }
+
+    // The keyboard's frame stands where its stored place says, opening after opening.
+    void keyboardReopensWhereItWasLeft()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("1500"));
+        s.settings.WriteSetting(SettingKeys::KeyboardTop, QStringLiteral("3000"));
+        s.startAndActivate();
+        for (int opening = 0; opening < 2; ++opening) {
+            auto *field = s.child<QLineEdit>("Text2");
+            if (s.form->KeyboardOpen()) // closed by hand: that touch would search
+                QTest::mouseClick(field, Qt::LeftButton);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QPointer<Form2> keyboard = s.form->keyboard();
+            QVERIFY(keyboard);
+            QTRY_VERIFY(
+                keyboard->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
+            QVERIFY(managed(keyboard));
+            const QPoint stored(keyboard->px(1500), keyboard->px(3000));
+            QTRY_COMPARE(framePlace(keyboard), stored);
+            QTest::qWait(300);
+            QCOMPARE(framePlace(keyboard), stored);
+            keyboard->close();
+            QTRY_VERIFY(!keyboard);
+            QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardTop), QStringLiteral("3000"));
+            QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardLeft), QStringLiteral("1500"));
+        }
     }
 
     void unlockedWindowMoves()
