@@ -108,9 +108,7 @@ void setFlagsInPlace(QWidget *window, Qt::WindowFlags flags)
 {
     QWindow *handle = window->windowHandle();
     if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
-        const QRect geometry = window->geometry();
-        window->setWindowFlags(flags);
-        window->setGeometry(geometry);
+        window->setWindowFlags(flags); // nothing on the screen yet
         return;
     }
     window->overrideWindowFlags(flags);
