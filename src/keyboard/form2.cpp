@@ -136,8 +136,8 @@ void Form2::firstActivation()
     // Placed before it was shown; moved again only where the frame did not land there
     // (moving the window again while the window manager frames it would put the inside
     // there instead).
-    if (pos() != storedPlace())
-        move(storedPlace());
+    if (const QPoint place = storedPlace(); pos() != place)
+        move(place);
     SetTopmost(this, true);
     lockUnlessUnlocked();
     SetCapsLock(m_capsLock, false);

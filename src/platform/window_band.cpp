@@ -148,8 +148,6 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
     setFlagsInPlace(window, flags);
     window->setFixedSize(window->size());
     new FrameGuard(window, std::move(stillLocked));
-    if (visible && window->isVisible())
-        renewFrameLock(window); // no new Show event asks for it
-    else if (visible)
-        window->show();
+    if (visible)
+        renewFrameLock(window); // kept on the screen: no new Show event asks for it
 }
