@@ -211,7 +211,9 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
     case JetReadResult::Status::Damaged:
         return damagedMessage(name, result.detail);
     case JetReadResult::Status::Crashed:
-        return QStringLiteral("%1 okunurken okuyucu durdu; dosya bozuk.").arg(name);
+        return toOperator(lcCatalogue,
+                          QStringLiteral("%1 okunurken okuyucu durdu; dosya bozuk.").arg(name),
+                          result.detail);
     case JetReadResult::Status::TimedOut:
         return QStringLiteral("%1 okunması zaman sınırını (%2) aştı; dosya bozuk olabilir.")
             .arg(name, result.detail);
@@ -221,6 +223,17 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
                           result.detail);
     case JetReadResult::Status::Stopped:
         return QStringLiteral("%1 okunması durduruldu; istasyon kapanıyor.").arg(name);
+    case JetReadResult::Status::Confined:
+        return toOperator(lcCatalogue,
+                          QStringLiteral("%1 okunurken okuyucu izin verilmeyen bir işlem denedi "
+                                         "ve durduruldu; dosya bozuk ya da zararlı.")
+                              .arg(name),
+                          result.detail);
+    case JetReadResult::Status::Unconfined:
+        return toOperator(
+            lcCatalogue,
+            QStringLiteral("%1 okunmadı: okuyucu program korumaya alınamadı.").arg(name),
+            result.detail);
     case JetReadResult::Status::ReaderMissing:
         return toOperator(
             lcCatalogue,

@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "common/logging.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
 #ifndef VELMORA_HELPER_DIR
 #define VELMORA_HELPER_DIR ""
 #endif
@@ -29,7 +36,9 @@ JetReadResult parseReport(const QByteArray &report)
     JetReadResult result;
     for (const QByteArray &rawLine : report.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1String("TABLE "))) {
+        if (line.startsWith(QLatin1String("CONFINED landlock="))) {
+            result.landlockAbi = line.section(QLatin1Char('='), 1).toInt();
+        } else if (line.startsWith(QLatin1String("TABLE "))) {
             // "TABLE <name> <rows> <defined>"; a name may hold spaces.
             const QStringList words = line.mid(6).split(QLatin1Char(' '));
             if (words.size() < 3)
@@ -44,10 +53,42 @@ JetReadResult parseReport(const QByteArray &report)
                 return failure(JetReadResult::Status::NotJet, detail);
             if (code == QLatin1String("write"))
                 return failure(JetReadResult::Status::WriteFailed, detail);
+            if (code == QLatin1String("confine"))
+                return failure(JetReadResult::Status::Unconfined, detail);
             return failure(JetReadResult::Status::Damaged, code + QLatin1Char(' ') + detail);
         }
     }
     return result;
+}
+
+// A reader that died: its confinement's own ends (a system call outside its allow-list,
+// the CPU time spent) are told apart from a crash of the Jet library.
+JetReadResult died(int signal)
+{
+    const QString name = QString::fromLocal8Bit(strsignal(signal));
+    if (signal == SIGSYS)
+        return failure(JetReadResult::Status::Confined,
+                       QStringLiteral("ended by its confinement: a system call it may not make "
+                                      "(signal %1, %2)")
+                           .arg(signal)
+                           .arg(name));
+    if (signal == SIGXCPU)
+        return failure(JetReadResult::Status::Confined,
+                       QStringLiteral("ended by its confinement: CPU time limit (signal %1, %2)")
+                           .arg(signal)
+                           .arg(name));
+    return failure(JetReadResult::Status::Crashed,
+                   QStringLiteral("signal %1 (%2)").arg(signal).arg(name));
+}
+
+// Renames in one step, so the file is never seen half there; errno tells a failure.
+bool putInPlace(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isFile()) {
+        errno = ENOENT;
+        return false;
+    }
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -113,18 +154,28 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
                        QStringLiteral("%1 s").arg(m_timeoutMs / 1000));
     }
     const QByteArray report = process.read(kMaxReport);
-    QFile::remove(sqlitePath + QStringLiteral(".partial"));
+    const QString partial = sqlitePath + QStringLiteral(".partial");
     if (process.exitStatus() != QProcess::NormalExit) {
-        QFile::remove(sqlitePath);
-        return failure(JetReadResult::Status::Crashed, process.errorString());
+        QFile::remove(partial);
+        return died(process.exitCode()); // the signal that ended it
     }
     JetReadResult result = parseReport(report);
     if (result.status == JetReadResult::Status::Ok && process.exitCode() != 0)
         result = failure(JetReadResult::Status::Crashed,
                          QStringLiteral("exit code %1").arg(process.exitCode()));
-    if (result.status == JetReadResult::Status::Ok && !QFileInfo(sqlitePath).isFile())
-        result = failure(JetReadResult::Status::WriteFailed, sqlitePath);
+    if (result.status == JetReadResult::Status::Ok && !report.contains("\nDONE\n"))
+        result = failure(JetReadResult::Status::Crashed, QStringLiteral("report unfinished"));
+    // The confined reader may create no file but its own: the finished one is put in place
+    // here.
+    if (result.status == JetReadResult::Status::Ok && !putInPlace(partial, sqlitePath))
+        result = failure(
+            JetReadResult::Status::WriteFailed,
+            QStringLiteral("%1: %2").arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile::remove(partial);
     if (result.status != JetReadResult::Status::Ok)
         QFile::remove(sqlitePath);
+    else if (result.landlockAbi == 0)
+        qCWarning(lcCatalogue) << "the Jet reader ran without file confinement: the kernel offers"
+                                  " no Landlock (system calls, memory and CPU time were confined)";
     return result;
 }

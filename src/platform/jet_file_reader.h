@@ -16,12 +16,15 @@ struct JetReadResult {
         TimedOut,      // the reader did not finish in time
         WriteFailed,   // the SQLite file could not be written
         ReaderMissing, // the reader program is not installed
-        Stopped        // the station stopped the read (it is closing)
+        Stopped,       // the station stopped the read (it is closing)
+        Confined,      // the reader's confinement ended it: a call or use it may not make
+        Unconfined     // the reader could not confine itself, so it read nothing
     };
     Status status = Status::Ok;
     QString detail;                   // technical detail, for the log and the message
     QMap<QString, int> rowCounts;     // table -> rows read, on success
     QMap<QString, int> definedCounts; // table -> rows its definition states
+    int landlockAbi = -1;             // the reader's file confinement; 0 = the kernel has none
 };
 
 // A field that gets a stored sort key: `keyField` of `table` holds TurkishText::sortKey
@@ -45,7 +48,10 @@ class JetFileReader
 };
 
 // Runs the reader program velmora-jet-reader as a child process under a time limit, so
-// that a damaged file that crashes or hangs the Jet library cannot touch the station.
+// that a damaged file that crashes or hangs the Jet library cannot touch the station. The
+// reader confines itself before it reads (no file but its input and output, no network,
+// no program, bounded memory and CPU time) and writes "<sqlitePath>.partial"; the finished
+// file is put in place here.
 class HelperProcessJetReader : public JetFileReader
 {
   public:

@@ -283,7 +283,7 @@ class TstJetImport : public QObject
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << "zaman sınırını";
         QTest::newRow("killed") << QByteArray("kill -SEGV $$") << "okuyucu durdu";
         QTest::newRow("fails quietly") << QByteArray("exit 3") << "okuyucu durdu";
-        QTest::newRow("says ok, writes nothing") << QByteArray("echo 'TABLE StokKartlar 41 41'") << "yazılamadı";
+        QTest::newRow("says ok, writes nothing") << QByteArray("printf 'TABLE StokKartlar 41 41\\nDONE\\n'") << "yazılamadı";
     }
     // clang-format on
     void readerThatHangsOrDies()
@@ -317,7 +317,7 @@ class TstJetImport : public QObject
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<QString>("expected");
         QTest::newRow("a row gone after the read")
-            << QByteArray("/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"DELETE FROM Birim WHERE rowid=1\"); c.commit()' \"$out\"")
+            << QByteArray("/usr/bin/python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.execute(\"DELETE FROM Birim WHERE rowid=1\"); c.commit()' \"$out.partial\"")
             << "Birim tablosunda 5 kayıt olmalı, 4 yazıldı";
         QTest::newRow("more reported than defined")
             << QByteArray("true") << "Gurup tablosunda 7 kayıt olmalı, 6 yazıldı";
