@@ -72,11 +72,8 @@ JetReadResult died(int signal)
                                       "(signal %1, %2)")
                            .arg(signal)
                            .arg(name));
-    if (signal == SIGXCPU)
-        return failure(JetReadResult::Status::Confined,
-                       QStringLiteral("ended by its confinement: CPU time limit (signal %1, %2)")
-                           .arg(signal)
-                           .arg(name));
+    if (signal == SIGXCPU) // its CPU time spent: a file that keeps the library busy
+        return failure(JetReadResult::Status::TimedOut, QStringLiteral("işlemci süresi"));
     return failure(JetReadResult::Status::Crashed,
                    QStringLiteral("signal %1 (%2)").arg(signal).arg(name));
 }

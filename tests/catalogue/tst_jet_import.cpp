@@ -55,6 +55,27 @@ QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &
     return path;
 }
 
+// A finding kept as the bytes it changes in a file of ../shared/fixtures; empty when that
+// file is absent (`base` names it).
+QByteArray patched(const QString &patchPath, QString *base)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : readFile(patchPath).split('\n')) {
+        if (line.startsWith("# base: ")) {
+            *base = QString::fromUtf8(line.mid(8).trimmed());
+            const QString path = Fixture::shared(*base);
+            bytes = path.isEmpty() ? QByteArray() : readFile(path);
+        } else if (!line.isEmpty() && !line.startsWith('#') && !bytes.isEmpty()) {
+            const QList<QByteArray> words = line.split(' ');
+            const qsizetype offset = words.value(0).toLongLong();
+            const QByteArray change = QByteArray::fromHex(words.value(1));
+            if (offset + change.size() <= bytes.size())
+                bytes.replace(offset, change.size(), change);
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TstJetImport : public QObject
@@ -227,8 +248,10 @@ class TstJetImport : public QObject
     {
         QTest::addColumn<QString>("source");   // a fixture, or a damage made here
         QTest::addColumn<QString>("expected"); // part of the message
-        QTest::newRow("crashes libmdb (Stok)") << "corrupt/Stok-segv.Mdb" << "okuyucu durdu";
-        QTest::newRow("crashes libmdb (Cari)") << "corrupt/Cari-segv.Mdb" << "okuyucu durdu";
+        // These two crashed the Jet library (a table without a page map); the reader now
+        // looks before the library walks it.
+        QTest::newRow("catalogue without page map (Stok)") << "corrupt/Stok-segv.Mdb" << "MSysObjects tablosu okunamadı";
+        QTest::newRow("catalogue without page map (Cari)") << "corrupt/Cari-segv.Mdb" << "MSysObjects tablosu okunamadı";
         QTest::newRow("truncated") << "corrupt/Stok-truncated.Mdb" << "bozuk";
         QTest::newRow("not Jet") << "corrupt/not-jet.Mdb" << "Jet";
         QTest::newRow("empty file") << "make:empty" << "Jet";
@@ -307,6 +330,50 @@ class TstJetImport : public QObject
                                            missing, &message));
         QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")),
                  qPrintable(message));
+    }
+
+    // What the fuzzing campaign found (tests/data/fuzz; scripts/fuzz): each ends as a
+    // message about the file, neither a crash of the reader nor a wait for its time limit,
+    // and the catalogue stays as it was. A finding made from a file that may not be copied
+    // here is kept as the bytes it changes ("<offset> <hex bytes>" lines under a "# base:"
+    // line naming the file in ../shared/fixtures).
+    void fuzzFindingsEndCleanly_data()
+    {
+        QTest::addColumn<QString>("finding");
+        const QDir folder(Fixture::data(QStringLiteral("fuzz")));
+        const QStringList findings = folder.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!findings.isEmpty());
+        for (const QString &name : findings)
+            if (name != QLatin1String("README.md"))
+                QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    }
+    void fuzzFindingsEndCleanly()
+    {
+        QFETCH(QString, finding);
+        QTemporaryDir dir;
+        const QString jet = dir.filePath(QStringLiteral("Stok.Mdb"));
+        if (finding.endsWith(QLatin1String(".patch"))) {
+            QString base;
+            const QByteArray bytes = patched(finding, &base);
+            if (bytes.isEmpty())
+                QSKIP(
+                    qPrintable(base + QStringLiteral(" is absent: ../shared/fixtures is needed")));
+            writeFile(jet, bytes);
+        } else {
+            QVERIFY(QFile::copy(finding, jet));
+        }
+        const QString target = dir.filePath(QStringLiteral("Stok.db"));
+        writeFile(target, "the catalogue in use");
+        HelperProcessJetReader reader = Fixture::reader(60000);
+        QString message;
+        QVERIFY(!LocalCatalogue::importJet(File::Stock, jet, target, reader, &message));
+        QVERIFY2(message.contains(QStringLiteral("Stok.Mdb")), qPrintable(message));
+        for (const char *notThis : {"okuyucu durdu", "zaman sınırını", "izin verilmeyen"})
+            QVERIFY2(!message.contains(QString::fromUtf8(notThis)), qPrintable(message));
+        QCOMPARE(readFile(target), QByteArray("the catalogue in use"));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral("Stok.Mdb"), QStringLiteral("Stok.db")}));
     }
 
     // The reader's word is checked: what it wrote must hold as many rows as it reported

@@ -4,8 +4,8 @@
 // Built and run by scripts/fuzz (libFuzzer with AddressSanitizer and UBSan).
 //
 // The Jet library is the system's, not instrumented: libFuzzer sees only this code's
-// branches. What the library found in the input (its version, catalogue size, each
-// table's field types and row counts, where the reading stopped) is handed to libFuzzer
+// branches. What the library found in the input (its version, the tables and their row
+// counts, where the reading stopped) is handed to libFuzzer
 // as extra counters, so an input that reaches a new shape of file is kept.
 
 #include "platform/jet_reader/jet_conversion.h"
@@ -42,18 +42,11 @@ uint64_t bucket(uint64_t n)
     return b;
 }
 
-// What the library made of the file's catalogue and table definitions.
+// What the library made of the file's header.
 void describe(MdbHandle *mdb)
 {
     feature(1, static_cast<uint64_t>(mdb->f->jet_version));
     feature(2, bucket(static_cast<uint64_t>(mdb->f->map_sz)));
-    if (!mdb->catalog)
-        return;
-    feature(3, bucket(mdb->num_catalog));
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-        feature(4, static_cast<uint64_t>(entry->object_type) * 2 + mdb_is_user_table(entry));
-    }
 }
 
 void describeFailure(const JetConversion::Failure &failure)

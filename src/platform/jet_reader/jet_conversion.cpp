@@ -220,21 +220,74 @@ template <typename T> T readLittleEndian(const unsigned char *p)
     return value;
 }
 
+using TableDefinition = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)>;
+
+// A table's definition and fields, checked so far as the library would stumble on them:
+// without a page map the library's row reading follows a null pointer.
+TableDefinition openTable(MdbCatalogEntry *entry, const char *codeWhenMissing = "table")
+{
+    const std::string name = entry->object_name;
+    TableDefinition table(mdb_read_table(entry), mdb_free_tabledef);
+    if (!table)
+        fail(codeWhenMissing, name);
+    if (!mdb_read_columns(table.get()))
+        fail("table", name);
+    if (table->num_cols == 0)
+        fail("table", name + " has no fields");
+    if (!table->usage_map || table->map_sz == 0)
+        fail("table", name + ": no page map");
+    return table;
+}
+
+// The user tables the file's catalogue names. The library's own catalogue read also parses
+// every object's stored properties, which the reader never uses, and damaged properties
+// make that parser loop for minutes and take gigabytes: only the names, types, pages and
+// flags are read here.
+std::vector<std::unique_ptr<MdbCatalogEntry>> readCatalogue(MdbHandle *mdb, size_t bindSize)
+{
+    MdbCatalogEntry objects{};
+    objects.mdb = mdb;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2; // the system table of objects is always there
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+    std::vector<char> id(bindSize), name(bindSize), type(bindSize), flags(bindSize);
+    TableDefinition table = openTable(&objects, "catalog");
+    const auto bind = [&table](const char *field, std::vector<char> &buffer) {
+        std::string writable = field; // the library takes a name it does not change as char *
+        if (mdb_bind_column_by_name(table.get(), writable.data(), buffer.data(), nullptr) == -1)
+            fail("catalog", "no catalogue");
+    };
+    bind("Id", id);
+    bind("Name", name);
+    bind("Type", type);
+    bind("Flags", flags);
+    std::vector<std::unique_ptr<MdbCatalogEntry>> entries;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) {
+        if (std::atoi(type.data()) != MDB_TABLE)
+            continue;
+        auto entry = std::make_unique<MdbCatalogEntry>();
+        entry->mdb = mdb;
+        std::snprintf(entry->object_name, sizeof entry->object_name, "%s", name.data());
+        entry->object_type = MDB_TABLE;
+        entry->table_pg = std::atol(id.data()) & 0x00FFFFFF;
+        entry->flags = static_cast<int>(std::atol(flags.data()));
+        if (mdb_is_user_table(entry.get()))
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 class TableReader
 {
   public:
     TableReader(MdbHandle *mdb, MdbCatalogEntry *entry, const SortKeyRequest *key, Channel &channel,
                 size_t bindSize)
-        : m_mdb(mdb), m_name(entry->object_name), m_channel(channel), m_bindSize(bindSize)
+        : m_mdb(mdb), m_name(entry->object_name), m_channel(channel), m_bindSize(bindSize),
+          m_definition(openTable(entry)), m_table(m_definition.get())
     {
-        m_table = mdb_read_table(entry);
-        if (!m_table || !mdb_read_columns(m_table))
-            fail("table", m_name);
-        if (m_table->num_cols == 0)
-            fail("table", m_name + " has no fields");
         announce(key);
     }
-    ~TableReader() { mdb_free_tabledef(m_table); }
 
     void readRows()
     {
@@ -428,7 +481,8 @@ class TableReader
     std::string m_name;
     Channel &m_channel;
     size_t m_bindSize;
-    MdbTableDef *m_table = nullptr;
+    TableDefinition m_definition;
+    MdbTableDef *m_table;
     std::vector<std::vector<char>> m_buffers;
 };
 
@@ -591,8 +645,7 @@ std::vector<TableReport> copyTables(MdbHandle *mdb, Output &out,
                                     const std::vector<SortKeyRequest> &sortKeys, size_t bindSize)
 {
     mdb_set_bind_size(mdb, static_cast<int>(bindSize));
-    if (!mdb_read_catalog(mdb, MDB_TABLE))
-        fail("catalog", "no catalogue");
+    const auto userTables = readCatalogue(mdb, bindSize);
     // Reading the Jet pages and writing SQLite pages take about as long as each other:
     // each gets a thread.
     Channel channel;
@@ -603,11 +656,8 @@ std::vector<TableReport> copyTables(MdbHandle *mdb, Output &out,
     std::exception_ptr readerError;
     unsigned tables = 0;
     try {
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
-                continue;
-            TableReader(mdb, entry, keyFor(sortKeys, entry->object_name), channel, bindSize)
+        for (const auto &entry : userTables) {
+            TableReader(mdb, entry.get(), keyFor(sortKeys, entry->object_name), channel, bindSize)
                 .readRows();
             ++tables;
         }
