@@ -203,6 +203,9 @@ void confineSystemCalls()
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_KILL_PROCESS);
     if (!ctx)
         refuse("seccomp");
+    // The Jet library asks for a file's size at every page it reads: the filter is a
+    // binary tree, so each of those hundreds of thousands of calls is a few comparisons.
+    allowOrRefuse(ctx, seccomp_attr_set(ctx, SCMP_FLTATR_CTL_OPTIMIZE, 2), "optimize");
     for (int call : kAllowed)
         allowOrRefuse(ctx, seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 0), "rule");
     // Threads of its own only: a clone without CLONE_THREAD would be a new process. The
