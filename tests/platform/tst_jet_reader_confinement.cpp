@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,11 @@ class TstJetReaderConfinement : public QObject
         qputenv("LD_PRELOAD", VELMORA_READER_PAYLOAD);
         qputenv("VELMORA_PAYLOAD", "exec");
         HelperProcessJetReader reader = Fixture::reader();
+        // The log names the cause beside the operator's words.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("durduruldu.*\\[ended by its "
+                                                               "confinement: a system call .*"
+                                                               "signal 31")));
         QString message;
         const bool imported = LocalCatalogue::importJet(
             LocalCatalogue::File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
