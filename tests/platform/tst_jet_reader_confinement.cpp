@@ -222,6 +222,35 @@ class TstJetReaderConfinement : public QObject
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Stok.db")});
     }
 
+    // On a kernel without Landlock the reader still reads, with its other walls: no
+    // program, no socket. Files are then open to it, and the station's log says so.
+    void withoutLandlockTheRestHolds()
+    {
+        const QString script = m_dir.filePath(QStringLiteral("reader-without-landlock"));
+        QVERIFY(!write(script, "#!/bin/sh\nexec \"" VELMORA_WITHOUT_LANDLOCK
+                               "\" \"" VELMORA_JET_READER "\" \"$@\"\n")
+                     .isEmpty());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString jet = Fixture::data(QStringLiteral("small/Stok.Mdb"));
+
+        const Run exec = runReader(script, QStringLiteral("exec"), jet);
+        QCOMPARE(exec.exitStatus, QProcess::CrashExit);
+        QCOMPARE(exec.exitCode, SIGSYS);
+        const Run read = runReader(
+            script, QStringLiteral("read=") + m_home + QStringLiteral("/.ssh/id_ed25519"), jet);
+        QVERIFY2(read.report.contains("CONFINED landlock=0\n"), read.report.constData());
+        QVERIFY2(read.attempts.contains("ATTEMPT read ok"), read.attempts.constData());
+        QFile::remove(m_dir.filePath(QStringLiteral("out.db.partial")));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("without file confinement")));
+        HelperProcessJetReader reader(script);
+        const JetReadResult result = reader.read(jet, m_dir.filePath(QStringLiteral("bare.db")));
+        QCOMPARE(result.status, JetReadResult::Status::Ok);
+        QCOMPARE(result.landlockAbi, 0);
+        QCOMPARE(result.rowCounts.value(QStringLiteral("StokKartlar")), 41);
+    }
+
   private:
     // /proc/<pid>/status of this process's child reader, once it is running.
     static QString findReader()
