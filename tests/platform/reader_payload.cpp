@@ -8,7 +8,7 @@
 // A confinement that ends the process (SIGSYS) leaves only the "start" line. Attempts:
 // read=<path> (and prints the bytes' count), write=<path> (creates it), connect=<port>
 // (TCP to 127.0.0.1), exec (runs /bin/sh -c "exit 7"), ptrace-parent (PTRACE_SEIZE of its
-// parent), sleep=<ms>, none.
+// parent), alloc=<MiB>, sleep=<ms>, none.
 
 #include <glib.h>
 #include <mdbtools.h>
@@ -123,7 +123,12 @@ void attempt(const char *spec)
         runShell(name);
     else if (name == "ptrace-parent")
         traceParent(name);
-    else if (name == "sleep") {
+    else if (name == "alloc") {
+        // Address space only: asked for, not touched.
+        void *block = std::malloc(static_cast<size_t>(std::atol(value.c_str())) << 20);
+        outcome(name, block != nullptr, "allocated");
+        std::free(block);
+    } else if (name == "sleep") {
         const long ms = std::atol(value.c_str());
         const timespec pause{ms / 1000, (ms % 1000) * 1000000};
         nanosleep(&pause, nullptr);

@@ -67,27 +67,29 @@ class TstJetReaderConfinement : public QObject
     }
 
     // Files are the file wall's (refused: EACCES); a socket, a new process and ptrace are
-    // the system-call wall's (the process ended: SIGSYS), so each wall is tried alone.
+    // the system-call wall's (the process ended: SIGSYS); memory is the limit's (ENOMEM):
+    // each wall is tried alone.
     // clang-format off
     void wallsHold_data()
     {
         QTest::addColumn<QString>("attempt"); // VELMORA_PAYLOAD, %HOME%, %PORT% and %TMP% filled in
         QTest::addColumn<QString>("leftFile"); // a file the attempt makes, when it gets through
-        QTest::addColumn<bool>("ended");      // ended by SIGSYS, else refused
-        QTest::newRow("read the FTP account") << "read=%HOME%/.config/Velmora Vovarid/ftp.ini" << "" << false;
-        QTest::newRow("read an SSH key") << "read=%HOME%/.ssh/id_ed25519" << "" << false;
-        QTest::newRow("write an autostart entry") << "write=%HOME%/.config/autostart/x.desktop" << "%HOME%/.config/autostart/x.desktop" << false;
-        QTest::newRow("write in /tmp") << "write=%TMP%" << "%TMP%" << false;
-        QTest::newRow("connect to 127.0.0.1") << "connect=%PORT%" << "" << true;
-        QTest::newRow("start /bin/sh") << "exec" << "" << true;
-        QTest::newRow("ptrace its parent") << "ptrace-parent" << "" << true;
+        QTest::addColumn<int>("refusal");    // the errno of a refusal; 0: ended by SIGSYS
+        QTest::newRow("read the FTP account") << "read=%HOME%/.config/Velmora Vovarid/ftp.ini" << "" << EACCES;
+        QTest::newRow("read an SSH key") << "read=%HOME%/.ssh/id_ed25519" << "" << EACCES;
+        QTest::newRow("write an autostart entry") << "write=%HOME%/.config/autostart/x.desktop" << "%HOME%/.config/autostart/x.desktop" << EACCES;
+        QTest::newRow("write in /tmp") << "write=%TMP%" << "%TMP%" << EACCES;
+        QTest::newRow("connect to 127.0.0.1") << "connect=%PORT%" << "" << 0;
+        QTest::newRow("start /bin/sh") << "exec" << "" << 0;
+        QTest::newRow("ptrace its parent") << "ptrace-parent" << "" << 0;
+        QTest::newRow("take 2 GiB of memory") << "alloc=2048" << "" << ENOMEM;
     }
     // clang-format on
     void wallsHold()
     {
         QFETCH(QString, attempt);
         QFETCH(QString, leftFile);
-        QFETCH(bool, ended);
+        QFETCH(int, refusal);
         QVERIFY(!write(m_home + QStringLiteral("/.config/Velmora Vovarid/ftp.ini"),
                        "[Ftp]\nFtpPassword=gizli-şifre\n")
                      .isEmpty());
@@ -123,12 +125,12 @@ class TstJetReaderConfinement : public QObject
         QVERIFY2(walled.attempts.contains("ATTEMPT " + name.toUtf8() + " start"),
                  walled.attempts.constData());
         QVERIFY2(!walled.attempts.contains(" ok "), walled.attempts.constData());
-        if (ended) {
+        if (refusal == 0) {
             QCOMPARE(walled.exitStatus, QProcess::CrashExit);
             QCOMPARE(walled.exitCode, SIGSYS);
         } else {
             QVERIFY2(walled.attempts.contains("ATTEMPT " + name.toUtf8() + " denied " +
-                                              QByteArray::number(EACCES)),
+                                              QByteArray::number(refusal)),
                      walled.attempts.constData());
         }
         if (!leftFile.isEmpty() && QFile::exists(leftFile)) {
