@@ -61,8 +61,8 @@ class TstJetReaderConfinement : public QObject
     {
         QVERIFY(m_dir.isValid());
         m_home = QDir::homePath();
-        // Without Yama's default scope (a child may not trace its parent) the unconfined
-        // reader's ptrace must get through, or the wall would not be shown to matter.
+        // Where Yama keeps a child from tracing its parent, the unconfined reader's ptrace
+        // must still get through, or the wall would not be shown to matter.
         prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     }
 
