@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 #include <zip.h>
 
@@ -26,13 +31,26 @@ QString damaged(const char *libraryText)
                       QString::fromUtf8(libraryText));
 }
 
-QString notWritten(const QFile &file)
+// A write that failed: a full disk is named, with what the entry still needed and what
+// was free.
+QString notWritten(const QFile &file, qint64 stillNeeded)
 {
+    const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < stillNeeded)
+        return toOperator(
+            lcPlatform,
+            QStringLiteral("yazılamadı: disk dolu (%1 gerekli, %2 boş)")
+                .arg(QLocale(QLocale::Turkish).formattedDataSize(stillNeeded),
+                     QLocale(QLocale::Turkish)
+                         .formattedDataSize(std::max<qint64>(0, disk.bytesAvailable()))),
+            file.errorString());
     return toOperator(lcPlatform, QStringLiteral("yazılamadı"), file.errorString());
 }
 
-// Copies one entry into `target` by way of a temporary file; "" or the problem.
-QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, qint64 sizeLimit)
+// Copies one entry of `size` bytes into `target` by way of a temporary file; "" or the
+// problem.
+QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, qint64 size,
+                    qint64 sizeLimit)
 {
     zip_file_t *entry = zip_fopen_index(archive, index, 0);
     if (!entry)
@@ -41,7 +59,7 @@ QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, q
     QFile out(partial);
     QString problem;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        problem = notWritten(out);
+        problem = notWritten(out, size);
     char buffer[64 * 1024];
     qint64 total = 0;
     while (problem.isEmpty()) {
@@ -56,10 +74,15 @@ QString unpackEntry(zip_t *archive, zip_uint64_t index, const QString &target, q
         if (total > sizeLimit) // the declared size may lie: count what comes out
             problem = QStringLiteral("%1 baytı aşıyor").arg(sizeLimit);
         else if (out.write(buffer, n) != n)
-            problem = notWritten(out);
+            problem = notWritten(out, size - total + n);
     }
     zip_fclose(entry);
+    // What is still buffered is written now: a disk that fills here leaves the file short.
+    if (problem.isEmpty() && !out.flush())
+        problem = notWritten(out, size - out.size());
     out.close();
+    if (problem.isEmpty() && out.error() != QFileDevice::NoError)
+        problem = notWritten(out, size - out.size());
     if (problem.isEmpty()) {
         QFile::remove(target);
         if (!QFile::rename(partial, target))
@@ -123,12 +146,15 @@ Result extract(const QString &zipPath, const QString &folder, const QStringList 
             continue;
         }
         const QString target = QDir(folder).filePath(*match);
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : 0;
         const QString problem =
-            unpackEntry(archive, static_cast<zip_uint64_t>(i), target, sizeLimit);
-        if (problem.isEmpty())
+            unpackEntry(archive, static_cast<zip_uint64_t>(i), target, size, sizeLimit);
+        if (problem.isEmpty()) {
             result.unpacked << target;
-        else
+        } else {
             problems << QStringLiteral("%1: %2").arg(name, problem);
+            result.notUnpacked.insert(*match, problem);
+        }
     }
     zip_discard(archive);
     for (const QString &w : wanted)

@@ -120,6 +120,7 @@ void UpdateRun::start(const QString &packageName)
     m_request.caFile = ftp->caFile;
     m_request.localPath = m_packagePath;
     m_resumed = false;
+    m_notUnpacked.clear();
     m_transfer.start(m_request);
 }
 
@@ -183,6 +184,7 @@ void UpdateRun::unpack()
         },
         [this](ZipPackage::Result result) {
             m_worker = nullptr;
+            m_notUnpacked = result.notUnpacked;
             m_timings.unpack = now() - m_timings.download;
             if (m_stopping) {
                 end(false, {});
@@ -235,9 +237,10 @@ void UpdateRun::renew()
     };
     const QString work = m_places.workFolder;
     const LocalCatalogue catalogue(m_places.catalogueFolder);
+    const QMap<QString, QString> notUnpacked = m_notUnpacked;
     m_worker = runAside<Outcome>(
         this,
-        [this, work, catalogue] {
+        [this, work, catalogue, notUnpacked] {
             Outcome o;
             for (LocalCatalogue::File file :
                  {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts}) {
@@ -245,10 +248,14 @@ void UpdateRun::renew()
                 qint64 read = -1;
                 const QString jet = LocalCatalogue::findJetFile(work, file);
                 QString message;
-                if (jet.isEmpty())
-                    message = QStringLiteral("%1 pakette yok; %2 değişmedi.")
-                                  .arg(LocalCatalogue::jetName(file),
-                                       QFileInfo(catalogue.localPath(file)).fileName());
+                const QString jetName = LocalCatalogue::jetName(file);
+                const QString localName = QFileInfo(catalogue.localPath(file)).fileName();
+                if (jet.isEmpty() && notUnpacked.contains(jetName))
+                    message = QStringLiteral("%1 paketten çıkarılamadı (%2); %3 değişmedi.")
+                                  .arg(jetName, notUnpacked.value(jetName), localName);
+                else if (jet.isEmpty())
+                    message =
+                        QStringLiteral("%1 pakette yok; %2 değişmedi.").arg(jetName, localName);
                 else if (!CatalogueRenewal::renew(
                              file, jet, catalogue.localPath(file), m_reader, &message, nullptr,
                              [this](qint64 copied, qint64 total) {

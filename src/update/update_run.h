@@ -5,6 +5,7 @@
 #include "platform/file_transfer.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <atomic>
@@ -89,7 +90,9 @@ class UpdateRun : public QObject
     QString m_packagePath;
     FtpRequest m_request;
     bool m_resumed = false; // this run's package was put together from two transfers
-    bool m_paused = false;  // the log is shown after the download: results wait
+    // Jet files that were in the package but could not be unpacked -> why (Turkish).
+    QMap<QString, QString> m_notUnpacked;
+    bool m_paused = false; // the log is shown after the download: results wait
     std::function<void()> m_afterPause;
     QElapsedTimer m_clock;
     Timings m_timings;

@@ -2,6 +2,7 @@
 // 127.0.0.1), through the running station: a touch on "Bilgileri Güncelle".
 #include "catalogue/database.h"
 #include "support/ftp_fixture.h"
+#include "support/small_disk.h"
 #include "update/transfer_monitor.h"
 #include "update/update_run.h"
 
@@ -272,6 +273,31 @@ class TstUpdate : public QObject
         QVERIFY(box && box->isVisible());
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!s.child<QPlainTextEdit>("txtResults")->isVisible());
+    }
+
+    // The work folder's disk fills while Stok.Mdb is unpacked (at its last 4 KiB, written
+    // when the file is closed): the short file is not taken as unpacked, the operator reads
+    // that the disk is full, not that the package lacks the file, and nothing is renewed.
+    void fullWorkFolder()
+    {
+        Station s;
+        // The package (25,523 bytes: 7 pages) and all but the last page of Stok.Mdb.
+        const SmallDisk disk(s.work.path(), (7 + 48) * 4096);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        writeFtpSettings(s, QStringLiteral("ftp://127.0.0.1:%1").arg(kPort), kPassword);
+        s.startAndActivate();
+        const QByteArray stock = contentOf(s.folder.filePath(QStringLiteral("Stok.db")));
+        const QByteArray accounts = contentOf(s.folder.filePath(QStringLiteral("Cari.db")));
+        const QString problems = runUpdate(s, QStringLiteral("mart")).join(QLatin1Char('\n'));
+        QVERIFY2(problems.contains(QStringLiteral("Stok.Mdb paketten çıkarılamadı (yazılamadı: "
+                                                  "disk dolu")),
+                 qPrintable(problems));
+        QVERIFY2(!problems.contains(QStringLiteral("pakette yok")), qPrintable(problems));
+        QVERIFY2(g_shown.join(QLatin1Char('\n')).contains(QStringLiteral("disk dolu")),
+                 qPrintable(g_shown.join(QLatin1Char('\n'))));
+        QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Stok.db"))), stock);
+        QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Cari.db"))), accounts);
     }
 
     // The server stops in the middle of the download: the run ends with the error and the
