@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -113,6 +115,22 @@ QString damagedMessage(const QString &file, const QString &detail)
     if (!table.isEmpty())
         return QStringLiteral("%1 bozuk: %2 tablosu okunamadı.").arg(file, table);
     return QStringLiteral("%1 bozuk, okunamadı.").arg(file);
+}
+
+// The catalogue file could not be written: a full disk is named, and a file the reader
+// could not even create was not read.
+QString writeFailureText(const QString &jet, const JetReadResult &result)
+{
+    if (result.diskFull) {
+        const QLocale turkish(QLocale::Turkish);
+        return QStringLiteral("%1 katalog dosyasına aktarılamadı: disk dolu (%2 yazılabildi, %3 "
+                              "boş).")
+            .arg(jet, turkish.formattedDataSize(std::max<qint64>(0, result.writtenBytes)),
+                 turkish.formattedDataSize(std::max<qint64>(0, result.freeBytes)));
+    }
+    if (result.detail.startsWith(QLatin1String("cannot create")))
+        return QStringLiteral("%1 okunmadı: katalog dosyası oluşturulamadı.").arg(jet);
+    return QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jet);
 }
 
 // What a catalogue file remembers of the Jet file it was made from, so that a newer Jet
@@ -218,9 +236,7 @@ QString LocalCatalogue::readFailureMessage(const QString &jetPath, const JetRead
         return QStringLiteral("%1 okunması zaman sınırını (%2) aştı; dosya bozuk olabilir.")
             .arg(name, result.detail);
     case JetReadResult::Status::WriteFailed:
-        return toOperator(lcCatalogue,
-                          QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(name),
-                          result.detail);
+        return toOperator(lcCatalogue, writeFailureText(name, result), result.detail);
     case JetReadResult::Status::Stopped:
         return QStringLiteral("%1 okunması durduruldu; istasyon kapanıyor.").arg(name);
     case JetReadResult::Status::Confined:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 
 #include "common/logging.h"
 
@@ -76,6 +77,17 @@ JetReadResult died(int signal)
         return failure(JetReadResult::Status::TimedOut, QStringLiteral("işlemci süresi"));
     return failure(JetReadResult::Status::Crashed,
                    QStringLiteral("signal %1 (%2)").arg(signal).arg(name));
+}
+
+// A write that failed: whether the disk is full (SQLite's "database or disk is full", the
+// system's ENOSPC), what had been written and the room left at that moment.
+void noteDiskState(JetReadResult &result, const QString &partial)
+{
+    const QStorageInfo disk(QFileInfo(partial).absolutePath());
+    result.freeBytes = disk.isValid() ? disk.bytesAvailable() : -1;
+    result.writtenBytes = QFileInfo(partial).size();
+    result.diskFull = result.detail.contains(QLatin1String("disk is full")) ||
+                      result.detail.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }
 
 // Renames in one step, so the file is never seen half there; errno tells a failure.
@@ -168,6 +180,8 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
         result = failure(
             JetReadResult::Status::WriteFailed,
             QStringLiteral("%1: %2").arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
+    if (result.status == JetReadResult::Status::WriteFailed)
+        noteDiskState(result, partial);
     QFile::remove(partial);
     if (result.status != JetReadResult::Status::Ok)
         QFile::remove(sqlitePath);

@@ -25,6 +25,9 @@ struct JetReadResult {
     QMap<QString, int> rowCounts;     // table -> rows read, on success
     QMap<QString, int> definedCounts; // table -> rows its definition states
     int landlockAbi = -1;             // the reader's file confinement; 0 = the kernel has none
+    bool diskFull = false;            // WriteFailed: the output's disk is full
+    qint64 writtenBytes = -1;         // WriteFailed: what the output held when it failed
+    qint64 freeBytes = -1;            // WriteFailed: room left on the output's disk then
 };
 
 // A field that gets a stored sort key: `keyField` of `table` holds TurkishText::sortKey

@@ -3,6 +3,7 @@
 #include "catalogue/record_set.h"
 #include "catalogue/station_queries.h"
 #include "support/catalogue_fixture.h"
+#include "support/small_disk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -374,6 +375,25 @@ class TstJetImport : public QObject
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, (QStringList{QStringLiteral("Stok.Mdb"), QStringLiteral("Stok.db")}));
+    }
+
+    // The catalogue folder's disk fills while the reader writes: the operator reads that
+    // the disk is full, not that the file is damaged, and nothing is left half-written.
+    void fullDiskIsNamed()
+    {
+        QTemporaryDir dir;
+        const SmallDisk disk(dir.path(), 64 * 1024); // the catalogue file takes about 96 KiB
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        HelperProcessJetReader reader = Fixture::reader();
+        QString message;
+        QVERIFY(
+            !LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
+                                       dir.filePath(QStringLiteral("Stok.db")), reader, &message));
+        QVERIFY2(message.contains(QStringLiteral("Stok.Mdb katalog dosyasına aktarılamadı: disk "
+                                                 "dolu (64,00 KiB yazılabildi, 0 bayt boş)")),
+                 qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     // The reader's word is checked: what it wrote must hold as many rows as it reported
