@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -412,6 +413,42 @@ static bool clearStaleJournal(Database &db, QString *error)
     return ok;
 }
 
+// A catalogue file that could not be made ready (its sort keys, indexes or an old journal
+// written) is called damaged only when SQLite's own check finds it so: a full disk or a
+// read-only file or folder is said as such, and the station sells from the file as it is.
+static QString preparationProblem(const QString &path, Database *db, const QString &error)
+{
+    QString check;
+    if (db) {
+        Statement quick(*db, QStringLiteral("PRAGMA quick_check"));
+        check = quick.step() ? quick.value(0, QStringLiteral("TEXT")).toString() : QString();
+    }
+    if (check != QLatin1String("ok"))
+        return toOperator(lcCatalogue,
+                          QStringLiteral("%1 açılamadı ya da hazırlanamadı; katalog dosyası bozuk "
+                                         "olabilir.")
+                              .arg(path),
+                          error + QStringLiteral("; quick_check: ") + check);
+    const QString whole = QStringLiteral(" Katalog sağlam, satış sürüyor; başka bir programla "
+                                         "eklenen ürünler listenin başında görünür.");
+    if (error.contains(QLatin1String("disk is full"))) {
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        return toOperator(
+            lcCatalogue,
+            QStringLiteral("%1 hazırlanamadı: disk dolu (%2 boş).")
+                    .arg(path, QLocale(QLocale::Turkish)
+                                   .formattedDataSize(std::max<qint64>(0, disk.bytesAvailable()))) +
+                whole,
+            error);
+    }
+    if (error.contains(QLatin1String("readonly")))
+        return toOperator(
+            lcCatalogue,
+            QStringLiteral("%1 hazırlanamadı: dosya ya da klasörü salt okunur.").arg(path) + whole,
+            error);
+    return toOperator(lcCatalogue, QStringLiteral("%1 hazırlanamadı.").arg(path) + whole, error);
+}
+
 QStringList LocalCatalogue::prepareLocalFiles() const
 {
     QStringList problems;
@@ -421,11 +458,7 @@ QStringList LocalCatalogue::prepareLocalFiles() const
         QString error;
         std::unique_ptr<Database> db = Database::open(localPath(file), &error);
         if (!db || !prepareFile(file, *db, &error) || !clearStaleJournal(*db, &error))
-            problems << toOperator(lcCatalogue,
-                                   QStringLiteral("%1 açılamadı ya da hazırlanamadı; katalog "
-                                                  "dosyası bozuk olabilir.")
-                                       .arg(localPath(file)),
-                                   error);
+            problems << preparationProblem(localPath(file), db.get(), error);
     }
     return problems;
 }

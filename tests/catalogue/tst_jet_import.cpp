@@ -597,6 +597,33 @@ class TstJetImport : public QObject
                     .contains(QStringLiteral("Zehra Yeni")));
     }
 
+    // A healthy catalogue file with a row another tool added, on a disk with no room for
+    // its sort key: the start says the disk is full, not that the file may be damaged.
+    void healthyFileOnAFullDiskIsNotDamaged()
+    {
+        QTemporaryDir source;
+        const QString built = Fixture::importInto(source, File::Stock,
+                                                  Fixture::data(QStringLiteral("small/Stok.Mdb")));
+        shell(built, QStringLiteral("INSERT INTO StokKartlar (StokKodu, StokAdi, Barkod) VALUES "
+                                    "('Y1', 'ÇANTA DERİ', '111')"));
+        QTemporaryDir dir;
+        const qint64 pages = (QFileInfo(built).size() + 4095) / 4096;
+        const SmallDisk disk(dir.path(), pages * 4096); // the file, and not a byte more
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString stock = dir.filePath(QStringLiteral("Stok.db"));
+        QVERIFY(QFile::copy(built, stock));
+        const QStringList problems = LocalCatalogue(dir.path()).prepareLocalFiles();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains(QStringLiteral("Stok.db hazırlanamadı: disk dolu")),
+                 qPrintable(problems.first()));
+        QVERIFY2(!problems.first().contains(QStringLiteral("bozuk")), qPrintable(problems.first()));
+        QCOMPARE(shell(stock, QStringLiteral("PRAGMA integrity_check")),
+                 QStringList{QStringLiteral("ok")});
+        QCOMPARE(shell(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")),
+                 QStringList{QStringLiteral("42")});
+    }
+
     // A file of an earlier version (no sort key, an index in the station's own collation)
     // is brought up to date by the next start, keeping its rows and order.
     void earlierFileBroughtUpToDate()
