@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 using File = LocalCatalogue::File;
 
@@ -597,26 +598,45 @@ class TstJetImport : public QObject
                     .contains(QStringLiteral("Zehra Yeni")));
     }
 
-    // A healthy catalogue file with a row another tool added, on a disk with no room for
-    // its sort key: the start says the disk is full, not that the file may be damaged.
-    void healthyFileOnAFullDiskIsNotDamaged()
+    // A healthy catalogue file with a row another tool added, where its sort key cannot
+    // be written: the start says why, not that the file may be damaged.
+    // clang-format off
+    void healthyFileNotCalledDamaged_data()
     {
+        QTest::addColumn<QString>("folder"); // what keeps the key from being written
+        QTest::addColumn<QString>("said");
+        QTest::newRow("disk full") << "full" << "Stok.db hazırlanamadı: disk dolu";
+        QTest::newRow("read-only folder") << "read-only" << "Stok.db hazırlanamadı: dosya ya da klasörü salt okunur";
+    }
+    // clang-format on
+    void healthyFileNotCalledDamaged()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, said);
         QTemporaryDir source;
         const QString built = Fixture::importInto(source, File::Stock,
                                                   Fixture::data(QStringLiteral("small/Stok.Mdb")));
         shell(built, QStringLiteral("INSERT INTO StokKartlar (StokKodu, StokAdi, Barkod) VALUES "
                                     "('Y1', 'ÇANTA DERİ', '111')"));
         QTemporaryDir dir;
-        const qint64 pages = (QFileInfo(built).size() + 4095) / 4096;
-        const SmallDisk disk(dir.path(), pages * 4096); // the file, and not a byte more
-        if (!disk.mounted())
-            QSKIP(qPrintable(disk.whyNot()));
         const QString stock = dir.filePath(QStringLiteral("Stok.db"));
-        QVERIFY(QFile::copy(built, stock));
+        std::unique_ptr<SmallDisk> full;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (folder == QLatin1String("full")) {
+            const qint64 pages = (QFileInfo(built).size() + 4095) / 4096;
+            full = std::make_unique<SmallDisk>(dir.path(), pages * 4096); // the file, no more
+            if (!full->mounted())
+                QSKIP(qPrintable(full->whyNot()));
+            QVERIFY(QFile::copy(built, stock));
+        } else {
+            QVERIFY(QFile::copy(built, stock));
+            readOnly = std::make_unique<ReadOnlyFolder>(dir.path());
+            if (!readOnly->mounted())
+                QSKIP(qPrintable(readOnly->whyNot()));
+        }
         const QStringList problems = LocalCatalogue(dir.path()).prepareLocalFiles();
         QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems.first().contains(QStringLiteral("Stok.db hazırlanamadı: disk dolu")),
-                 qPrintable(problems.first()));
+        QVERIFY2(problems.first().contains(said), qPrintable(problems.first()));
         QVERIFY2(!problems.first().contains(QStringLiteral("bozuk")), qPrintable(problems.first()));
         QCOMPARE(shell(stock, QStringLiteral("PRAGMA integrity_check")),
                  QStringList{QStringLiteral("ok")});
