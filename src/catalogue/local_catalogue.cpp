@@ -2,6 +2,7 @@
 
 #include "database.h"
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -122,13 +121,11 @@ QString damagedMessage(const QString &file, const QString &detail)
 // could not even create was not read.
 QString writeFailureText(const QString &jet, const JetReadResult &result)
 {
-    if (result.diskFull) {
-        const QLocale turkish(QLocale::Turkish);
+    if (result.diskFull)
         return QStringLiteral("%1 katalog dosyasına aktarılamadı: disk dolu (%2 yazılabildi, %3 "
                               "boş).")
-            .arg(jet, turkish.formattedDataSize(std::max<qint64>(0, result.writtenBytes)),
-                 turkish.formattedDataSize(std::max<qint64>(0, result.freeBytes)));
-    }
+            .arg(jet, DiskSpace::sizeText(result.writtenBytes),
+                 DiskSpace::sizeText(result.freeBytes));
     if (result.detail.startsWith(QLatin1String("cannot create")))
         return QStringLiteral("%1 okunmadı: katalog dosyası oluşturulamadı.").arg(jet);
     return QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jet);
@@ -429,24 +426,17 @@ static QString preparationProblem(const QString &path, Database *db, const QStri
                                          "olabilir.")
                               .arg(path),
                           error + QStringLiteral("; quick_check: ") + check);
-    const QString whole = QStringLiteral(" Katalog sağlam, satış sürüyor; başka bir programla "
-                                         "eklenen ürünler listenin başında görünür.");
-    if (error.contains(QLatin1String("disk is full"))) {
-        const QStorageInfo disk(QFileInfo(path).absolutePath());
-        return toOperator(
-            lcCatalogue,
-            QStringLiteral("%1 hazırlanamadı: disk dolu (%2 boş).")
-                    .arg(path, QLocale(QLocale::Turkish)
-                                   .formattedDataSize(std::max<qint64>(0, disk.bytesAvailable()))) +
-                whole,
-            error);
-    }
-    if (error.contains(QLatin1String("readonly")))
-        return toOperator(
-            lcCatalogue,
-            QStringLiteral("%1 hazırlanamadı: dosya ya da klasörü salt okunur.").arg(path) + whole,
-            error);
-    return toOperator(lcCatalogue, QStringLiteral("%1 hazırlanamadı.").arg(path) + whole, error);
+    QString cause;
+    if (DiskSpace::saysFull(error))
+        cause = QStringLiteral(": disk dolu (%1 boş)")
+                    .arg(DiskSpace::sizeText(DiskSpace::freeBytes(path)));
+    else if (error.contains(QLatin1String("readonly")))
+        cause = QStringLiteral(": dosya ya da klasörü salt okunur");
+    return toOperator(lcCatalogue,
+                      QStringLiteral("%1 hazırlanamadı%2. Katalog sağlam, satış sürüyor; başka "
+                                     "bir programla eklenen ürünler listenin başında görünür.")
+                          .arg(path, cause),
+                      error);
 }
 
 QStringList LocalCatalogue::prepareLocalFiles() const

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStorageInfo>
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 
 #include <cerrno>
@@ -83,11 +83,9 @@ JetReadResult died(int signal)
 // system's ENOSPC), what had been written and the room left at that moment.
 void noteDiskState(JetReadResult &result, const QString &partial)
 {
-    const QStorageInfo disk(QFileInfo(partial).absolutePath());
-    result.freeBytes = disk.isValid() ? disk.bytesAvailable() : -1;
+    result.freeBytes = DiskSpace::freeBytes(partial);
     result.writtenBytes = QFileInfo(partial).size();
-    result.diskFull = result.detail.contains(QLatin1String("disk is full")) ||
-                      result.detail.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    result.diskFull = DiskSpace::saysFull(result.detail);
 }
 
 // Renames in one step, so the file is never seen half there; errno tells a failure.

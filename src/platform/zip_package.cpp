@@ -1,14 +1,10 @@
 #include "zip_package.h"
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLocale>
-#include <QStorageInfo>
-
-#include <algorithm>
 
 #include <zip.h>
 
@@ -35,15 +31,12 @@ QString damaged(const char *libraryText)
 // was free.
 QString notWritten(const QFile &file, qint64 stillNeeded)
 {
-    const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
-    if (disk.isValid() && disk.bytesAvailable() < stillNeeded)
-        return toOperator(
-            lcPlatform,
-            QStringLiteral("yazılamadı: disk dolu (%1 gerekli, %2 boş)")
-                .arg(QLocale(QLocale::Turkish).formattedDataSize(stillNeeded),
-                     QLocale(QLocale::Turkish)
-                         .formattedDataSize(std::max<qint64>(0, disk.bytesAvailable()))),
-            file.errorString());
+    const qint64 free = DiskSpace::freeBytes(file.fileName());
+    if (free >= 0 && free < stillNeeded)
+        return toOperator(lcPlatform,
+                          QStringLiteral("yazılamadı: disk dolu (%1 gerekli, %2 boş)")
+                              .arg(DiskSpace::sizeText(stillNeeded), DiskSpace::sizeText(free)),
+                          file.errorString());
     return toOperator(lcPlatform, QStringLiteral("yazılamadı"), file.errorString());
 }
 

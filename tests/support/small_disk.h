@@ -4,24 +4,32 @@
 #include <QString>
 #include <QStringList>
 
+// Runs mount with `arguments`; on failure `whyNot` says why (mounting needs root).
+inline bool runMount(const QStringList &arguments, QString *whyNot)
+{
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), arguments);
+    const bool ok = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+                    mount.exitCode() == 0;
+    if (!ok)
+        *whyNot = QStringLiteral("cannot mount here (root is needed): ") +
+                  QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    return ok;
+}
+
 // A real filesystem of a few bytes (tmpfs) mounted over a folder for the life of the
 // object, so that a test sees the disk fill where it would fill on a counter PC. Mounting
 // needs root: where it cannot be had, `mounted()` is false and `whyNot()` says why.
 class SmallDisk
 {
   public:
-    SmallDisk(const QString &folder, qint64 bytes) : m_folder(folder)
+    SmallDisk(const QString &folder, qint64 bytes)
+        : m_folder(folder),
+          m_mounted(runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1,mode=0700").arg(bytes),
+                              QStringLiteral("tmpfs"), folder},
+                             &m_whyNot))
     {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"),
-                     folder});
-        m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
-                    mount.exitCode() == 0;
-        if (!m_mounted)
-            m_whyNot = QStringLiteral("a small tmpfs cannot be mounted here (root is needed): ") +
-                       QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
     }
     ~SmallDisk()
     {
@@ -36,8 +44,8 @@ class SmallDisk
 
   private:
     QString m_folder;
-    bool m_mounted = false;
     QString m_whyNot;
+    bool m_mounted = false;
 };
 
 // A folder made read-only where it lies (a read-only bind mount of itself) for the life of
@@ -47,11 +55,12 @@ class SmallDisk
 class ReadOnlyFolder
 {
   public:
-    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    explicit ReadOnlyFolder(const QString &folder)
+        : m_folder(folder), m_bound(runMount({QStringLiteral("--bind"), folder, folder}, &m_whyNot))
     {
-        m_bound = run({QStringLiteral("--bind"), folder, folder});
         m_mounted =
-            m_bound && run({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), folder});
+            m_bound &&
+            runMount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), folder}, &m_whyNot);
     }
     ~ReadOnlyFolder()
     {
@@ -65,21 +74,8 @@ class ReadOnlyFolder
     QString whyNot() const { return m_whyNot; }
 
   private:
-    bool run(const QStringList &arguments)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), arguments);
-        const bool ok = mount.waitForFinished(10000) &&
-                        mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-        if (!ok)
-            m_whyNot = QStringLiteral("a folder cannot be mounted read-only here (root is "
-                                      "needed): ") +
-                       QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-        return ok;
-    }
-
     QString m_folder;
+    QString m_whyNot;
     bool m_bound = false;
     bool m_mounted = false;
-    QString m_whyNot;
 };
