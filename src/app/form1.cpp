@@ -9,6 +9,7 @@
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
 #include "platform/window_band.h"
+#include "settings/settings_store.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
 #include "widgets/touch_hold.h"
@@ -339,6 +340,7 @@ void Form1::closeEvent(QCloseEvent *event)
         m_keypad->close();
     if (m_keyboard)
         m_keyboard->close();
+    m_session.settings().flush(); // what the disk would not take before, one more time
     QWidget::closeEvent(event);
 }
 

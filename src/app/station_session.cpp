@@ -20,10 +20,15 @@ StationSession::StationSession(Parts parts, QObject *parent)
 {
     connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
+    // A setting the disk would not take is told at once: the operator knows it holds for
+    // this run only until the store can be written again.
+    m_parts.settings.setWriteFailureHandler(
+        [this](const QString &text) { emit operatorMessage(text); });
 }
 
 StationSession::~StationSession()
 {
+    m_parts.settings.setWriteFailureHandler({});
     for (QThread *reader : std::as_const(m_readers)) {
         reader->wait();
         delete reader;

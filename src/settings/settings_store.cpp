@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 #include "common/turkish_number.h"
 
@@ -53,9 +54,13 @@ QString SettingsStore::executableApplicationName()
 QString SettingsStore::ReadSetting(const QString &section, const QString &key,
                                    const QString &defaultValue) const
 {
+    const QString path = keyPath(section, key);
+    const auto unsaved = m_unsaved.constFind(path);
+    if (unsaved != m_unsaved.cend())
+        return *unsaved;
     if (!m_readable)
         return defaultValue;
-    const QVariant value = m_settings->value(keyPath(section, key));
+    const QVariant value = m_settings->value(path);
     if (!value.isValid())
         return defaultValue;
     return value.toString();
@@ -69,16 +74,66 @@ QString SettingsStore::ReadSetting(const SettingKeys::Key &key) const
 
 bool SettingsStore::WriteSetting(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(keyPath(section, key), value);
+    const QString path = keyPath(section, key);
+    m_unsaved.insert(path, value);
+    if (store())
+        return true;
+    qCWarning(lcSettings, "Settings store %s could not be written (%s/%s): %s", qPrintable(m_path),
+              qPrintable(section), qPrintable(key), qPrintable(failureReason()));
+    if (m_writeFailed)
+        m_writeFailed(QStringLiteral("Ayar kaydedilemedi: %1.\n%2\n\nAyar bu oturum boyunca "
+                                     "geçerli; bir sonraki değişiklikte ve kapanışta yeniden "
+                                     "kaydedilecek.")
+                          .arg(failureReason(), QDir::toNativeSeparators(m_path)));
+    return false;
+}
+
+bool SettingsStore::flush()
+{
+    if (m_unsaved.isEmpty())
+        return true;
+    if (store())
+        return true;
+    qCWarning(lcSettings, "Settings store %s still cannot be written: %s; %lld values lost",
+              qPrintable(m_path), qPrintable(failureReason()), qint64(m_unsaved.size()));
+    return false;
+}
+
+// QSettings writes the whole file beside the old one and renames it over it, so a failed
+// write leaves the old file as it was.
+bool SettingsStore::store()
+{
+    // QSettings keeps its first error for good: after a failed write a fresh one is needed
+    // to learn whether the next succeeds.
+    if (m_settings->status() == QSettings::AccessError)
+        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    // Every value not yet on disk goes with this write, whatever QSettings kept of them.
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_settings->sync();
     // A format error is about what was read before; only an access error loses the write.
-    if (m_settings->status() == QSettings::AccessError) {
-        qCWarning(lcSettings, "Settings store %s could not be written (%s/%s)", qPrintable(m_path),
-                  qPrintable(section), qPrintable(key));
+    if (m_settings->status() == QSettings::AccessError || QFileInfo(m_path).isDir())
         return false;
-    }
+    m_unsaved.clear();
     m_readable = true;
     return true;
+}
+
+QString SettingsStore::failureReason() const
+{
+    const QFileInfo file(m_path);
+    const QString folder = file.absolutePath();
+    if (file.isDir())
+        return QStringLiteral("ayar dosyasının yerinde bir klasör var");
+    const qint64 free = DiskSpace::freeBytes(folder);
+    const qint64 needed = file.size() + 4096; // the new file beside the old
+    if (free >= 0 && free < needed)
+        return QStringLiteral("disk dolu (%1 boş)").arg(DiskSpace::sizeText(free));
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("ayar klasörüne yazılamıyor (salt okunur)");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("ayar dosyası salt okunur");
+    return QStringLiteral("ayar dosyası yazılamadı");
 }
 
 bool SettingsStore::WriteSetting(const SettingKeys::Key &key, const QString &value)

@@ -2,7 +2,9 @@
 
 #include "setting_keys.h"
 
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,9 +34,21 @@ class SettingsStore
     QString slotPrinter(int slot, const QString &otherwise = {}) const;
 
     // Stores the text at once: on disk before returning. Returns false when the store
-    // could not be written; the value then still reads back for the rest of the run.
+    // could not be written; the value then still reads back for the rest of the run, is
+    // written again with the next value or by flush(), and the failure handler is told.
+    // The file is replaced whole or not at all: never left half-written.
     bool WriteSetting(const QString &section, const QString &key, const QString &value);
     bool WriteSetting(const SettingKeys::Key &key, const QString &value);
+
+    // Tries again to store what could not be (at closing). True when nothing is left.
+    bool flush();
+    bool hasUnsaved() const { return !m_unsaved.isEmpty(); }
+
+    // Told, in Turkish for the operator, each time a value could not be stored.
+    void setWriteFailureHandler(std::function<void(const QString &)> handler)
+    {
+        m_writeFailed = std::move(handler);
+    }
 
     // Text forms of the store.
     static std::optional<long long> toInteger(const QString &text);
@@ -44,7 +58,13 @@ class SettingsStore
     static QString fromReal(double value);
 
   private:
+    bool store();
+    QString failureReason() const;
+
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
     bool m_readable = true;
+    // Values of this run not yet on disk: they read back from here, whatever the file.
+    QHash<QString, QString> m_unsaved;
+    std::function<void(const QString &)> m_writeFailed;
 };

@@ -6,12 +6,14 @@
 #include "platform/cups_paper.h"
 #include "platform/cups_printers.h"
 #include "support/print_check.h"
+#include "support/small_disk.h"
 #include "support/station_fixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 
@@ -106,6 +108,40 @@ class TstPrinterSetup : public QObject
         asked.answer = std::nullopt; // cancelled: nothing changes
         s.child<QAction>("YazAd")->trigger();
         QCOMPARE(s.child<QPushButton>("Option1(0)")->text(), QStringLiteral("Etiket Yazıcısı"));
+    }
+
+    // The settings folder locked by an administrator: the new name is told as not stored
+    // at once, the slot shows it for the run, and closing stores it once the lock is gone.
+    void slotNameTheDiskWouldNotTake()
+    {
+        Station s;
+        Asked asked;
+        asked.script(s.dialogs);
+        s.startAndActivate();
+        QString named;
+        {
+            ReadOnlyFolder locked(s.config.path());
+            if (!locked.mounted())
+                QSKIP(qPrintable(locked.whyNot()));
+            asked.answer = QStringLiteral("Kumaş Etiketi");
+            s.child<QAction>("YazAd")->trigger();
+            QMessageBox *message = s.form->findChild<QMessageBox *>();
+            QVERIFY(message && message->isVisible());
+            QVERIFY2(message->text().startsWith(QStringLiteral("Ayar kaydedilemedi: ayar "
+                                                               "klasörüne yazılamıyor")),
+                     qPrintable(message->text()));
+            message->button(QMessageBox::Ok)->click();
+            QCOMPARE(s.child<QPushButton>("Option1(0)")->text(), QStringLiteral("Kumaş Etiketi"));
+            named = SettingsStore(QStringLiteral("Velmora Vovarid"), s.config.path())
+                        .ReadSetting(QStringLiteral("Vovarid"), SettingKeys::slotKey("YazInd", 0),
+                                     QStringLiteral("<none>"));
+        }
+        QCOMPARE(named, QStringLiteral("<none>")); // not on disk while locked
+        s.form->close();
+        QCOMPARE(SettingsStore(QStringLiteral("Velmora Vovarid"), s.config.path())
+                     .ReadSetting(QStringLiteral("Vovarid"), SettingKeys::slotKey("YazInd", 0),
+                                  QStringLiteral("<none>")),
+                 QStringLiteral("Kumaş Etiketi"));
     }
 
     void printerChoice()

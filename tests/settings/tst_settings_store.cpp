@@ -1,4 +1,5 @@
 #include "settings/settings_store.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,87 @@ class TstSettingsStore : public QObject
         QVERIFY(garbage.WriteSetting(YazNo, QStringLiteral("3")));
         QCOMPARE(SettingsStore(QStringLiteral("Velmora Vovarid"), dir2.path()).ReadSetting(YazNo),
                  QStringLiteral("3"));
+    }
+
+    // The settings folder locked or its disk full when the operator changes a slot: told at
+    // once with the cause, the value in effect for the run, the file as it was (never
+    // half-written), and both values written at the next chance once the fault is gone.
+    void unsavedSettingIsToldKeptAndWrittenLater_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "salt okunur";
+        QTest::newRow("full disk") << "full"
+                                   << "disk dolu";
+    }
+    void unsavedSettingIsToldKeptAndWrittenLater()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("ayar"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString printer = slotKey(kSlotPrinter, 1);
+        const QString name = slotKey(kSlotName, 1);
+        const QString main = QString::fromUtf8(kMainSection);
+        std::unique_ptr<SmallDisk> disk;
+        if (fault == QLatin1String("full")) {
+            disk = std::make_unique<SmallDisk>(folder, 16 * 4096);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        auto store = std::make_unique<SettingsStore>(QStringLiteral("Velmora Vovarid"), folder);
+        QStringList told;
+        store->setWriteFailureHandler([&told](const QString &text) { told << text; });
+        QVERIFY(store->WriteSetting(main, printer, QStringLiteral("eski-yazici")));
+        QVERIFY(store->WriteSetting(main, name, QStringLiteral("Eski")));
+        const QByteArray before = contentOf(store->filePath());
+
+        std::unique_ptr<ReadOnlyFolder> locked;
+        const QString filler = folder + QStringLiteral("/doldur");
+        if (disk) {
+            fillDisk(filler);
+        } else {
+            locked = std::make_unique<ReadOnlyFolder>(folder);
+            if (!locked->mounted())
+                QSKIP(qPrintable(locked->whyNot()));
+        }
+        QVERIFY(!store->WriteSetting(main, printer, QStringLiteral("yeni-yazici")));
+        QVERIFY(!store->WriteSetting(main, name, QStringLiteral("Kumaş")));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Ayar kaydedilemedi: ")),
+                 qPrintable(told.first()));
+        QVERIFY2(told.first().contains(cause), qPrintable(told.first()));
+        QCOMPARE(store->ReadSetting(main, printer, {}), QStringLiteral("yeni-yazici"));
+        QCOMPARE(store->ReadSetting(main, name, {}), QStringLiteral("Kumaş"));
+        QCOMPARE(contentOf(store->filePath()), before);
+        QVERIFY(!store->flush());
+
+        locked.reset();
+        QFile::remove(filler);
+        QVERIFY(store->flush()); // as at closing
+        QVERIFY(!store->hasUnsaved());
+        store.reset();
+        const SettingsStore again(QStringLiteral("Velmora Vovarid"), folder);
+        QCOMPARE(again.ReadSetting(main, printer, {}), QStringLiteral("yeni-yazici"));
+        QCOMPARE(again.ReadSetting(main, name, {}), QStringLiteral("Kumaş"));
+    }
+
+  private:
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(yok)");
+    }
+    static void fillDisk(const QString &path)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (file.write(block) == block.size() && file.flush()) {
+        }
+        file.close();
     }
 };
 
