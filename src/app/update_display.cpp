@@ -30,7 +30,7 @@ UpdateDisplay::UpdateDisplay(QWidget *window, UpdateRun &run, QPlainTextEdit *lo
     });
     connect(&run, &UpdateRun::failureMessage, this, &UpdateDisplay::message);
     connect(&run, &UpdateRun::finished, this,
-            [this](bool, const QStringList &problems) { finished(problems); });
+            [this](bool renewed, const QStringList &problems) { finished(renewed, problems); });
     log->viewport()->installEventFilter(this);
 }
 
@@ -47,6 +47,7 @@ void UpdateDisplay::started()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_waitPointer = true;
     }
+    m_idleProgress = {m_progress->maximum(), m_progress->value()};
     m_log->clear();
     m_log->raise();
     m_log->show();
@@ -72,11 +73,18 @@ void UpdateDisplay::message(const QString &text)
     box->open();
 }
 
-void UpdateDisplay::finished(const QStringList &problems)
+void UpdateDisplay::finished(bool renewed, const QStringList &problems)
 {
     m_window->setEnabled(true);
     restorePointer();
     m_button->setEnabled(true);
+    // The bar tells of a run under way only. A renewed catalogue's staff fill it anew;
+    // else it shows what it showed before the run (the staff read), not where the run
+    // stopped.
+    if (!renewed) {
+        m_progress->setRange(0, m_idleProgress.first);
+        m_progress->setValue(m_idleProgress.second);
+    }
     if (problems.isEmpty())
         return;
     for (const QString &problem : problems)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 class QPlainTextEdit;
@@ -29,7 +30,7 @@ class UpdateDisplay : public QObject
 
   private:
     void started();
-    void finished(const QStringList &problems);
+    void finished(bool renewed, const QStringList &problems);
     void message(const QString &text);
     void restorePointer();
 
@@ -39,4 +40,5 @@ class UpdateDisplay : public QObject
     QProgressBar *m_progress;
     QPushButton *m_button;
     bool m_waitPointer = false;
+    QPair<int, int> m_idleProgress{100, 0}; // the bar's maximum and value before a run
 };

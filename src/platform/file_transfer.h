@@ -21,6 +21,8 @@ struct FtpRequest {
 //   1 resolving, 2 resolved, 3 connecting, 4 connected, 5 requesting, 6 request sent,
 //   7 receiving, 8 response received, 9 disconnecting, 10 disconnected,
 //   11 error (a code and a text), 12 complete (the server's last response text).
+// An error with code kLocalWriteError is the local disk's (its text says why), not the
+// server's.
 // 12 comes once the file is stored under the local name; a failed transfer leaves no file
 // there (what arrived is kept aside, for the next transfer of the same file to go on from).
 class FileTransfer : public QObject
@@ -28,6 +30,7 @@ class FileTransfer : public QObject
     Q_OBJECT
   public:
     using QObject::QObject;
+    static constexpr int kLocalWriteError = 23; // libcurl's own number for it
 
     virtual void start(const FtpRequest &request) = 0;
     virtual void cancel() = 0;

@@ -1,11 +1,13 @@
 #include "ftp_transfer.h"
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,7 +27,8 @@ struct Session {
     QByteArray refusal;    // the server's first reply that refused something (4xx, 5xx)
     QByteArray completion; // the "226" line
     qint64 lastReported = -1;
-    qint64 offset = 0; // bytes kept from a transfer cut off before
+    qint64 offset = 0;  // bytes kept from a transfer cut off before
+    QString writeError; // why the file took fewer bytes than it was given
 };
 
 void report(Session *s, int state)
@@ -117,7 +120,11 @@ int onCloseSocket(void *user, curl_socket_t socket)
 size_t onData(char *data, size_t size, size_t count, void *user)
 {
     auto *s = static_cast<Session *>(user);
-    return static_cast<size_t>(s->file->write(data, static_cast<qint64>(size * count)));
+    const qint64 wanted = static_cast<qint64>(size * count);
+    const qint64 written = s->file->write(data, wanted);
+    if (written != wanted && s->writeError.isEmpty())
+        s->writeError = s->file->errorString(); // the next call on the file clears it
+    return static_cast<size_t>(std::max<qint64>(written, 0));
 }
 
 int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
@@ -282,6 +289,29 @@ RemoteFile readSource(const QString &path)
     return {values[0].trimmed().toLongLong(), values[1].trimmed().toLongLong()};
 }
 
+// Whether the disk that holds `partial` lacks room for the rest of the package (a short
+// write does not always say why).
+bool diskFull(const QString &partial, qint64 packageSize)
+{
+    const qint64 free = DiskSpace::freeBytes(partial);
+    const qint64 stillNeeded =
+        packageSize > 0 ? packageSize - QFileInfo(partial).size() : qint64(64 * 1024);
+    return free >= 0 && (free < stillNeeded || free < 4096);
+}
+
+// What the disk lacked for the package: its size (when the server said it) and the room
+// there is once the bytes that arrived are removed.
+QString fullDiskText(const QString &partial, qint64 packageSize)
+{
+    const qint64 room = DiskSpace::freeBytes(partial) + QFileInfo(partial).size();
+    const QString needed =
+        packageSize > 0
+            ? QStringLiteral("paket %1 yer istiyor, ").arg(DiskSpace::sizeText(packageSize))
+            : QString();
+    return QStringLiteral("Paket diske yazılamadı: disk dolu (%1%2 boş).")
+        .arg(needed, DiskSpace::sizeText(room));
+}
+
 void writeSource(const QString &path, const RemoteFile &file)
 {
     QFile f(path);
@@ -306,6 +336,8 @@ qint64 resumableBytes(const FtpRequest &request, const QString &partial, const R
 
 } // namespace
 
+static_assert(FileTransfer::kLocalWriteError == CURLE_WRITE_ERROR);
+
 void FtpTransfer::run(const FtpRequest &request)
 {
     const QString partial = request.localPath + QStringLiteral(".partial");
@@ -320,7 +352,7 @@ void FtpTransfer::run(const FtpRequest &request)
                                      file.errorString()));
         return;
     }
-    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1, offset};
+    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1, offset, {}};
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *curl = curl_easy_init();
     connectAs(curl, request);
@@ -349,7 +381,16 @@ void FtpTransfer::run(const FtpRequest &request)
         remote.size += offset; // SIZE was asked after REST: libcurl gives what remains
     curl_easy_cleanup(curl);   // closes the connection: "Disconnected" comes before the end
     const bool written = file.flush();
+    const QString fileError =
+        session.writeError.isEmpty() ? file.errorString() : session.writeError;
     file.close();
+    if ((!written || result == CURLE_WRITE_ERROR) && diskFull(partial, remote.size)) {
+        // Kept bytes on a full disk only keep it full: the next run fetches the package anew.
+        const QString text = fullDiskText(partial, remote.size);
+        QFile::remove(partial);
+        emit stateChanged(11, CURLE_WRITE_ERROR, toOperator(lcPlatform, text, fileError));
+        return;
+    }
 
     if (result == CURLE_OK && written) {
         QFile::remove(request.localPath);

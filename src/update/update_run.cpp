@@ -32,6 +32,16 @@ QThread *runAside(QObject *context, std::function<Result()> work, std::function<
     return thread;
 }
 
+// What a run downloaded and unpacked (up to two catalogues' worth on a small disk).
+void removeWorkFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.zip"), QStringLiteral("*.mdb")},
+                                             QDir::Files | QDir::Hidden))
+        if (!QFile::remove(dir.filePath(name)))
+            qCWarning(lcApp, "Work file %s could not be removed", qPrintable(name));
+}
+
 void removeAnyCase(const QString &folder, const QString &name)
 {
     for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
@@ -66,6 +76,7 @@ void UpdateRun::removeLeftovers(const QString &workFolder)
         if (QFile::remove(dir.filePath(name)))
             qCInfo(lcCatalogue, "Removed %s left by an update that ended", qPrintable(name));
     }
+    removeWorkFiles(workFolder);
     LocalCatalogue::removeLeftovers(workFolder);
 }
 
@@ -148,7 +159,9 @@ void UpdateRun::onTransferState(int state, int code, const QString &text)
     }
     emit transferReport();
     if (state == TransferMonitor::kError)
-        end(false, {QStringLiteral("Paket indirilemedi; katalog değişmedi.")});
+        end(false, {code == FileTransfer::kLocalWriteError
+                        ? text + QStringLiteral(" Paket indirilemedi; katalog değişmedi.")
+                        : QStringLiteral("Paket indirilemedi; katalog değişmedi.")});
 }
 
 void UpdateRun::pauseOver()
@@ -286,6 +299,9 @@ void UpdateRun::renew()
 
 void UpdateRun::end(bool renewed, QStringList problems)
 {
+    // Whatever came of the run, its package and unpacked files go; the bytes of a
+    // transfer cut off stay for the next run to go on from.
+    removeWorkFiles(m_places.workFolder);
     m_timings.total = now();
     m_running = false;
     emit finished(renewed, problems);

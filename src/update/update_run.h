@@ -48,8 +48,8 @@ class UpdateRun : public QObject
     const Timings &timings() const { return m_timings; }
 
     // Removes what a run that ended without finishing (a crash, a kill) left in the work
-    // folder: half-downloaded and half-unpacked files, and the reader's staging files of a
-    // process that is gone. The package and the unpacked files of a finished run stay.
+    // folder: the package, half-downloaded and unpacked files, and the reader's staging
+    // files of a process that is gone. (A run that ends removes its own.)
     static void removeLeftovers(const QString &workFolder);
     void start(const QString &packageName);
     // Ends the run as soon as it can, the catalogue left as it is (the station is

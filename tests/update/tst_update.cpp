@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -203,6 +204,8 @@ class TstUpdate : public QObject
         QVERIFY(!contentOf(s.settings.filePath()).contains(kPassword.toUtf8()));
         for (const QString &f : QDir(s.work.path()).entryList(QDir::Files))
             QVERIFY(!contentOf(QDir(s.work.path()).filePath(f)).contains(kPassword.toUtf8()));
+        // The package and the unpacked files went with the run.
+        QCOMPARE(QDir(s.work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Bad input: a clear line or message, the station alive, the catalogue as the Part
@@ -275,29 +278,44 @@ class TstUpdate : public QObject
         QTRY_VERIFY(!s.child<QPlainTextEdit>("txtResults")->isVisible());
     }
 
-    // The work folder's disk fills while Stok.Mdb is unpacked (at its last 4 KiB, written
-    // when the file is closed): the short file is not taken as unpacked, the operator reads
-    // that the disk is full, not that the package lacks the file, and nothing is renewed.
+    // The work folder's disk fills while the package is downloaded, or while Stok.Mdb is
+    // unpacked (at its last 4 KiB, written when the file is closed): the operator reads
+    // that the disk is full, not that the server or the package failed; nothing is
+    // renewed, no work file is left and the progress bar shows what it did before the run.
+    void fullWorkFolder_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("said");
+        // The package is 25,523 bytes (7 pages); Stok.Mdb 49 pages.
+        QTest::newRow("download") << qint64(4 * 4096)
+                                  << "Paket diske yazılamadı: disk dolu (paket 24,92 KiB yer "
+                                     "istiyor, ";
+        QTest::newRow("unpacking, at the close")
+            << qint64((7 + 48) * 4096) << "Stok.Mdb paketten çıkarılamadı (yazılamadı: disk dolu";
+    }
     void fullWorkFolder()
     {
+        QFETCH(qint64, room);
+        QFETCH(QString, said);
         Station s;
-        // The package (25,523 bytes: 7 pages) and all but the last page of Stok.Mdb.
-        const SmallDisk disk(s.work.path(), (7 + 48) * 4096);
+        const SmallDisk disk(s.work.path(), room);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.whyNot()));
         writeFtpSettings(s, QStringLiteral("ftp://127.0.0.1:%1").arg(kPort), kPassword);
         s.startAndActivate();
+        auto *bar = s.child<QProgressBar>("ProgressBar1");
+        const QPair<int, int> barBefore{bar->maximum(), bar->value()};
         const QByteArray stock = contentOf(s.folder.filePath(QStringLiteral("Stok.db")));
         const QByteArray accounts = contentOf(s.folder.filePath(QStringLiteral("Cari.db")));
         const QString problems = runUpdate(s, QStringLiteral("mart")).join(QLatin1Char('\n'));
-        QVERIFY2(problems.contains(QStringLiteral("Stok.Mdb paketten çıkarılamadı (yazılamadı: "
-                                                  "disk dolu")),
-                 qPrintable(problems));
+        QVERIFY2(problems.contains(said), qPrintable(problems));
         QVERIFY2(!problems.contains(QStringLiteral("pakette yok")), qPrintable(problems));
         QVERIFY2(g_shown.join(QLatin1Char('\n')).contains(QStringLiteral("disk dolu")),
                  qPrintable(g_shown.join(QLatin1Char('\n'))));
         QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Stok.db"))), stock);
         QCOMPARE(contentOf(s.folder.filePath(QStringLiteral("Cari.db"))), accounts);
+        QCOMPARE(QDir(s.work.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE((QPair<int, int>{bar->maximum(), bar->value()}), barBefore);
     }
 
     // The server stops in the middle of the download: the run ends with the error and the
