@@ -48,9 +48,13 @@ bool fromPackage(const QString &programFolder)
 QString catalogueFolder(const QString &programFolder, const QString &applicationName)
 {
     // The package's folder is never the catalogue's, even for a user who may write there
-    // (root): it belongs to the package, and each user has a catalogue of their own.
+    // (root): it belongs to the package, and each user has a catalogue of their own. A
+    // copied station's folder is, when it may be written or holds a catalogue: one copied
+    // into a locked folder sells from the catalogue beside it (updates need a writable
+    // folder, and say so).
     if (!fromPackage(programFolder) &&
-        access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+        (access(QFile::encodeName(programFolder).constData(), W_OK) == 0 ||
+         QFileInfo(programFolder + QStringLiteral("/Stok.db")).isFile()))
         return programFolder;
     const QString folder = dataFolder(applicationName);
     QDir().mkpath(folder);

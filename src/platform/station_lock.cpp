@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -43,15 +44,33 @@ QString StationLock::serverName() const
     return runtime.isEmpty() || !QDir(runtime).exists() ? name : runtime + QLatin1Char('/') + name;
 }
 
+// The lock file: in the catalogue folder, so that every user of the folder meets it; in a
+// folder no one may write (a locked copy), one the folder's read lock can hold instead, or
+// else one of this user's, named after the folder.
+int StationLock::openLockFile(QString *problem) const
+{
+    const QByteArray inFolder = QFile::encodeName(QDir(m_folder).filePath(kLockFile));
+    int fd = ::open(inFolder.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    fd = ::open(inFolder.constData(), O_RDONLY | O_CLOEXEC); // flock needs no write right
+    if (fd >= 0)
+        return fd;
+    QString own = serverName() + QStringLiteral(".lock");
+    if (QFileInfo(own).isRelative())
+        own = QDir::temp().filePath(own);
+    fd = ::open(QFile::encodeName(own).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 && problem)
+        *problem = why;
+    return fd;
+}
+
 bool StationLock::claim(QString *problem)
 {
-    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(kLockFile));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (problem)
-            *problem = QString::fromLocal8Bit(std::strerror(errno));
+    const int fd = openLockFile(problem);
+    if (fd < 0)
         return false;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;

@@ -29,6 +29,7 @@ class StationLock : public QObject
 
   private:
     QString serverName() const;
+    int openLockFile(QString *problem) const;
 
     QString m_folder;
     int m_fd = -1;

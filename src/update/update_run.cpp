@@ -109,6 +109,19 @@ void UpdateRun::start(const QString &packageName)
         end(false, {problem});
         return;
     }
+    if (!QFileInfo(m_places.catalogueFolder).isWritable()) {
+        // The renewed files are made beside the live ones: nothing to fetch for.
+        const QString problem =
+            QStringLiteral("Katalog klasörü salt okunur: %1\nGüncelleme için klasörün "
+                           "yazılabilir olması gerekir. Katalog değişmedi; satış sürüyor.")
+                .arg(QDir::toNativeSeparators(m_places.catalogueFolder));
+        qCWarning(lcApp, "Update not started: the catalogue folder %s cannot be written",
+                  qPrintable(m_places.catalogueFolder));
+        emit logLine(problem);
+        emit transferReport();
+        end(false, {problem});
+        return;
+    }
     const QString file = packageName + QStringLiteral(".zip");
     QDir().mkpath(m_places.workFolder);
     m_packagePath = QDir(m_places.workFolder).filePath(file);

@@ -1,0 +1,74 @@
+"""A station copied with its catalogue into a folder an administrator has locked: it sells
+from the catalogue beside it, says on "Bilgileri Güncelle" that an update needs a writable
+folder (fetching nothing), and a second start brings it forward rather than opening a
+second window."""
+
+import os
+import subprocess
+
+import counter as c
+
+
+def mount(*args):
+    return subprocess.run(["mount", *args], capture_output=True, text=True)
+
+
+def main(stations):
+    if not c.label_printer_ready():
+        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
+    small = os.path.join(c.TEST_DATA, "small")
+    station = c.Station(small, {"Prnn0": "VelmoraRaw", "DosyaAd": "mart"},
+                        {"FtpHost": "127.0.0.1:%d" % c.FTP_PORT, "FtpUser": c.FTP_USER,
+                         "FtpPassword": c.FTP_PASSWORD})
+    stations.append(station)
+    # The copy as it came from a station that had run: its catalogue, no Jet files.
+    station.start()
+    c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
+    station.touch(c.CLOSE_BUTTON)
+    c.wait_for("the station to end", lambda: station.process.poll() is not None, 10)
+    for name in ("Stok.Mdb", "Cari.Mdb"):
+        os.remove(os.path.join(station.program, name))
+    catalogue = {name: open(os.path.join(station.program, name), "rb").read()
+                 for name in ("Stok.db", "Cari.db")}
+
+    bound = mount("--bind", station.program, station.program)
+    if bound.returncode != 0:
+        c.skip("cannot make the folder read-only here (root is needed): " + bound.stderr)
+    try:
+        locked = mount("-o", "remount,ro,bind", station.program)
+        c.check(locked.returncode == 0, "remount read-only: " + locked.stderr)
+        station.start()
+        barkod = station.first_listed()
+        c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
+
+        second = subprocess.run([os.path.join(station.program, "Velmora Vovarid")],
+                                env=dict(station.process_env), capture_output=True, timeout=30)
+        c.check(second.returncode == 0, "the second start ended with %s" % second.returncode)
+        c.wait_for("one main window", lambda: len(c.windows(c.MAIN_TITLE)) == 1, 10)
+        station.answer_message(10)  # "zaten açık"
+
+        station.touch(c.UPDATE_BUTTON)
+        station.answer_message(30)
+        c.wait_for("the log to go", lambda: not station.log_shown(), 5)
+        log = open(os.path.join(station.home, "station.log"), encoding="utf-8").read()
+        c.check("Update not started: the catalogue folder" in log, "the update was tried")
+
+        before = c.printed_jobs()
+        station.key_quantity("2")
+        station.touch(c.PRINT_BUTTON)
+        labels = c.new_labels(before)
+        c.check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
+                "label %s" % labels)
+        station.touch(c.CLOSE_BUTTON)
+        c.wait_for("the station to end", lambda: station.process.poll() is not None, 10)
+    finally:
+        if station.process.poll() is None:  # the folder is let go of by no one else
+            station.process.kill()
+            station.process.wait()
+        subprocess.run(["umount", "-l", station.program], check=True)
+    for name, content in catalogue.items():
+        c.check(open(os.path.join(station.program, name), "rb").read() == content,
+                "%s changed" % name)
+
+
+c.run(main)
