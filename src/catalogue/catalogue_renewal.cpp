@@ -39,7 +39,7 @@ QList<TableCopy> copyMap(LocalCatalogue::File file)
     return {{"CariKartlar", {0, 1, 44}}};
 }
 
-// The statements that empty the local table and fill it from the staging file's.
+// The statement that fills the (new, empty) local table from the staging file's.
 QStringList copyStatements(const TableCopy &copy, const Database &local, const Database &source,
                            QString *problem)
 {
@@ -75,8 +75,7 @@ QStringList copyStatements(const TableCopy &copy, const Database &local, const D
         order = key + QStringLiteral(", ") + Database::quoted(QString::fromUtf8(copy.orderBy)) +
                 QStringLiteral(", rowid");
     }
-    return {QStringLiteral("DELETE FROM main.%1").arg(Database::quoted(localTable)),
-            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 WHERE "
+    return {QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 WHERE "
                            "velmora_row() ORDER BY %5")
                 .arg(Database::quoted(localTable), targets.join(QLatin1Char(',')),
                      values.join(QLatin1Char(',')), Database::quoted(sourceTable), order)};
@@ -103,13 +102,73 @@ void countRow(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_int(context, 1);
 }
 
-// Fills `built` (a snapshot of the live file) from the staging file by the copy map, all
-// tables in one transaction. The operator's message, or "".
+// The live file's layout without its rows: its tables made in `target` (the rows of the
+// tables the copy map does not fill, such as what it remembers of its source, copied),
+// and the statements that make its indexes and triggers once the rows are in.
+bool copyLayout(LocalCatalogue::File file, const QString &localFile, Database &target,
+                QStringList *afterRows, QString *error)
+{
+    QStringList filled;
+    for (const TableCopy &copy : copyMap(file))
+        filled << QString::fromUtf8(copy.table).toLower();
+    if (!target.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {localFile}, error))
+        return false;
+    bool ok = true;
+    {
+        Statement version(target, QStringLiteral("PRAGMA live.user_version"));
+        const qint64 userVersion = version.step() ? version.int64(0) : 0;
+        Statement layout(target, QStringLiteral("SELECT type, name, sql FROM live.sqlite_master "
+                                                "WHERE sql IS NOT NULL AND name NOT LIKE "
+                                                "'sqlite_%' ORDER BY rowid"));
+        QStringList tables;
+        while (ok && layout.step()) {
+            const QString type = layout.value(0, QStringLiteral("TEXT")).toString();
+            const QString name = layout.value(1, QStringLiteral("TEXT")).toString();
+            const QString sql = layout.value(2, QStringLiteral("TEXT")).toString();
+            if (type != QLatin1String("table")) {
+                *afterRows << sql;
+                continue;
+            }
+            ok = target.exec(sql, {}, error);
+            if (!filled.contains(name.toLower()))
+                tables << name;
+        }
+        ok = ok && layout.ok();
+        if (!ok && error && error->isEmpty())
+            *error = layout.error();
+        for (const QString &table : std::as_const(tables))
+            ok = ok && target.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM live.%1")
+                                       .arg(Database::quoted(table)),
+                                   {}, error);
+        ok = ok && target.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(userVersion), {},
+                               error);
+        // A file of an earlier version may lack the stored sort key the rows come with.
+        for (const TableCopy &copy : copyMap(file)) {
+            const QString table = target.tableName(QString::fromUtf8(copy.table));
+            const QVector<Database::Column> columns = target.columns(table);
+            const QString key = QString::fromUtf8(copy.sortKey);
+            if (ok && !key.isEmpty() &&
+                std::none_of(columns.begin(), columns.end(), [&](const Database::Column &c) {
+                    return c.name.compare(key, Qt::CaseInsensitive) == 0;
+                }))
+                ok = target.exec(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2 BLOB")
+                                     .arg(Database::quoted(table), Database::quoted(key)),
+                                 {}, error);
+        }
+    }
+    target.exec(QStringLiteral("DETACH DATABASE live"));
+    return ok;
+}
+
+// Builds `built`, a new file with the live file's layout, from the staging file by the
+// copy map, all tables in one transaction, the indexes made once the rows are in. The
+// operator's message, or "".
 QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadResult &read,
               const QString &staging, const QString &localFile, const QString &built,
               const Progress &progress, const std::atomic_bool *stop, int *rows, QString *error)
 {
     QStringList statements;
+    QStringList afterRows;
     std::unique_ptr<Database> target;
     {
         std::unique_ptr<Database> local = Database::open(localFile, error);
@@ -123,12 +182,21 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
             problem = LocalCatalogue::checkTables(file, localFile, *local);
         if (!problem.isEmpty())
             return problem;
+        Statement pageSize(*local, QStringLiteral("PRAGMA page_size"));
+        const qint64 page = pageSize.step() ? pageSize.int64(0) : 4096;
         // The file is nobody's but this run's until it is put in place, and a run that
         // stops removes it: no rollback journal.
-        if (!local->copyTo(built, error) || !(target = Database::open(built, error)) ||
+        QFile empty(built); // an empty file is an empty database
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = empty.errorString();
+            return notRenewed(localFile, *error);
+        }
+        empty.close();
+        if (!(target = Database::open(built, error)) ||
+            !target->exec(QStringLiteral("PRAGMA page_size = %1").arg(page), {}, error) ||
             !target->exec(QStringLiteral("PRAGMA journal_mode = OFF"), {}, error) ||
             !target->exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, error) ||
-            !LocalCatalogue::prepareFile(file, *target, error))
+            !copyLayout(file, localFile, *target, &afterRows, error))
             return notRenewed(localFile, *error);
         for (const TableCopy &copy : copyMap(file))
             if (problem.isEmpty())
@@ -146,10 +214,12 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
     // transaction on the staging file too).
     bool ok = target->exec(QStringLiteral("ATTACH DATABASE ? AS staged"), {staging}, error) &&
               target->exec(QStringLiteral("BEGIN"), {}, error);
-    for (const QString &sql : statements)
+    for (const QString &sql : std::as_const(statements) + afterRows)
         ok = ok && target->exec(sql, {}, error);
     ok = ok && target->exec(QStringLiteral("COMMIT"), {}, error);
     target->exec(QStringLiteral("DETACH DATABASE staged"));
+    // Whatever an earlier version's file lacks (its sort keys, its indexes) is made now.
+    ok = ok && LocalCatalogue::prepareFile(file, *target, error);
     if (!ok)
         return notRenewed(localFile, *error);
     if (rows)
@@ -161,10 +231,10 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
 
 } // namespace
 
-// The new catalogue is built in a file of its own beside the live one, from a snapshot of
-// it (its layout, its fields' defaults, what it remembers of its source), and put in its
-// place in one step. Nothing is ever written into the file the station's lists read: they
-// go on with the old catalogue, whole, until the station moves to the new one.
+// The new catalogue is built in a file of its own beside the live one, with the live one's
+// layout (its fields' defaults, what it remembers of its source) and the reader's rows, and
+// put in its place in one step. Nothing is ever written into the file the station's lists read:
+// they go on with the old catalogue, whole, until the station moves to the new one.
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
            JetFileReader &reader, QString *message, int *rows, const Progress &progress,
            const ReadDone &readDone, const std::atomic_bool *stop)

@@ -136,6 +136,13 @@ class TstUpdate : public QObject
         QSignalSpy finished(&s.update, &UpdateRun::finished);
         QSignalSpy progress(&s.update, &UpdateRun::progress);
         QSignalSpy shown(s.form.get(), &Form1::itemsShown);
+        const QString stock = s.folder.filePath(QStringLiteral("Stok.db"));
+        const QString layoutSql = QStringLiteral("SELECT type || ' ' || name || ': ' || sql FROM "
+                                                 "sqlite_master ORDER BY type, name");
+        const QString sourceSql = QStringLiteral("SELECT Size || ' ' || Modified || ' ' || Sha256 "
+                                                 "FROM CatalogueSource");
+        const QStringList layoutBefore = column(stock, layoutSql);
+        const QStringList sourceBefore = column(stock, sourceSql);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(started.size(), 1);
         QVERIFY(!button->isEnabled());
@@ -161,8 +168,13 @@ class TstUpdate : public QObject
                               "Connected", "Requesting", "Request Sent", "Receiving Response",
                               "Response Received", "Disconnecting", "Disconnected"}));
 
+        // The new file has the old one's layout (its indexes, trigger, defaults) and what
+        // it remembers of its source.
+        QCOMPARE(column(stock, layoutSql), layoutBefore);
+        QCOMPARE(column(stock, sourceSql), sourceBefore);
+        QCOMPARE(sourceBefore.size(), 1);
+
         // The local tables hold the March rows by the copy map.
-        const QString stock = s.folder.filePath(QStringLiteral("Stok.db"));
         const QStringList names =
             column(stock, QStringLiteral("SELECT StokAdi FROM StokKartlar ORDER BY rowid"));
         QCOMPARE(names.size(), 42);
