@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <unistd.h>
 
 namespace
@@ -159,10 +160,15 @@ SourceMark statOf(const QString &path)
     return {info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
 }
 
-bool writeSourceMark(Database &db, const QString &jetPath, QString *error)
+SourceMark sourceMarkOf(const QString &jetPath)
 {
     SourceMark mark = statOf(jetPath);
     mark.digest = digestOf(jetPath);
+    return mark;
+}
+
+bool writeSourceMark(Database &db, const SourceMark &mark, QString *error)
+{
     return db.exec(QStringLiteral("CREATE TABLE \"%1\" (Size INTEGER, Modified INTEGER, "
                                   "Sha256 TEXT)")
                        .arg(kSourceTable),
@@ -262,6 +268,9 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
                                JetFileReader &reader, QString *message)
 {
     const QString staging = stagingName(targetPath);
+    // The file's digest is taken while the reader reads it (on a core of its own, it
+    // costs the operator no wait).
+    std::future<SourceMark> mark = std::async(std::launch::async, sourceMarkOf, jetPath);
     const JetReadResult read = reader.read(jetPath, staging, sortKeys(file));
     if (read.status != JetReadResult::Status::Ok) {
         if (message)
@@ -279,7 +288,7 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             problem = checkCounts(jetPath, read, *db);
             if (problem.isEmpty())
                 problem = checkStaging(file, jetPath, *db);
-            if (problem.isEmpty() && !writeSourceMark(*db, jetPath, &error))
+            if (problem.isEmpty() && !writeSourceMark(*db, mark.get(), &error))
                 problem = toOperator(
                     lcCatalogue,
                     QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jetPath),
@@ -535,11 +544,17 @@ QList<LocalCatalogue::File> LocalCatalogue::filesToImport() const
 QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader,
                                                 const QList<File> &files) const
 {
+    // The files are apart from each other: read side by side, the small one costs no wait.
+    std::vector<std::future<QString>> imports;
+    for (File file : files)
+        imports.push_back(std::async(std::launch::async, [this, file, &reader] {
+            QString message;
+            importJet(file, findJetFile(m_folder, file), localPath(file), reader, &message);
+            return message;
+        }));
     QStringList messages;
-    for (File file : files) {
-        QString message;
-        if (!importJet(file, findJetFile(m_folder, file), localPath(file), reader, &message))
+    for (std::future<QString> &import : imports)
+        if (const QString message = import.get(); !message.isEmpty())
             messages << message;
-    }
     return messages;
 }

@@ -1,0 +1,378 @@
+// The first install and the update at 200,000 items as the operator sees them: the station
+// binary itself, copied into a folder of its own as an installer copies it, on the X server
+// with its window manager (run under tests/scripts/with-window-manager), watched from
+// outside only:
+//   - ready: the first item's barcode is on the screen (the X server's pixels in the
+//     barcode's place show bars), polled every 5 ms;
+//   - the update: from the touch on "Bilgileri Güncelle" (an X click) to the new Stok.db
+//     and Cari.db in place (their renames seen by inotify), big.zip served by the FTP
+//     server on 127.0.0.1 (scripts/services/ftp start).
+// Each figure is beside a bare libmdb scan of the same Jet files in the same iteration.
+#include "bare_scan.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
+const QByteArray kMainTitle = QByteArrayLiteral(" Velmora Satış Takip");
+constexpr int kTwipsPerPixel = 15; // the virtual screen's 96 dots per inch
+// In the main window's client area, in twips.
+constexpr int kBarcode[4] = {14880, 5340, 3795, 1245};
+constexpr int kUpdateButton[2] = {14910 + 3825 / 2, 7170 + 1635 / 2};
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+QString ftpRoot()
+{
+    return qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
+}
+
+// The X server as the operator's eyes: the main window found by its title, the pixels in
+// the barcode's place.
+class Screen
+{
+  public:
+    Screen() : m_display(XOpenDisplay(nullptr))
+    {
+        // Windows come and go while they are looked at: a vanished one is no error here.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
+    ~Screen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+
+    std::optional<Window> mainWindow() const
+    {
+        return findByTitle(DefaultRootWindow(m_display), 3);
+    }
+
+    // The client area's top left on the screen.
+    QPoint origin(Window window) const
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y,
+                              &child);
+        return {x, y};
+    }
+
+    // Bars: along the middle of the barcode's place, many changes between dark and light.
+    bool barcodeShown(Window window) const
+    {
+        const QPoint at = origin(window);
+        const int x = at.x() + kBarcode[0] / kTwipsPerPixel;
+        const int y = at.y() + (kBarcode[1] + kBarcode[3] / 2) / kTwipsPerPixel;
+        const int width = kBarcode[2] / kTwipsPerPixel;
+        XImage *row = XGetImage(m_display, DefaultRootWindow(m_display), x, y, unsigned(width), 1,
+                                AllPlanes, ZPixmap);
+        if (!row)
+            return false;
+        int changes = 0;
+        bool dark = false;
+        for (int i = 0; i < width; ++i) {
+            const unsigned long pixel = XGetPixel(row, i, 0);
+            const bool isDark = ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) < 300;
+            changes += i > 0 && isDark != dark;
+            dark = isDark;
+        }
+        XDestroyImage(row);
+        return changes >= 20;
+    }
+
+    void sync() const { XSync(m_display, False); }
+
+  private:
+    std::optional<Window> findByTitle(Window parent, int depth) const
+    {
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, parent, &root, &up, &children, &count))
+            return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            if (title(children[i]) == kMainTitle && viewable(children[i]))
+                found = children[i];
+            else if (depth > 1)
+                found = findByTitle(children[i], depth - 1);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+    QByteArray title(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char *data = nullptr;
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        QByteArray text;
+        if (XGetWindowProperty(m_display, window, name, 0, 256, False, utf8, &type, &format, &items,
+                               &left, &data) == Success &&
+            data)
+            text = QByteArray(reinterpret_cast<const char *>(data), int(items));
+        if (data)
+            XFree(data);
+        return text;
+    }
+    bool viewable(Window window) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    Display *m_display;
+};
+
+// The station copied with its Jet reader into a program folder of its own, with a home of
+// its own (settings, FTP account, runtime folder).
+class Station
+{
+  public:
+    explicit Station(const QString &package = {})
+    {
+        m_program = m_home.filePath(QStringLiteral("program"));
+        QDir().mkpath(m_program);
+        QFile::copy(QStringLiteral(VELMORA_STATION),
+                    m_program + QStringLiteral("/Velmora Vovarid"));
+        QFile::copy(QStringLiteral(VELMORA_JET_READER),
+                    m_program + QStringLiteral("/velmora-jet-reader"));
+        const QString config = m_home.filePath(QStringLiteral(".config"));
+        QDir().mkpath(config + QStringLiteral("/Velmora Vovarid"));
+        write(config + QStringLiteral("/Velmora Vovarid.ini"),
+              QStringLiteral("[Vovarid]\nDosyaAd=%1\n").arg(package));
+        const QString ftp = config + QStringLiteral("/Velmora Vovarid/ftp.ini");
+        write(ftp, QStringLiteral("[Ftp]\nFtpHost=127.0.0.1:%1\nFtpUser=%2\nFtpPassword=%3\n")
+                       .arg(qEnvironmentVariable("VELMORA_FTP_PORT", QStringLiteral("2121")),
+                            qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora")),
+                            qEnvironmentVariable("VELMORA_FTP_PASSWORD",
+                                                 QStringLiteral("Gizli-Şifre1"))));
+        QFile::setPermissions(ftp, QFile::ReadOwner | QFile::WriteOwner);
+        QDir().mkpath(m_home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~Station() { stop(); }
+
+    QString program() const { return m_program; }
+
+    // Starts the station; the time from its exec to its first barcode on the screen.
+    std::optional<double> startUntilReady(const Screen &screen)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        const Clock::time_point start = Clock::now();
+        m_process.start(m_program + QStringLiteral("/Velmora Vovarid"), {});
+        if (!m_process.waitForStarted())
+            return std::nullopt;
+        while (secondsSince(start) < 300 && m_process.state() == QProcess::Running) {
+            if (const std::optional<Window> window = screen.mainWindow()) {
+                m_window = *window;
+                if (screen.barcodeShown(*window))
+                    return secondsSince(start);
+            }
+            QThread::msleep(5);
+        }
+        return std::nullopt;
+    }
+
+    // A touch on "Bilgileri Güncelle"; the time until both new catalogue files are in place.
+    std::optional<double> updateUntilInPlace(const Screen &screen)
+    {
+        const int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, QFile::encodeName(m_program).constData(), IN_MOVED_TO);
+        const QPoint at = screen.origin(m_window);
+        const QString x = QString::number(at.x() + kUpdateButton[0] / kTwipsPerPixel);
+        const QString y = QString::number(at.y() + kUpdateButton[1] / kTwipsPerPixel);
+        const Clock::time_point start = Clock::now();
+        QProcess::execute(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
+        bool stock = false, accounts = false;
+        while (!(stock && accounts) && secondsSince(start) < 300) {
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 1000) != 1)
+                continue;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = read(watch, buffer, sizeof buffer);
+            for (ssize_t i = 0; i < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + i);
+                const QByteArray name(event->len ? event->name : "");
+                stock = stock || name == "Stok.db";
+                accounts = accounts || (stock && name == "Cari.db");
+                i += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        close(watch);
+        if (!(stock && accounts))
+            return std::nullopt;
+        return secondsSince(start);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+  private:
+    static void write(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_home;
+    QString m_program;
+    QProcess m_process;
+    Window m_window = 0;
+};
+
+double bareScanSeconds()
+{
+    const Clock::time_point start = Clock::now();
+    bareLibmdbScan(kShared + QStringLiteral("/big/Stok.Mdb"));
+    bareLibmdbScan(kShared + QStringLiteral("/big/Cari.Mdb"));
+    return secondsSince(start);
+}
+
+bool prerequisites(benchmark::State &state, const Screen &screen)
+{
+    if (!QFile::exists(kShared + QStringLiteral("/big/Stok.Mdb"))) {
+        state.SkipWithError("../shared/fixtures/big is absent");
+        return false;
+    }
+    if (!screen.isOpen()) {
+        state.SkipWithError("no display: run under tests/scripts/with-window-manager");
+        return false;
+    }
+    return true;
+}
+
+void copyJetFiles(const QString &folder)
+{
+    for (const char *name : {"Stok.Mdb", "Cari.Mdb"})
+        QFile::copy(kShared + QStringLiteral("/big/") + QLatin1String(name),
+                    folder + QLatin1Char('/') + QLatin1String(name));
+}
+
+// The first start on a folder holding only the Jet files, to the first barcode on the
+// screen, less a later start of the same station on the catalogue it made.
+void BM_FirstInstallAsSeen(benchmark::State &state)
+{
+    const Screen screen;
+    if (!prerequisites(state, screen))
+        return;
+    double first = 0, later = 0, bare = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Station station;
+        copyJetFiles(station.program());
+        const std::optional<double> firstSeconds = station.startUntilReady(screen);
+        station.stop();
+        const std::optional<double> laterSeconds = station.startUntilReady(screen);
+        station.stop();
+        if (!firstSeconds || !laterSeconds) {
+            state.SkipWithError("the station did not show its first barcode");
+            return;
+        }
+        const double bareSeconds = bareScanSeconds();
+        state.SetIterationTime(*firstSeconds - *laterSeconds);
+        first += *firstSeconds;
+        later += *laterSeconds;
+        bare += bareSeconds;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["first_start_s"] = first / n;
+    state.counters["later_start_s"] = later / n;
+    state.counters["bare_libmdb_scan_s"] = bare / n;
+    state.counters["x_bare_scan"] = (first - later) / bare;
+}
+
+// A station on the 200,000-item catalogue renews it from big.zip: from the touch to both
+// new files in place.
+void BM_UpdateAsSeen(benchmark::State &state)
+{
+    const Screen screen;
+    if (!prerequisites(state, screen))
+        return;
+    const QString served = ftpRoot() + QStringLiteral("/VeriAlVer/big.zip");
+    if (!QFile::exists(served) && !QFile::copy(kShared + QStringLiteral("/big/big.zip"), served)) {
+        state.SkipWithError("no FTP root to serve big.zip from: run scripts/services/ftp start");
+        return;
+    }
+    double update = 0, bare = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Station station(QStringLiteral("big"));
+        copyJetFiles(station.program());
+        const bool installed = station.startUntilReady(screen).has_value();
+        station.stop();
+        // The shop's day: a station started on its catalogue, then the touch.
+        std::optional<double> seconds;
+        if (installed && station.startUntilReady(screen))
+            seconds = station.updateUntilInPlace(screen);
+        station.stop();
+        if (!seconds) {
+            state.SkipWithError("the update did not put both files in place");
+            return;
+        }
+        const double bareSeconds = bareScanSeconds();
+        state.SetIterationTime(*seconds);
+        update += *seconds;
+        bare += bareSeconds;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["update_s"] = update / n;
+    state.counters["bare_libmdb_scan_s"] = bare / n;
+    state.counters["x_bare_scan"] = update / bare;
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstInstallAsSeen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateAsSeen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
