@@ -1,9 +1,11 @@
 #include "catalogue_renewal.h"
 
+#include "common/disk_space.h"
 #include "common/logging.h"
 #include "database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -12,9 +14,17 @@ namespace CatalogueRenewal
 namespace
 {
 
-// SQLite's own words go to the log.
+// SQLite's own words go to the log. A full disk is named, with the room the new file
+// needs beside the live one (about as much as the live one takes).
 QString notRenewed(const QString &localFile, const QString &error)
 {
+    if (DiskSpace::saysFull(error))
+        return toOperator(lcCatalogue,
+                          QStringLiteral("%1 güncellenemedi: disk dolu (yeni katalog dosyası "
+                                         "için yaklaşık %2 gerekir, %3 boş).")
+                              .arg(localFile, DiskSpace::sizeText(QFileInfo(localFile).size()),
+                                   DiskSpace::sizeText(DiskSpace::freeBytes(localFile))),
+                          error);
     return toOperator(lcCatalogue,
                       QStringLiteral("%1 güncellenemedi: katalog dosyası açılamadı ya da "
                                      "yazılamadı.")

@@ -160,6 +160,15 @@ SourceMark statOf(const QString &path)
     return {info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
 }
 
+// ": disk dolu (… boş)" when `error` says the disk that holds `path` is full; else "".
+QString fullDiskCause(const QString &error, const QString &path)
+{
+    if (!DiskSpace::saysFull(error))
+        return {};
+    return QStringLiteral(": disk dolu (%1 boş)")
+        .arg(DiskSpace::sizeText(DiskSpace::freeBytes(path)));
+}
+
 SourceMark sourceMarkOf(const QString &jetPath)
 {
     SourceMark mark = statOf(jetPath);
@@ -289,20 +298,23 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
             if (problem.isEmpty())
                 problem = checkStaging(file, jetPath, *db);
             if (problem.isEmpty() && !writeSourceMark(*db, mark.get(), &error))
-                problem = toOperator(
-                    lcCatalogue,
-                    QStringLiteral("%1 okundu ama katalog dosyası yazılamadı.").arg(jetPath),
-                    error);
+                problem = toOperator(lcCatalogue,
+                                     QStringLiteral("%1 okundu ama katalog dosyası yazılamadı%2.")
+                                         .arg(jetPath, fullDiskCause(error, staging)),
+                                     error);
             if (problem.isEmpty() && !prepareFile(file, *db, &error))
-                problem =
-                    toOperator(lcCatalogue,
-                               QStringLiteral("%1 okundu ama dizinlenemedi.").arg(jetPath), error);
+                problem = toOperator(lcCatalogue,
+                                     QStringLiteral("%1 okundu ama dizinlenemedi%2.")
+                                         .arg(jetPath, fullDiskCause(error, staging)),
+                                     error);
         }
     }
     QString error;
     if (problem.isEmpty() && !putInPlace(staging, targetPath, &error))
-        problem =
-            toOperator(lcCatalogue, QStringLiteral("%1 yerine konamadı.").arg(targetPath), error);
+        problem = toOperator(
+            lcCatalogue,
+            QStringLiteral("%1 yerine konamadı%2.").arg(targetPath, fullDiskCause(error, staging)),
+            error);
     if (!problem.isEmpty()) {
         QFile::remove(staging);
         if (message)

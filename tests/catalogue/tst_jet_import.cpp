@@ -1,3 +1,4 @@
+#include "catalogue/catalogue_renewal.h"
 #include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
@@ -76,6 +77,12 @@ QByteArray patched(const QString &patchPath, QString *base)
         }
     }
     return bytes;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(yok)");
 }
 
 } // namespace
@@ -378,12 +385,26 @@ class TstJetImport : public QObject
         QCOMPARE(left, (QStringList{QStringLiteral("Stok.Mdb"), QStringLiteral("Stok.db")}));
     }
 
-    // The catalogue folder's disk fills while the reader writes: the operator reads that
-    // the disk is full, not that the file is damaged, and nothing is left half-written.
+    // The catalogue folder's disk fills at the first install, while the reader writes or
+    // while the file is indexed: the operator reads that the disk is full, not that the
+    // file is damaged, and nothing is left half-written.
+    void fullDiskIsNamed_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("reader's output") << qint64(64 * 1024)
+                                         << "Stok.Mdb katalog dosyasına aktarılamadı: disk dolu "
+                                            "(64,00 KiB yazılabildi, 0 bayt boş)";
+        QTest::newRow("indexing") << qint64(160 * 1024)
+                                  << "Stok.Mdb okundu ama dizinlenemedi: "
+                                     "disk dolu (";
+    }
     void fullDiskIsNamed()
     {
+        QFETCH(qint64, room);
+        QFETCH(QString, said);
         QTemporaryDir dir;
-        const SmallDisk disk(dir.path(), 64 * 1024); // the catalogue file takes about 96 KiB
+        const SmallDisk disk(dir.path(), room); // the catalogue file takes about 96 KiB
         if (!disk.mounted())
             QSKIP(qPrintable(disk.whyNot()));
         HelperProcessJetReader reader = Fixture::reader();
@@ -391,10 +412,42 @@ class TstJetImport : public QObject
         QVERIFY(
             !LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
                                        dir.filePath(QStringLiteral("Stok.db")), reader, &message));
-        QVERIFY2(message.contains(QStringLiteral("Stok.Mdb katalog dosyasına aktarılamadı: disk "
-                                                 "dolu (64,00 KiB yazılabildi, 0 bayt boş)")),
-                 qPrintable(message));
+        QVERIFY2(message.contains(said), qPrintable(message));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The catalogue folder's disk fills while the renewed file is built beside the live
+    // one: the disk is named with the room the new file needs, the live file stays as it
+    // was and whole, and nothing is left beside it.
+    void fullDiskDuringRenewal()
+    {
+        QTemporaryDir dir;
+        const SmallDisk disk(dir.path(), 224 * 1024); // room for one catalogue file, not two
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        HelperProcessJetReader reader = Fixture::reader();
+        const QString live = dir.filePath(QStringLiteral("Stok.db"));
+        QString message;
+        QVERIFY2(LocalCatalogue::importJet(File::Stock,
+                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), live,
+                                           reader, &message),
+                 qPrintable(message));
+        const QByteArray before = contentOf(live);
+        QTemporaryDir work;
+        const QString jet = work.filePath(QStringLiteral("Stok.Mdb"));
+        QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
+        QVERIFY(!CatalogueRenewal::renew(File::Stock, jet, live, reader, &message));
+        QVERIFY2(message.startsWith(live + QStringLiteral(" güncellenemedi: disk dolu (yeni "
+                                                          "katalog dosyası için ")),
+                 qPrintable(message));
+        QCOMPARE(contentOf(live), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Stok.db")});
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("Stok.Mdb")});
+        const std::unique_ptr<Database> db = Database::open(live, &message);
+        QVERIFY(db);
+        Statement check(*db, QStringLiteral("PRAGMA integrity_check"));
+        QVERIFY(check.step());
+        QCOMPARE(check.value(0, QStringLiteral("TEXT")).toString(), QStringLiteral("ok"));
     }
 
     // The reader's word is checked: what it wrote must hold as many rows as it reported
