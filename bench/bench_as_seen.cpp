@@ -34,7 +34,7 @@ namespace
 
 const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
 const QByteArray kMainTitle = QByteArrayLiteral(" Velmora Satış Takip");
-constexpr int kTwipsPerPixel = 15; // the virtual screen's 96 dots per inch
+constexpr double kClientWidth = 19320; // the main window's client area, in twips
 // In the main window's client area, in twips.
 constexpr int kBarcode[4] = {14880, 5340, 3795, 1245};
 constexpr int kUpdateButton[2] = {14910 + 3825 / 2, 7170 + 1635 / 2};
@@ -82,13 +82,22 @@ class Screen
         return {x, y};
     }
 
+    // A place in the client area, in twips, on the screen: the station fits its design to
+    // the screen, so its window's width tells the factor.
+    QPoint at(Window window, double x, double y) const
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, window, &attributes);
+        const double pixels = attributes.width / kClientWidth;
+        return origin(window) + QPoint(int(x * pixels), int(y * pixels));
+    }
+
     // Bars: along the middle of the barcode's place, many changes between dark and light.
     bool barcodeShown(Window window) const
     {
-        const QPoint at = origin(window);
-        const int x = at.x() + kBarcode[0] / kTwipsPerPixel;
-        const int y = at.y() + (kBarcode[1] + kBarcode[3] / 2) / kTwipsPerPixel;
-        const int width = kBarcode[2] / kTwipsPerPixel;
+        const QPoint left = at(window, kBarcode[0], kBarcode[1] + kBarcode[3] / 2);
+        const int width = at(window, kBarcode[0] + kBarcode[2], 0).x() - left.x();
+        const int x = left.x(), y = left.y();
         XImage *row = XGetImage(m_display, DefaultRootWindow(m_display), x, y, unsigned(width), 1,
                                 AllPlanes, ZPixmap);
         if (!row)
@@ -217,9 +226,9 @@ class Station
     {
         const int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, QFile::encodeName(m_program).constData(), IN_MOVED_TO);
-        const QPoint at = screen.origin(m_window);
-        const QString x = QString::number(at.x() + kUpdateButton[0] / kTwipsPerPixel);
-        const QString y = QString::number(at.y() + kUpdateButton[1] / kTwipsPerPixel);
+        const QPoint button = screen.at(m_window, kUpdateButton[0], kUpdateButton[1]);
+        const QString x = QString::number(button.x());
+        const QString y = QString::number(button.y());
         const Clock::time_point start = Clock::now();
         QProcess::execute(
             QStringLiteral("xdotool"),

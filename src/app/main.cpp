@@ -1,8 +1,10 @@
 #include "app/form1.h"
 #include "app/install_places.h"
 #include "app/main_window_state.h"
+#include "app/screen_fit.h"
 #include "app/station_start.h"
 #include "common/design.h"
+#include "common/logging.h"
 #include "common/shared_state.h"
 #include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
@@ -102,7 +104,10 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> done = installerCommand(argc, argv))
         return *done;
+    const QString fitted = ScreenFit::fitBeforeStart();
     QApplication app(argc, argv);
+    if (!fitted.isEmpty())
+        qCInfo(lcApp, "%s", qPrintable(fitted));
     app.setApplicationName(SettingsStore::executableApplicationName());
     TouchScreen::prepare(app);
 

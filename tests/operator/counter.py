@@ -30,7 +30,8 @@ MAIN_TITLE = " Velmora Satış Takip"
 KEYPAD_TITLE = " Miktar Girişi"
 KEYBOARD_TITLE = " Velmora  Klavye"
 MESSAGE_TITLE = "Velmora Vovarid"
-TWIPS_PER_PIXEL = 15  # the virtual screen's 96 dots per inch
+TWIPS_PER_PIXEL = 15  # the design's 96 dots per inch, before the station fits it to the screen
+CLIENT_WIDTH = 19320  # the main window's client area, in twips
 
 # Places on the main window, in twips (the window's design).
 SEARCH_FIELD = (180 + 11295 / 2, 1290 + 990 / 2)
@@ -242,9 +243,14 @@ class Station:
         x, y, _, _ = geometry(self.window)
         return x, y
 
+    def scale(self):
+        """The factor the station draws its design at on this screen."""
+        return geometry(self.window)[2] / (CLIENT_WIDTH / TWIPS_PER_PIXEL)
+
     def at(self, twips):
         x, y = self.origin()
-        return x + twips[0] / TWIPS_PER_PIXEL, y + twips[1] / TWIPS_PER_PIXEL
+        pixels = self.scale() / TWIPS_PER_PIXEL
+        return x + twips[0] * pixels, y + twips[1] * pixels
 
     def touch(self, twips):
         self.alive()
@@ -252,7 +258,8 @@ class Station:
 
     def screen_barcode(self):
         x, y = self.at(BARCODE[:2])
-        return decode_screen(x, y, BARCODE[2] / TWIPS_PER_PIXEL, BARCODE[3] / TWIPS_PER_PIXEL)
+        pixels = self.scale() / TWIPS_PER_PIXEL
+        return decode_screen(x, y, BARCODE[2] * pixels, BARCODE[3] * pixels)
 
     def log_shown(self):
         return Picture().at(*self.at(UNDER_THE_LOG)) == SILVER

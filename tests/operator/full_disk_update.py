@@ -33,13 +33,13 @@ def main(stations):
         barkod = station.first_listed()
         c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
         before = open(os.path.join(station.program, "Stok.db"), "rb").read()
-        with open(os.path.join(station.program, "doldur"), "wb") as filler:
-            try:
-                while True:
-                    filler.write(b"\0" * 65536)
-                    filler.flush()
-            except OSError:
+        filler = os.open(os.path.join(station.program, "doldur"), os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(filler, b"\0" * 4096) > 0:
                 pass
+        except OSError:
+            pass
+        os.close(filler)
 
         station.touch(c.UPDATE_BUTTON)
         c.wait_for("the transfer log", station.log_shown, 10)

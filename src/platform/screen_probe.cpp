@@ -1,0 +1,102 @@
+#include "screen_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// A CARDINAL[] property of `window`, or empty.
+std::vector<long> cardinals(Display *display, Window window, const char *name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
+                           XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + items);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+bool windowManagerRuns(Display *display, Window root)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char *data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                           0, 1, False, XA_WINDOW, &type, &format, &items, &left,
+                           &data) == Success &&
+        items == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The frame the window manager would put around a normal window: asked for an unmapped
+// one (_NET_REQUEST_FRAME_EXTENTS), waited for a moment.
+QMargins frameExtents(Display *display, Window root)
+{
+    if (!windowManagerRuns(display, root))
+        return {};
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(display, root, 0, 0, 100, 100, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWEventMask, &attributes);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    std::vector<long> extents;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (extents.size() < 4 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        extents = cardinals(display, probe, "_NET_FRAME_EXTENTS");
+    }
+    XDestroyWindow(display, probe);
+    if (extents.size() < 4)   // left, right, top, bottom
+        return {4, 28, 4, 4}; // a manager that does not say: a common title bar and border
+    return {int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+}
+
+} // namespace
+
+std::optional<ScreenProbe> probeScreen()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    ScreenProbe probe;
+    probe.screenPixels = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    probe.millimetres = {DisplayWidthMM(display, screen), DisplayHeightMM(display, screen)};
+    probe.workArea = QRect(QPoint(0, 0), probe.screenPixels);
+    const std::vector<long> area = cardinals(display, root, "_NET_WORKAREA");
+    if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
+        probe.workArea = QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+    probe.frame = frameExtents(display, root);
+    if (const char *dpi = XGetDefault(display, "Xft", "dpi")) {
+        const double value = std::atof(dpi);
+        if (value >= 48 && value <= 960)
+            probe.toolkitScale = value / 96.0;
+    }
+    XCloseDisplay(display);
+    return probe;
+}
