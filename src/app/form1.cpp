@@ -382,6 +382,11 @@ void Form1::clearSearchField()
     m_ui.searchField->clear();
 }
 
+const QWidget *Form1::searchField() const
+{
+    return m_ui.searchField;
+}
+
 // Touching a quantity or price field: the quantity field lights up and the keypad opens
 // for the field the focus rule chose, pulled fully onto the screen.
 void Form1::fieldTouched()

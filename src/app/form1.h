@@ -53,6 +53,7 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     // KeyboardHost
     QWidget *focusSearchField() override;
     void clearSearchField() override;
+    const QWidget *searchField() const override;
 
   signals:
     // The item list holds the catalogue's items (at start-up, and after an update).

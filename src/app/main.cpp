@@ -36,7 +36,7 @@ std::unique_ptr<QLabel> installNotice()
     notice->setAlignment(Qt::AlignCenter);
     notice->setMargin(40);
     QFont font = notice->font();
-    font.setPointSize(24);
+    font.setPointSizeF(Design::points(24));
     notice->setFont(font);
     return notice;
 }

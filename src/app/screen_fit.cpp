@@ -1,6 +1,7 @@
 #include "screen_fit.h"
 
 #include "app/form1_layout.h"
+#include "common/design.h"
 #include "common/twips.h"
 #include "platform/screen_probe.h"
 
@@ -46,7 +47,13 @@ QString fitBeforeStart()
         return {};
     const double factor = fitting(probe->workArea, probe->frame);
     // The toolkit scales by the desktop's own setting too: only the rest is asked of it.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor / probe->toolkitScale, 'f', 4));
+    // It draws badly below 1, so a screen smaller than the design is served by the
+    // design's own scale (its twips and fonts) instead.
+    const double rest = factor / probe->toolkitScale;
+    if (rest >= 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(rest, 'f', 4));
+    else
+        Design::setScale(rest);
     QString said = QStringLiteral("Screen %1x%2, work area %3x%4: the design drawn x%5")
                        .arg(probe->screenPixels.width())
                        .arg(probe->screenPixels.height())

@@ -17,10 +17,30 @@ void useFreeFonts()
         QFont::insertSubstitution(family, twin);
 }
 
-QFont font(const QString &family, double points, bool bold)
+namespace
+{
+double g_scale = 1.0;
+}
+
+double scale()
+{
+    return g_scale;
+}
+
+void setScale(double factor)
+{
+    g_scale = factor;
+}
+
+double points(double designPoints)
+{
+    return designPoints * g_scale;
+}
+
+QFont font(const QString &family, double designPoints, bool bold)
 {
     QFont f(family);
-    f.setPointSizeF(points);
+    f.setPointSizeF(points(designPoints));
     f.setBold(bold);
     return f;
 }

@@ -97,3 +97,29 @@ std::optional<TwipsGeometry> adjustWindow(const TwipsGeometry &current, int key,
     }
     return g;
 }
+
+QPoint padPlace(QPoint wanted, QSize size, const QRect &screen, const QRect &field,
+                const QRect &window)
+{
+    // Wholly on the screen, as near `place` as it can be.
+    const auto onScreen = [&](QPoint place) {
+        return QPoint(std::clamp(place.x(), screen.left(),
+                                 std::max(screen.left(), screen.right() + 1 - size.width())),
+                      std::clamp(place.y(), screen.top(),
+                                 std::max(screen.top(), screen.bottom() + 1 - size.height())));
+    };
+    const auto fits = [&](QPoint place) {
+        const QRect pad(place, size);
+        return screen.contains(pad) && !pad.intersects(field);
+    };
+    const QPoint candidates[] = {
+        wanted,
+        onScreen({wanted.x(), window.bottom() + 1}),
+        onScreen({wanted.x(), field.bottom() + 1}),
+        onScreen({wanted.x(), field.top() - size.height()}),
+    };
+    for (const QPoint &place : candidates)
+        if (fits(place))
+            return place;
+    return onScreen(wanted);
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include <QtCore/qnamespace.h>
 #include <optional>
 
@@ -34,3 +38,10 @@ TwipsGeometry limitSize(TwipsGeometry g, double screenWidth, double screenHeight
 // becomes 0, a bottom below the screen puts the top 400 above the flush position; then
 // a negative left becomes 0, a right edge beyond the screen makes it flush.
 TwipsGeometry keepOnScreen(TwipsGeometry g, double screenWidth, double screenHeight);
+
+// Where a pad (keyboard, keypad) of `size` with its frame opens on `screen`, all in screen
+// pixels: at `wanted` when it lies wholly on the screen and clear of `field` (what it
+// serves); else below `window` (the main window), or as far down the screen as it goes;
+// else just below `field`, else just above it; else `wanted` moved wholly onto the screen.
+QPoint padPlace(QPoint wanted, QSize size, const QRect &screen, const QRect &field,
+                const QRect &window);

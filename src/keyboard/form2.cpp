@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace
@@ -33,7 +34,7 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, 
     // The place the operator left it, set before the window exists: a window manager
     // takes the place of a window already on the screen but not yet in its frame as the
     // place of its inside, and the frame would stand a title bar higher each opening.
-    move(storedPlace());
+    move(openingPlace());
 
     for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
         auto *key = new QLabel(k.caption, this);
@@ -136,11 +137,26 @@ void Form2::firstActivation()
     // Placed before it was shown; moved again only where the frame did not land there
     // (moving the window again while the window manager frames it would put the inside
     // there instead).
-    if (const QPoint place = storedPlace(); pos() != place)
+    if (const QPoint place = openingPlace(); pos() != place)
         move(place);
     SetTopmost(this, true);
     lockUnlessUnlocked();
     SetCapsLock(m_capsLock, false);
+}
+
+// The stored place, unless it would put the keyboard off the screen or over the search
+// field (another screen, another resolution, the first opening).
+QPoint Form2::openingPlace() const
+{
+    const QWidget *field = m_host.searchField();
+    const QScreen *screen = field->screen();
+    if (!screen)
+        return storedPlace();
+    // Before its first showing the frame is not known: a title bar's worth is allowed.
+    const QSize withFrame = isVisible() ? frameGeometry().size() : size() + QSize(0, 32);
+    return padPlace(storedPlace(), withFrame, screen->availableGeometry(),
+                    QRect(field->mapToGlobal(QPoint(0, 0)), field->size()),
+                    field->window()->frameGeometry());
 }
 
 // A stored place that is not a number counts as 0.

@@ -33,6 +33,7 @@ class Form2 : public FloatingWindow
     void paint(QWidget *key, const QColor &colour);
     void firstActivation() override;
     QPoint storedPlace() const;
+    QPoint openingPlace() const;
 
     SettingsStore &m_settings;
     ToggleKey &m_capsLock;

@@ -10,4 +10,6 @@ class KeyboardHost
     // Gives the search field the focus (the main window becomes active) and returns it.
     virtual QWidget *focusSearchField() = 0;
     virtual void clearSearchField() = 0;
+    // The search field, which the keyboard must not cover.
+    virtual const QWidget *searchField() const = 0;
 };

@@ -257,7 +257,7 @@ void MiktarFrm::scaleToSize()
         it.key()->setGeometry(qRound(px(r.x()) * fx), qRound(px(r.y()) * fy),
                               qRound(px(r.width()) * fx), qRound(px(r.height()) * fy));
         QFont font = it.key()->font();
-        font.setPointSizeF(std::max(6.0, it.value().points * std::min(fx, fy)));
+        font.setPointSizeF(std::max(6.0, Design::points(it.value().points) * std::min(fx, fy)));
         it.key()->setFont(font);
     }
 }

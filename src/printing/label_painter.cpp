@@ -21,7 +21,10 @@ QFont labelFont(const QString &family, double points)
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font = Design::font(family, points, true);
+    // Paper is not the screen: the label's type keeps its size whatever the screen's scale.
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(true);
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/design.h"
 #include "common/twips.h"
 #include "common/window_adjust.h"
 
@@ -14,14 +15,16 @@
 namespace TwipsPlace
 {
 
+// The one place where the design's twips become the screen's pixels, at the design's
+// scale for this screen (Design::scale()).
 inline int px(const QWidget *w, double twips)
 {
-    return Twips::toPixels(twips, w->logicalDpiX());
+    return Twips::toPixels(twips * Design::scale(), w->logicalDpiX());
 }
 
 inline double twips(const QWidget *w, int pixels)
 {
-    return Twips::fromPixels(pixels, w->logicalDpiX());
+    return Twips::fromPixels(pixels, w->logicalDpiX()) / Design::scale();
 }
 
 inline void place(QWidget *w, const QRectF &twips)

@@ -46,6 +46,39 @@ class TstWindowAdjust : public QObject
         if (got)
             QCOMPARE(QRectF(got->left, got->top, got->width, got->height), after);
     }
+
+    // Where a pad opens: its stored place when that is on the screen and clear of the
+    // field; else under the main window or as low as the screen allows, else beside the
+    // field; never off the screen.
+    void padPlaces_data()
+    {
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("placed");
+        const QSize keyboard(1262, 380);
+        QTest::addColumn<QSize>("pad");
+        // The main window 1290 x 720 at 0,0; the search field 12,86 753 x 66.
+        QTest::newRow("stored place clear")
+            << QPoint(40, 300) << QSize(1366, 768) << QPoint(40, 300) << keyboard;
+        QTest::newRow("over the field: at the screen's foot")
+            << QPoint(0, 0) << QSize(1366, 768) << QPoint(0, 388) << keyboard;
+        QTest::newRow("portrait: under the window")
+            << QPoint(0, 0) << QSize(1080, 1920) << QPoint(0, 720) << QSize(1056, 318);
+        QTest::newRow("another screen: pulled onto this one")
+            << QPoint(2500, 1400) << QSize(1366, 768) << QPoint(104, 388) << keyboard;
+        QTest::newRow("no room but over the field")
+            << QPoint(0, 0) << QSize(800, 200) << QPoint(0, 0) << QSize(700, 190);
+    }
+    void padPlaces()
+    {
+        QFETCH(QPoint, wanted);
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, placed);
+        QFETCH(QSize, pad);
+        QCOMPARE(padPlace(wanted, pad, QRect(QPoint(0, 0), screen), QRect(12, 86, 753, 66),
+                          QRect(0, 0, 1290, 720)),
+                 placed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstWindowAdjust)

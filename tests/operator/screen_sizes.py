@@ -1,0 +1,114 @@
+"""The station on the screen it is given (VELMORA_SCREEN: "WxH" or "WxH@DPI"): the main
+window wholly on it, the keyboard and the keypad wholly on it and clear of the fields
+they serve, an item found by typing on the keyboard, the keyboard closed by its own key,
+a quantity keyed on the keypad and the label printed."""
+
+import os
+import time
+
+import counter as c
+
+SEARCH = (180, 1290, 11295, 990)
+FIELDS = (14880, 300, 3825, 2100)  # Miktar and Fiyat
+KEYBOARD_WIDTH = 18915  # twips, the keyboard's client area
+KEY = {"C": (2, 2), "E": (0, 2), "K": (1, 7)}
+BARCODE_MIDDLE = (14880, 5340 + 1245 / 2, 3795)
+KEY_COLUMNS = (75, 1230, 2370, 3540, 4710, 5880, 7050, 8220, 9390, 10560, 11730, 12900, 14070,
+               15240, 16410, 17580)
+KEY_ROWS = (150, 1380, 2640, 3900)
+KEY_SIZE = (1110, 1155)
+
+
+def screen_size():
+    out = c.sh("xdpyinfo")
+    line = next(l for l in out.splitlines() if "dimensions:" in l)
+    width, height = line.split()[1].split("x")
+    return int(width), int(height)
+
+
+def inside(rect, screen):
+    x, y, w, h = rect
+    return x >= 0 and y >= 0 and x + w <= screen[0] and y + h <= screen[1]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def bars_drawn(station):
+    """Bars in the barcode's place (on a small screen too fine for a camera to read:
+    the label carries the code)."""
+    x, y = station.at(BARCODE_MIDDLE[:2])
+    right, _ = station.at((BARCODE_MIDDLE[0] + BARCODE_MIDDLE[2], 0))
+    picture = c.Picture()
+    dark = [sum(picture.at(i, y)) < 300 for i in range(int(x), int(right))]
+    return sum(1 for a, b in zip(dark, dark[1:]) if a != b) >= 20
+
+
+def on_screen(station, twips):
+    x, y = station.at(twips[:2])
+    right, bottom = station.at((twips[0] + twips[2], twips[1] + twips[3]))
+    return x, y, right - x, bottom - y
+
+
+def main(stations):
+    if not c.label_printer_ready():
+        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
+    screen = screen_size()
+    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    stations.append(station)
+    station.start()
+    c.wait_for("the first item's barcode", lambda: bars_drawn(station), 30, 0.3)
+    main_window = c.geometry(station.window)
+    c.check(inside(main_window, screen) and main_window[1] > 0,
+            "the main window %s is not wholly on the %s screen" % (main_window, screen))
+    print("screen %dx%d: main window %s, design x%.3f" % (screen + (main_window,) +
+                                                         (station.scale(),)))
+
+    search = (SEARCH[0] + SEARCH[2] / 2, SEARCH[1] + SEARCH[3] / 2)
+    station.touch(search)
+    keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0])
+    time.sleep(0.5)
+    placed = c.geometry(keyboard)
+    c.check(inside(placed, screen), "the keyboard %s is not wholly on the screen" % (placed,))
+    c.check(not overlaps(placed, on_screen(station, SEARCH)),
+            "the keyboard %s covers the search field" % (placed,))
+    c.click(placed[0] + placed[2] * 0.96, placed[1] + placed[3] * 0.75)  # its own close key
+    c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
+
+    # The touch after a keyboard closed by its key searches (for nothing); the next opens it.
+    station.touch(search)
+    try:
+        keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0], 1.5)
+    except c.Failure:
+        station.touch(search)
+        keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0], 5)
+    time.sleep(0.5)
+    placed = c.geometry(keyboard)
+    pixels = placed[2] / KEYBOARD_WIDTH
+    for letter in "CEK":
+        row, column = KEY[letter]
+        c.click(placed[0] + (KEY_COLUMNS[column] + KEY_SIZE[0] / 2) * pixels,
+                placed[1] + (KEY_ROWS[row] + KEY_SIZE[1] / 2) * pixels)
+        time.sleep(0.2)
+    station.touch(search)  # the second touch: the first name beginning with the text
+    c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
+
+    barkod = station.catalogue("SELECT Barkod FROM StokKartlar WHERE StokAdi LIKE 'CEKET%'")[0][0]
+    station.touch(c.QUANTITY_FIELD)
+    keypad = c.wait_for("the keypad", lambda: (c.windows(c.KEYPAD_TITLE) or [None])[0])
+    time.sleep(0.5)
+    placed = c.geometry(keypad)
+    c.check(inside(placed, screen), "the keypad %s is not wholly on the screen" % (placed,))
+    c.check(not overlaps(placed, on_screen(station, FIELDS)),
+            "the keypad %s covers the fields it fills" % (placed,))
+
+    before = c.printed_jobs()
+    station.key_quantity("2")
+    station.touch(c.PRINT_BUTTON)
+    labels = c.new_labels(before)
+    c.check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
+            "label %s, not of %s" % (labels, barkod))
+
+
+c.run(main)
