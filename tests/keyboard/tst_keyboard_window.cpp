@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 namespace
 {
@@ -121,7 +122,9 @@ class TstKeyboardWindow : public QObject
         Station s;
         Form2 *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
-        QCOMPARE(keyboard->pos(), QPoint(0, 0)); // nothing stored yet
+        // Nothing stored yet; on this 800-pixel screen the keyboard is wider than the
+        // screen and has no place clear of the search field: it keeps to the corner.
+        QCOMPARE(keyboard->pos(), QPoint(0, 0));
         keyboard->move(keyboard->px(1200), keyboard->px(3000));
         QPointer<Form2> old(keyboard);
         keyboard->close();
@@ -130,7 +133,11 @@ class TstKeyboardWindow : public QObject
         QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardTop), QStringLiteral("3000"));
         Form2 *again = openKeyboard(s);
         QVERIFY(again);
-        QCOMPARE(again->pos(), QPoint(again->px(1200), again->px(3000)));
+        // At the stored height, pulled left as far as the screen needs.
+        const QRect screen = again->screen()->availableGeometry();
+        const int left =
+            std::min(again->px(1200), std::max(0, screen.right() + 1 - again->width()));
+        QCOMPARE(again->pos(), QPoint(left, again->px(3000)));
 
         // A stored place that is not a number counts as 0.
         s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("sol"));
