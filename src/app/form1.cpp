@@ -1,8 +1,10 @@
 #include "form1.h"
 
 #include "app/background_hold.h"
+#include "app/field_touches.h"
 #include "app/main_window_state.h"
 #include "app/update_display.h"
+#include "app/window_messages.h"
 #include "common/design.h"
 #include "common/shared_state.h"
 #include "keyboard/dialog_keyboard.h"
@@ -22,31 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-namespace
-{
-
-// A focus the operator or the station gave a field (a touch, a key, the item selection),
-// not the one Qt hands back to the focused field when the window becomes active again
-// or a menu closes: only the former chooses the field the keypad writes.
-bool isGivenFocus(const QFocusEvent *event)
-{
-    return event->reason() != Qt::ActiveWindowFocusReason &&
-           event->reason() != Qt::PopupFocusReason;
-}
-
-bool isLeftRelease(QEvent *event)
-{
-    return event->type() == QEvent::MouseButtonRelease &&
-           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-}
-
-} // namespace
 
 Form1::Form1(Form1Context context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
@@ -75,6 +56,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
         m_touchHold->watch(control);
     for (QWidget *slot : m_ui.slotButtons)
         m_touchHold->watch(slot);
+    m_messages = new WindowMessages(this, m_session);
     bindControls();
     bindSession();
     new UpdateDisplay(this, m_session.update(), m_ui.transferLog, m_ui.progressBar,
@@ -118,6 +100,11 @@ void Form1::bindControls()
     for (int i = 0; i < SettingKeys::kSlotCount; ++i)
         connect(m_ui.slotButtons[i], &QPushButton::clicked, this,
                 [this, i] { m_session.state().chooseSlot(i); });
+    new FieldTouches(m_ui.fields, m_ui.searchField,
+                     {[this](int field) { m_session.fieldFocused(field); },
+                      [this] { fieldTouched(); },
+                      [this] { m_session.searchFieldTouched(m_ui.searchField->text()); }},
+                     this);
     m_hold = new BackgroundHold(
         m_ui.holdTimer, m_session, m_ctx.clock,
         [this] { TwipsPlace::paintBackground(this, Design::kRed); }, this);
@@ -152,13 +139,8 @@ void Form1::bindSession()
         if (m_keyboard)
             m_keyboard->close();
     });
-    connect(&m_session, &StationSession::operatorMessage, this, &Form1::tellOperator);
     connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
     connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
-    connect(&m_session, &StationSession::workEnded, this, [this] {
-        if (m_closingBox)
-            closeAnyway();
-    });
 }
 
 void Form1::showItems()
@@ -223,57 +205,9 @@ void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Resul
         m_ui.barcodeView->setData(*data);
 }
 
-// One message at a time: a second one while the first is open adds nothing.
-void Form1::tellOperator(const QString &text)
-{
-    if (m_message)
-        return;
-    m_message = new QMessageBox(QMessageBox::Warning, Design::kTitle, text, QMessageBox::Ok, this);
-    m_message->setAttribute(Qt::WA_DeleteOnClose);
-    m_message->open();
-}
-
 void Form1::comeForward()
 {
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    tellOperator(QStringLiteral("Velmora Vovarid zaten açık; ikinci kez başlatılmadı."));
-}
-
-// Closing while an update or a label is under way: the station says what is running and
-// closes by itself once it has ended, or at once when the operator insists.
-void Form1::askBeforeClosing(const QStringList &underWay)
-{
-    const QString text = underWay.join(QLatin1Char('\n')) +
-                         QStringLiteral("\nİstasyon bunlar bitince kendiliğinden kapanacak.");
-    if (m_closingBox) {
-        m_closingBox->setText(text);
-        return;
-    }
-    m_closingBox = new QMessageBox(QMessageBox::Information, Design::kTitle, text,
-                                   QMessageBox::NoButton, this);
-    m_closingBox->setObjectName(QStringLiteral("KapanisBekle"));
-    m_closingBox->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *now =
-        m_closingBox->addButton(QStringLiteral("Hemen Kapat"), QMessageBox::DestructiveRole);
-    now->setObjectName(QStringLiteral("HemenKapat"));
-    m_closingBox->addButton(QStringLiteral("Açık Kalsın"), QMessageBox::RejectRole)
-        ->setObjectName(QStringLiteral("AcikKalsin"));
-    connect(m_closingBox, &QMessageBox::buttonClicked, this, [this, now](QAbstractButton *button) {
-        if (button != now)
-            return;
-        m_session.stopWork();
-        closeAnyway();
-    });
-    m_closingBox->open();
-}
-
-void Form1::closeAnyway()
-{
-    m_closingAnyway = true;
-    close();
+    m_messages->comeForward();
 }
 
 void Form1::placeWindowTopLeft()
@@ -328,14 +262,10 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 // The keypad and the keyboard belong to the main window and go with it.
 void Form1::closeEvent(QCloseEvent *event)
 {
-    const QStringList underWay = m_session.workUnderWay();
-    if (!underWay.isEmpty() && !m_closingAnyway) {
+    if (!m_messages->mayClose()) {
         event->ignore();
-        askBeforeClosing(underWay);
         return;
     }
-    if (m_closingBox)
-        m_closingBox->close();
     if (m_keypad)
         m_keypad->close();
     if (m_keyboard)
@@ -410,40 +340,8 @@ void Form1::showKeyboard()
     m_keyboard->activateWindow();
 }
 
-// The focus rule: the field that gets the focus is the one the keypad writes; a touch
-// on it opens the keypad.
-void Form1::filterFieldEvent(int index, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn && isGivenFocus(static_cast<QFocusEvent *>(event))) {
-        m_session.fieldFocused(index);
-        QMetaObject::invokeMethod(m_ui.fields[index], &QLineEdit::selectAll, Qt::QueuedConnection);
-    } else if (isLeftRelease(event)) {
-        fieldTouched();
-    }
-}
-
-// A tap on the search field opens the keyboard, or searches when it is open. A double
-// tap is one tap: the release that ends it does nothing.
-void Form1::filterSearchFieldEvent(QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        m_inDoubleTap = true;
-    } else if (isLeftRelease(event)) {
-        if (m_inDoubleTap)
-            m_inDoubleTap = false;
-        else
-            m_session.searchFieldTouched(m_ui.searchField->text());
-    }
-}
-
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    for (int i = 0; i < 2; ++i)
-        if (watched == m_ui.fields[i])
-            filterFieldEvent(i, event);
-    if (watched == m_ui.searchField)
-        filterSearchFieldEvent(event);
     if (watched == m_ui.itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);
         setFieldBackground(SaleLine::Price, Qt::white);

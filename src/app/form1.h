@@ -14,8 +14,8 @@ class BackgroundHold;
 class Form2;
 class TouchHold;
 class MiktarFrm;
-class QMessageBox;
 class ToggleKey;
+class WindowMessages;
 
 // What the main window works with; made by the start sequence.
 struct Form1Context {
@@ -81,14 +81,9 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void showLine();
     void showItem();
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
-    void tellOperator(const QString &text);
-    void askBeforeClosing(const QStringList &underWay);
-    void closeAnyway();
     bool adjustWithKeys(QKeyEvent *event);
     void fieldTouched();
     void showKeyboard();
-    void filterFieldEvent(int index, QEvent *event);
-    void filterSearchFieldEvent(QEvent *event);
 
     Form1Context m_ctx;
     StationSession &m_session;
@@ -97,12 +92,9 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     BackgroundHold *m_hold = nullptr;
     TouchHold *m_touchHold = nullptr;
     bool m_lockedAtStart = false;
-    bool m_inDoubleTap = false;
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
-    QPointer<QMessageBox> m_message;
-    QPointer<QMessageBox> m_closingBox; // what is under way; closes when it has ended
-    bool m_closingAnyway = false;
+    WindowMessages *m_messages = nullptr;
 
     Form1Ui m_ui;
 };

@@ -321,6 +321,18 @@ class Station:
                               "ORDER BY StokAdiSira, StokAdi, rowid LIMIT 1")[0][0]
 
 
+def march_update_station(stations):
+    """A station on the small catalogue, its label printer and the test FTP server's
+    account set, "mart" as the package: what the update flows start from."""
+    if not label_printer_ready():
+        skip("no VelmoraRaw queue: run scripts/services/cups start")
+    station = Station(os.path.join(TEST_DATA, "small"), {"Prnn0": "VelmoraRaw", "DosyaAd": "mart"},
+                      {"FtpHost": "127.0.0.1:%d" % FTP_PORT, "FtpUser": FTP_USER,
+                       "FtpPassword": FTP_PASSWORD})
+    stations.append(station)
+    return station
+
+
 def run(main):
     if not BUILD or not os.path.exists(os.path.join(BUILD, "src", "Velmora Vovarid")):
         skip("VELMORA_BUILD names no build with the station")

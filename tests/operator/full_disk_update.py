@@ -13,13 +13,7 @@ import counter as c
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
-    small = os.path.join(c.TEST_DATA, "small")
-    station = c.Station(small, {"Prnn0": "VelmoraRaw", "DosyaAd": "mart"},
-                        {"FtpHost": "127.0.0.1:%d" % c.FTP_PORT, "FtpUser": c.FTP_USER,
-                         "FtpPassword": c.FTP_PASSWORD})
-    stations.append(station)
+    station = c.march_update_station(stations)
     aside = tempfile.mkdtemp(prefix="velmora-program-")
     shutil.copytree(station.program, aside, dirs_exist_ok=True)
     size = sum(os.path.getsize(os.path.join(aside, f)) for f in os.listdir(aside))

@@ -14,13 +14,7 @@ def mount(*args):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
-    small = os.path.join(c.TEST_DATA, "small")
-    station = c.Station(small, {"Prnn0": "VelmoraRaw", "DosyaAd": "mart"},
-                        {"FtpHost": "127.0.0.1:%d" % c.FTP_PORT, "FtpUser": c.FTP_USER,
-                         "FtpPassword": c.FTP_PASSWORD})
-    stations.append(station)
+    station = c.march_update_station(stations)
     # The copy as it came from a station that had run: its catalogue, no Jet files.
     station.start()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
