@@ -98,14 +98,37 @@ std::optional<int> installerCommand(int argc, char *argv[])
     return 0;
 }
 
+// On a Wayland desktop the station runs through XWayland, where a window manager keeps
+// and places its windows (Wayland lets no program place its own, and the keyboard and
+// keypad must stand where the operator left them), unless the installer has chosen a
+// platform. Without any X server it says so and does not start.
+bool chooseDesktop()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return true;
+    if (!qgetenv("DISPLAY").isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    QTextStream(stderr) << "Velmora Vovarid bu masaüstünde X sunucusu (XWayland) olmadan "
+                           "çalışmaz: klavye ve tuş takımı yerlerine konamaz. Masaüstünde "
+                           "XWayland'i açın ya da QT_QPA_PLATFORM ile bir platform seçin.\n";
+    qCritical("No X server (XWayland) on this Wayland desktop, and no platform chosen "
+              "(QT_QPA_PLATFORM): the station does not start");
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (const std::optional<int> done = installerCommand(argc, argv))
         return *done;
+    if (!chooseDesktop())
+        return 1;
     const QString fitted = ScreenFit::fitBeforeStart();
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tr.velmora.Vovarid"));
     if (!fitted.isEmpty())
         qCInfo(lcApp, "%s", qPrintable(fitted));
     app.setApplicationName(SettingsStore::executableApplicationName());
