@@ -1,5 +1,6 @@
 #include "background_hold.h"
 
+#include "app/hold_gesture.h"
 #include "app/station_session.h"
 
 #include <QApplication>
@@ -12,6 +13,14 @@ BackgroundHold::BackgroundHold(QTimer *timer, StationSession &session,
       m_completed(std::move(completed))
 {
     connect(timer, &QTimer::timeout, this, &BackgroundHold::tick);
+    // The once-a-second timer may tick up to a second after the hold's four seconds,
+    // depending on when the finger landed: the deadline has a tick of its own.
+    m_deadline = new QTimer(this);
+    m_deadline->setObjectName(QStringLiteral("HoldDeadline"));
+    m_deadline->setSingleShot(true);
+    m_deadline->setTimerType(Qt::PreciseTimer);
+    m_deadline->setInterval(int(HoldGesture::kHoldSeconds * 1000) + 1);
+    connect(m_deadline, &QTimer::timeout, this, &BackgroundHold::tick);
 }
 
 BackgroundHold::~BackgroundHold()
@@ -27,11 +36,13 @@ void BackgroundHold::press()
         m_pointerChanged = true;
     }
     m_timer->start();
+    m_deadline->start();
 }
 
 void BackgroundHold::release()
 {
     m_timer->stop();
+    m_deadline->stop();
     m_session.holdReleased();
     restorePointer();
 }
@@ -41,6 +52,7 @@ void BackgroundHold::tick()
     if (!m_session.holdTick(m_clock()))
         return;
     m_timer->stop();
+    m_deadline->stop();
     restorePointer();
     m_completed();
 }

@@ -7,8 +7,8 @@ class QTimer;
 class StationSession;
 
 // The press held on the main window's background as the window shows it: the four-way
-// pointer while the hold is pending, Timer1 ticking each second; the session decides
-// when it completes and turns the layout lock over.
+// pointer while the hold is pending, Timer1 ticking each second and once more at the
+// deadline; the session decides when it completes and turns the layout lock over.
 class BackgroundHold : public QObject
 {
   public:
@@ -24,6 +24,7 @@ class BackgroundHold : public QObject
     void restorePointer();
 
     QTimer *m_timer;
+    QTimer *m_deadline;
     StationSession &m_session;
     std::function<double()> m_clock;
     std::function<void()> m_completed;

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/hold_gesture.h"
 #include "catalogue/database.h"
 #include "platform/printer_system.h"
 #include "platform/toggle_key.h"
@@ -325,6 +326,21 @@ class TstForm1 : public QObject
         QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
         QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+
+    // However the finger's landing falls against the once-a-second timer, the hold
+    // completes at its four seconds: with no tick of that timer after the deadline, the
+    // deadline's own completes it.
+    void holdCompletesAtItsDeadline()
+    {
+        Station s;
+        Form1 &form = s.startAndActivate();
+        QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
+        s.child<QTimer>("Timer1")->stop(); // its next tick would come too late
+        s.now += HoldGesture::kHoldSeconds + 0.001;
+        QTRY_COMPARE_WITH_TIMEOUT(s.setting(SettingKeys::Sabit), QStringLiteral("True"), 8000);
+        QVERIFY(s.shared.LayoutUnlocked);
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
     }
 
     void rightPressOpensMenus()
