@@ -1,5 +1,6 @@
 #include "install_places.h"
 
+#include "catalogue/local_catalogue.h"
 #include "platform/desktop_launcher.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ QString catalogueFolder(const QString &programFolder, const QString &application
     // folder, and say so).
     if (!fromPackage(programFolder) &&
         (access(QFile::encodeName(programFolder).constData(), W_OK) == 0 ||
-         QFileInfo(programFolder + QStringLiteral("/Stok.db")).isFile()))
+         LocalCatalogue(programFolder).hasLocal(LocalCatalogue::File::Stock)))
         return programFolder;
     const QString folder = dataFolder(applicationName);
     QDir().mkpath(folder);

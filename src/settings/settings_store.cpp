@@ -78,13 +78,14 @@ bool SettingsStore::WriteSetting(const QString &section, const QString &key, con
     m_unsaved.insert(path, value);
     if (store())
         return true;
+    const QString reason = failureReason();
     qCWarning(lcSettings, "Settings store %s could not be written (%s/%s): %s", qPrintable(m_path),
-              qPrintable(section), qPrintable(key), qPrintable(failureReason()));
+              qPrintable(section), qPrintable(key), qPrintable(reason));
     if (m_writeFailed)
         m_writeFailed(QStringLiteral("Ayar kaydedilemedi: %1.\n%2\n\nAyar bu oturum boyunca "
                                      "geçerli; bir sonraki değişiklikte ve kapanışta yeniden "
                                      "kaydedilecek.")
-                          .arg(failureReason(), QDir::toNativeSeparators(m_path)));
+                          .arg(reason, QDir::toNativeSeparators(m_path)));
     return false;
 }
 

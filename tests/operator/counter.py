@@ -278,6 +278,21 @@ class Station:
         self.touch_keypad(keypad, KEYPAD_COLUMNS[2] + 907, KEYPAD_ROWS[4] + 442)
         wait_for("the keypad to close", lambda: not windows(KEYPAD_TITLE), 10)
 
+    def sell_two(self, barkod):
+        """2 of the current item keyed on the keypad and printed: the one label that reaches
+        the printer carries `barkod` and the quantity."""
+        before = printed_jobs()
+        self.key_quantity("2")
+        self.touch(PRINT_BUTTON)
+        labels = new_labels(before)
+        check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
+              "label %s, not of %s" % (labels, barkod))
+
+    def close_by_touch(self):
+        """"Kapat", and the station ends."""
+        self.touch(CLOSE_BUTTON)
+        wait_for("the station to end", lambda: self.process.poll() is not None, 10)
+
     def touch_keypad(self, keypad, tx, ty):
         x, y, w, h = geometry(keypad)
         click(x + tx / KEYPAD_SIZE[0] * w, y + ty / KEYPAD_SIZE[1] * h)

@@ -44,14 +44,8 @@ def main(stations):
         c.check("Stok.db güncellenemedi: disk dolu (yeni katalog dosyası için" in log,
                 "the full disk was not told")
 
-        labels_before = c.printed_jobs()
-        station.key_quantity("2")
-        station.touch(c.PRINT_BUTTON)
-        labels = c.new_labels(labels_before)
-        c.check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
-                "label %s" % labels)
-        station.touch(c.CLOSE_BUTTON)
-        c.wait_for("the station to end", lambda: station.process.poll() is not None, 10)
+        station.sell_two(barkod)
+        station.close_by_touch()
 
         os.remove(os.path.join(station.program, "doldur"))
         c.check(open(os.path.join(station.program, "Stok.db"), "rb").read() == before,

@@ -18,8 +18,7 @@ def main(stations):
     # The copy as it came from a station that had run: its catalogue, no Jet files.
     station.start()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
-    station.touch(c.CLOSE_BUTTON)
-    c.wait_for("the station to end", lambda: station.process.poll() is not None, 10)
+    station.close_by_touch()
     for name in ("Stok.Mdb", "Cari.Mdb"):
         os.remove(os.path.join(station.program, name))
     catalogue = {name: open(os.path.join(station.program, name), "rb").read()
@@ -47,14 +46,8 @@ def main(stations):
         log = open(os.path.join(station.home, "station.log"), encoding="utf-8").read()
         c.check("Update not started: the catalogue folder" in log, "the update was tried")
 
-        before = c.printed_jobs()
-        station.key_quantity("2")
-        station.touch(c.PRINT_BUTTON)
-        labels = c.new_labels(before)
-        c.check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
-                "label %s" % labels)
-        station.touch(c.CLOSE_BUTTON)
-        c.wait_for("the station to end", lambda: station.process.poll() is not None, 10)
+        station.sell_two(barkod)
+        station.close_by_touch()
     finally:
         if station.process.poll() is None:  # the folder is let go of by no one else
             station.process.kill()

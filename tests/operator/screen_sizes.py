@@ -45,6 +45,13 @@ def bars_drawn(station):
     return sum(1 for a, b in zip(dark, dark[1:]) if a != b) >= 20
 
 
+def check_pad(window, name, screen, serves, what):
+    """The pad `window` wholly on the screen and clear of the rectangle it serves."""
+    placed = c.geometry(window)
+    c.check(inside(placed, screen), "the %s %s is not wholly on the screen" % (name, placed))
+    c.check(not overlaps(placed, serves), "the %s %s covers %s" % (name, placed, what))
+
+
 def on_screen(station, twips):
     x, y = station.at(twips[:2])
     right, bottom = station.at((twips[0] + twips[2], twips[1] + twips[3]))
@@ -69,10 +76,8 @@ def main(stations):
     station.touch(search)
     keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0])
     time.sleep(0.5)
+    check_pad(keyboard, "keyboard", screen, on_screen(station, SEARCH), "the search field")
     placed = c.geometry(keyboard)
-    c.check(inside(placed, screen), "the keyboard %s is not wholly on the screen" % (placed,))
-    c.check(not overlaps(placed, on_screen(station, SEARCH)),
-            "the keyboard %s covers the search field" % (placed,))
     c.click(placed[0] + placed[2] * 0.96, placed[1] + placed[3] * 0.75)  # its own close key
     c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
 
@@ -98,17 +103,8 @@ def main(stations):
     station.touch(c.QUANTITY_FIELD)
     keypad = c.wait_for("the keypad", lambda: (c.windows(c.KEYPAD_TITLE) or [None])[0])
     time.sleep(0.5)
-    placed = c.geometry(keypad)
-    c.check(inside(placed, screen), "the keypad %s is not wholly on the screen" % (placed,))
-    c.check(not overlaps(placed, on_screen(station, FIELDS)),
-            "the keypad %s covers the fields it fills" % (placed,))
-
-    before = c.printed_jobs()
-    station.key_quantity("2")
-    station.touch(c.PRINT_BUTTON)
-    labels = c.new_labels(before)
-    c.check(len(labels) == 1 and labels[0][0].startswith(barkod + "000200"),
-            "label %s, not of %s" % (labels, barkod))
+    check_pad(keypad, "keypad", screen, on_screen(station, FIELDS), "the fields it fills")
+    station.sell_two(barkod)
 
 
 c.run(main)
