@@ -4,11 +4,13 @@
 #include <QPoint>
 
 class QAbstractItemView;
+class QTouchEvent;
 
 // A list scrolled by a finger as touch users expect: a swipe scrolls it and carries on
 // (kinetic), a tap selects the row under the finger, and a swipe never selects. The
 // finger's touches drive the scrolling; the presses Qt makes of them are held back until
-// the finger lifts, and only a finger that did not move is a tap. A mouse is left alone.
+// the finger lifts, and only a finger that neither moved nor stopped a glide is a tap. A
+// mouse is left alone.
 class FingerScroll : public QObject
 {
   public:
@@ -19,6 +21,9 @@ class FingerScroll : public QObject
 
   private:
     explicit FingerScroll(QAbstractItemView *view);
+    static bool stoppedByThisTouch(int scrollerState);
+    void fingerDown(const QTouchEvent *touch);
+    void fingerLifted(QPoint at);
 
     QAbstractItemView *m_view;
     QPoint m_pressedAt;

@@ -22,6 +22,7 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScroller>
 #include <QTimer>
 
 namespace
@@ -572,7 +573,8 @@ class TstTouch : public QObject
         QCOMPARE(entry ? entry->text() : QString(), before);
     }
 
-    // A swipe scrolls the list, carrying on; a tap selects the row under the finger.
+    // A swipe scrolls the list, carrying on; a finger put on the gliding list only stops
+    // it; a tap on the list at rest selects the row under the finger.
     void listScrollsBySwipeAndSelectsByTap()
     {
         Station s;
@@ -582,25 +584,43 @@ class TstTouch : public QObject
         QScrollBar *bar = list->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         const QModelIndex before = list->currentIndex();
-        const QPoint from(viewport->width() / 2, viewport->height() - 20);
-        auto swipe = QTest::touchEvent(&form, touchScreen());
-        swipe.press(0, viewport->mapTo(&form, from), &form).commit();
-        for (int step = 1; step <= 10; ++step) {
+        const auto swipeUp = [&] {
+            const QPoint from(viewport->width() / 2, viewport->height() - 20);
+            auto swipe = QTest::touchEvent(&form, touchScreen());
+            swipe.press(0, viewport->mapTo(&form, from), &form).commit();
+            for (int step = 1; step <= 10; ++step) {
+                QTest::qWait(15);
+                swipe.move(0, viewport->mapTo(&form, from - QPoint(0, step * 25)), &form).commit();
+            }
             QTest::qWait(15);
-            swipe.move(0, viewport->mapTo(&form, from - QPoint(0, step * 25)), &form).commit();
-        }
-        QTest::qWait(15);
-        swipe.release(0, viewport->mapTo(&form, from - QPoint(0, 250)), &form).commit();
-        QTRY_VERIFY(bar->value() > 0);
-        QCOMPARE(list->currentIndex(), before);      // the swipe chose no row
-        for (int last = -1; last != bar->value();) { // the list comes to rest
-            last = bar->value();
-            QTest::qWait(300);
-        }
+            swipe.release(0, viewport->mapTo(&form, from - QPoint(0, 250)), &form).commit();
+        };
+        const auto comeToRest = [&] {
+            for (int last = -1; last != bar->value();) {
+                last = bar->value();
+                QTest::qWait(300);
+            }
+        };
+        const QPoint middle(20, viewport->height() / 2);
 
-        const QModelIndex under = list->indexAt(QPoint(20, viewport->height() / 2));
-        QVERIFY(under.isValid());
-        tap(viewport, QPoint(20, viewport->height() / 2));
+        swipeUp();
+        QTRY_VERIFY(bar->value() > 0);
+        QCOMPARE(list->currentIndex(), before); // the swipe chose no row
+        QTest::qWait(60);
+        const int gliding = bar->value();
+        QVERIFY2(QScroller::scroller(viewport)->state() == QScroller::Scrolling,
+                 "the list glides on after the swipe");
+        tap(viewport, middle);
+        QCOMPARE(list->currentIndex(), before); // the finger stopped it, chose nothing
+        const int stoppedAt = bar->value();
+        QVERIFY(stoppedAt >= gliding);
+        QTest::qWait(300);
+        QCOMPARE(bar->value(), stoppedAt);
+
+        comeToRest();
+        const QModelIndex under = list->indexAt(middle);
+        QVERIFY(under.isValid() && under != before);
+        tap(viewport, middle);
         QTRY_COMPARE(list->currentIndex(), under);
     }
 };
