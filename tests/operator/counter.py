@@ -211,6 +211,7 @@ class Station:
             os.chmod(path, 0o600)
         self.process = None
         self.log = None
+        self.environment = {}  # more of the desktop's environment, for a test's own needs
 
     def start(self):
         runtime = os.path.join(self.home, "runtime")
@@ -226,6 +227,7 @@ class Station:
         for name in ("XAUTHORITY", "CUPS_SERVER"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        env.update(self.environment)
         self.process_env = env
         self.log = open(os.path.join(self.home, "station.log"), "w")
         self.process = subprocess.Popen([os.path.join(self.program, "Velmora Vovarid")],

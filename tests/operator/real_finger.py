@@ -1,0 +1,133 @@
+"""A real finger on the station binary on a 1024 × 768 counter panel: touches through Qt's
+touch input plugin with real timing (finger.py), judged by the screen, the label and the
+settings file.
+
+- A finger put on the item list while it still glides after a swipe stops it and chooses
+  nothing: the label printed next carries the item chosen before; a tap on the list at
+  rest chooses the row under the finger.
+- The background held 3.9 s opens its menu at the lift and leaves the layout lock alone;
+  held 4.1 s, the lock turns over while the finger is still down and no menu opens; at
+  several phases of the second. When it turned over is printed (it is seen in the
+  settings file, polled every 5 ms), not judged: the machine's load is not the station's.
+
+The plugin places touches by the window's size before Qt's own scale factor, so this runs
+where the station draws its design below its size (1024 × 768), with no factor set."""
+
+import os
+import re
+import time
+
+import counter as c
+import finger as f
+
+BACKGROUND = (11737, 5000)  # between the item list and the slots: no control
+LIST = (180, 2430, 11295, 7710)
+
+
+def chosen_row(pixel):
+    """The list's highlight of the chosen row (Qt's blue), not the window's own blue."""
+    r, g, b = pixel
+    return b > 150 and r < 100 and 100 < g < 180
+
+
+def layout_lock(station):
+    """The layout lock as the station last stored it ("True"/"False"; None: never)."""
+    path = os.path.join(station.home, ".config", "Velmora Vovarid.ini")
+    with open(path, encoding="utf-8") as ini:
+        found = re.search(r"^Sabit=(\S+)", ini.read(), re.M)
+    return found.group(1) if found else None
+
+
+def menu_at(screen, place):
+    """The background's menu, which opens with its corner at the finger: light, where the
+    window is blue or red."""
+    return all(sum(p) > 600 for p in screen.area(place[0] + 4, place[1] + 4, 6, 1)[0])
+
+
+def list_column(screen, station):
+    """A column of the list's pixels, through the rows' text: it changes while the list
+    moves."""
+    x, top = station.at((LIST[0] + 600, LIST[1]))
+    _, bottom = station.at((0, LIST[1] + LIST[3]))
+    return screen.area(x, top, 1, bottom - top)
+
+
+def touch_on_gliding_list(station, screen, touch):
+    first = station.first_listed()
+    x, top = station.at((LIST[0] + LIST[2] / 2, LIST[1]))
+    _, bottom = station.at((0, LIST[1] + LIST[3]))
+    touch.swipe((x, bottom - 30), (x, bottom - 330), seconds=0.15)
+    time.sleep(0.1)
+    gliding = list_column(screen, station)
+    time.sleep(0.04)
+    c.check(list_column(screen, station) != gliding, "the list does not glide after the swipe")
+    middle = (station.at((LIST[0] + LIST[2] - 700, 0))[0], (top + bottom) / 2)
+    touch.tap(middle)
+    stopped = list_column(screen, station)
+    time.sleep(0.4)
+    c.check(list_column(screen, station) == stopped, "the list glides on after the finger")
+    c.check(not chosen_row(screen.at(*middle)), "the touch that stopped the list chose a row")
+    station.sell_two(first)  # the item chosen before the swipe
+
+    touch.tap(middle)
+    c.wait_for("the row under the finger to be chosen",
+               lambda: chosen_row(screen.at(*middle)), 3)
+
+
+def held(station, screen, touch, seconds, started):
+    """The background held `seconds`, the finger landing at a new phase of the second
+    since the station started; returns when the lock turned over after the landing (None:
+    it did not) and whether the menu opened at the lift."""
+    place = station.at(BACKGROUND)
+    time.sleep((started - time.monotonic()) % 1.0 + held.phase)
+    held.phase = (held.phase + 0.37) % 1.0
+    before = layout_lock(station)
+    landed = touch.down(place)
+    turned = None
+    while time.monotonic() < landed + seconds:
+        if turned is None and layout_lock(station) != before:
+            turned = time.monotonic() - landed
+        time.sleep(0.005)
+    touch.up()
+    time.sleep(0.6)
+    if turned is None and layout_lock(station) != before:
+        turned = float("inf")  # after the lift
+    menu = menu_at(screen, place)
+    if menu:  # closed by a touch beside it
+        c.click(*station.at((BACKGROUND[0], 9500)))
+        c.wait_for("the menu to close", lambda: not menu_at(screen, place), 3)
+    return turned, menu
+
+
+held.phase = 0.0
+
+
+def main(stations):
+    if not c.label_printer_ready():
+        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
+    port = f.free_udp_port()
+    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    station.environment["QT_QPA_GENERIC_PLUGINS"] = "tuiotouch:udp=%d" % port
+    stations.append(station)
+    station.start()
+    started = time.monotonic()
+    screen = f.Screen()
+    c.wait_for("the first item's row", lambda: chosen_row(screen.at(
+        *station.at((LIST[0] + LIST[2] - 700, LIST[1] + 200)))), 30, 0.2)
+    touch = f.Finger(port, station.window)
+
+    touch_on_gliding_list(station, screen, touch)
+
+    for _ in range(3):
+        turned, menu = held(station, screen, touch, 3.9, started)
+        c.check(turned is None, "a 3.9 s hold turned the layout lock over (at %.3f s)" %
+                (turned or 0))
+        c.check(menu, "a 3.9 s hold opened no menu at the lift")
+        turned, menu = held(station, screen, touch, 4.1, started)
+        c.check(turned is not None and turned < 4.1,
+                "a 4.1 s hold did not turn the layout lock over while held (%s)" % turned)
+        c.check(not menu, "a hold past four seconds opened the menu at the lift")
+        print("held 4.1 s: the lock turned over at %.3f s" % turned)
+
+
+c.run(main)
