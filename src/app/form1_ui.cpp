@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,6 +50,18 @@ QPushButton *addButton(QWidget *form, const QString &name, const QString &captio
     return b;
 }
 
+// The substitute type is a little wider than the design's, and at small scales glyphs
+// rounded to whole pixels are wider still: a caption that would run past its box (into
+// the control beside it) steps its type down until it fits.
+void keepToBox(QLabel *caption)
+{
+    QFont font = caption->font();
+    while (font.pointSizeF() > 6 &&
+           QFontMetricsF(font).horizontalAdvance(caption->text()) > caption->width())
+        font.setPointSizeF(font.pointSizeF() * 0.97);
+    caption->setFont(font);
+}
+
 template <typename Control>
 Control *add(QWidget *form, const QString &name, const QRectF &place, const QFont &font)
 {
@@ -73,6 +86,7 @@ void Form1Ui::setupUi(QWidget *form)
         auto *label = add<QLabel>(form, QString::fromUtf8(h.name), h.place,
                                   Design::font(Design::kTimesNewRoman, 36));
         label->setText(QString::fromUtf8(h.caption));
+        keepToBox(label);
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(p);

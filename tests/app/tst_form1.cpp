@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "app/hold_gesture.h"
 #include "catalogue/database.h"
+#include "common/design.h"
 #include "platform/printer_system.h"
 #include "platform/toggle_key.h"
 #include "printing/label.h"
@@ -12,11 +13,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +78,36 @@ class TstForm1 : public QObject
         QCOMPARE(s.child<QAction>("Server")->text(), QStringLiteral("Server İp"));
         QCOMPARE(s.child<QAction>("YazAd")->text(), QStringLiteral("Yazıcı Adı"));
         QCOMPARE(s.child<QMenu>("MinYüz")->title(), QStringLiteral("Min Satış Yüzdesi"));
+    }
+
+    // On a small screen the type steps down with the design, and a caption's glyphs,
+    // rounded to whole pixels, come out wider than the box's share: each caption still
+    // keeps to its box, clear of the control beside it.
+    void captionsKeepToTheirBoxes_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("800 x 600") << 0.620;
+        QTest::newRow("1024 x 768") << 0.793;
+        QTest::newRow("1080 x 1920") << 0.837;
+        QTest::newRow("the design") << 1.0;
+    }
+
+    void captionsKeepToTheirBoxes()
+    {
+        QFETCH(double, scale);
+        Design::setScale(scale);
+        const auto restore = qScopeGuard([] { Design::setScale(1.0); });
+        Station s;
+        s.start();
+        for (const char *name : {"Label1(0)", "Label1(1)", "Label1(2)", "Label1(4)"}) {
+            auto *caption = s.child<QLabel>(name);
+            const double wide = QFontMetricsF(caption->font()).horizontalAdvance(caption->text());
+            QVERIFY2(wide <= caption->width(),
+                     qPrintable(QStringLiteral("%1: %2 px of text in %3 px")
+                                    .arg(caption->text())
+                                    .arg(wide)
+                                    .arg(caption->width())));
+        }
     }
 
     void listsAfterStartUp()

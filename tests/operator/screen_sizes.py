@@ -1,7 +1,8 @@
 """The station on the screen it is given (VELMORA_SCREEN: "WxH" or "WxH@DPI"): the main
 window wholly on it, the keyboard and the keypad wholly on it and clear of the fields
 they serve, an item found by typing on the keyboard, the keyboard closed by its own key,
-a quantity keyed on the keypad and the label printed."""
+a quantity keyed on the keypad and the label printed; a dialog's text box and its keyboard
+both wholly on the screen, apart."""
 
 import os
 import time
@@ -17,6 +18,7 @@ KEY_COLUMNS = (75, 1230, 2370, 3540, 4710, 5880, 7050, 8220, 9390, 10560, 11730,
                15240, 16410, 17580)
 KEY_ROWS = (150, 1380, 2640, 3900)
 KEY_SIZE = (1110, 1155)
+FIRST_SLOT = (12000 + 2265 / 2, 3690 + 1245 / 2)
 
 
 def screen_size():
@@ -56,6 +58,32 @@ def on_screen(station, twips):
     x, y = station.at(twips[:2])
     right, bottom = station.at((twips[0] + twips[2], twips[1] + twips[3]))
     return x, y, right - x, bottom - y
+
+
+def box_keyboards(station, box):
+    """The station's other windows shown beside the main window and the box."""
+    out = c.sh("xdotool", "search", "--onlyvisible", "--class", "Velmora Vovarid", ok=False)
+    return [w for w in out.split() if w not in (station.window, box)]
+
+
+def check_input_box(station, screen):
+    """Slot 1's "Yazıcı Adı" box and the keyboard that comes with it: both wholly on the
+    screen, the keyboard clear of the box; "İptal" closes both. (The menu is opened with
+    the right button: X gives this test no finger to hold.)"""
+    x, y = station.at(FIRST_SLOT)
+    c.sh("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "3")
+    time.sleep(0.5)
+    c.click(x + 40, y + 15)  # the menu's one item, under the finger
+    box = c.wait_for("the Yazıcı Adı box", lambda: (c.windows("Yazıcı Adı") or [None])[0])
+    keyboard = c.wait_for("the box's keyboard", lambda: (box_keyboards(station, box) or [None])[0],
+                          5)
+    time.sleep(0.5)
+    placed = c.geometry(box)
+    c.check(inside(placed, screen), "the box %s is not wholly on the screen" % (placed,))
+    check_pad(keyboard, "box's keyboard", screen, placed, "the box it types into")
+    c.click(placed[0] + placed[2] * 0.77, placed[1] + placed[3] * 0.77)  # İptal
+    c.wait_for("the box and its keyboard to close",
+               lambda: not c.windows("Yazıcı Adı") and not box_keyboards(station, box), 5)
 
 
 def main(stations):
@@ -105,6 +133,7 @@ def main(stations):
     time.sleep(0.5)
     check_pad(keypad, "keypad", screen, on_screen(station, FIELDS), "the fields it fills")
     station.sell_two(barkod)
+    check_input_box(station, screen)
 
 
 c.run(main)
