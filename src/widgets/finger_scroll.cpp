@@ -9,6 +9,18 @@
 #include <QStyleHints>
 #include <QTouchEvent>
 
+namespace
+{
+
+// The scroller sees the touch before the list does: a glide it stopped has already become
+// a drag, while a fresh touch leaves it Pressed.
+bool stoppedByThisTouch(QScroller::State state)
+{
+    return state == QScroller::Scrolling || state == QScroller::Dragging;
+}
+
+} // namespace
+
 void FingerScroll::attach(QAbstractItemView *view)
 {
     QScroller::grabGesture(view->viewport(), QScroller::TouchGesture);
@@ -17,13 +29,6 @@ void FingerScroll::attach(QAbstractItemView *view)
 }
 
 FingerScroll::FingerScroll(QAbstractItemView *view) : QObject(view), m_view(view) {}
-
-bool FingerScroll::stoppedByThisTouch(int scrollerState)
-{
-    // The scroller sees the touch before the list does: a glide it stopped has already
-    // become a drag, while a fresh touch leaves it Pressed.
-    return scrollerState == QScroller::Scrolling || scrollerState == QScroller::Dragging;
-}
 
 bool FingerScroll::eventFilter(QObject *watched, QEvent *event)
 {

@@ -21,7 +21,6 @@ class FingerScroll : public QObject
 
   private:
     explicit FingerScroll(QAbstractItemView *view);
-    static bool stoppedByThisTouch(int scrollerState);
     void fingerDown(const QTouchEvent *touch);
     void fingerLifted(QPoint at);
 

@@ -4,8 +4,8 @@ its touch and mouse events as it does for a touch screen. The plugin hands every
 Qt's focus window, x and y being 0..1 of that window's inside; the X pointer is moved to
 the finger first, as an X11 touch screen moves it.
 
-Also the screen's pixels read straight from the X server (XGetImage), fast enough to time
-what the operator sees to a few milliseconds."""
+Also the screen's pixels read straight from the X server (XGetImage), fast enough to
+follow a gliding list."""
 
 import ctypes
 import ctypes.util
@@ -54,14 +54,13 @@ class Finger:
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.frame = 0
         self.session = 100
-        self.down_at = None
         self._keeper = None
         self._stop_keeping = threading.Event()
         self._lock = threading.Lock()
         self._inside = None
         self.place = None
 
-    def _send(self, alive, place=None, speed=(0.0, 0.0)):
+    def _send(self, alive, place=None):
         with self._lock:
             self.frame += 1
             messages = [_osc_message("/tuio/2Dcur", "alive", *alive)]
@@ -69,7 +68,7 @@ class Finger:
                 x, y, w, h = self._inside
                 messages.append(_osc_message("/tuio/2Dcur", "set", self.session,
                                              float((place[0] - x) / w), float((place[1] - y) / h),
-                                             float(speed[0]), float(speed[1]), 0.0))
+                                             0.0, 0.0, 0.0))  # speed and acceleration
             messages.append(_osc_message("/tuio/2Dcur", "fseq", self.frame))
             self.socket.sendto(_osc_bundle(*messages), ("127.0.0.1", self.port))
 
@@ -80,12 +79,12 @@ class Finger:
         c.sh("xdotool", "mousemove", "--sync", str(int(place[0])), str(int(place[1])))
         self.place = place
         self._send([self.session], place)
-        self.down_at = time.monotonic()
+        landed = time.monotonic()
         # A tracker repeats the frame while the finger rests.
         self._stop_keeping.clear()
         self._keeper = threading.Thread(target=self._keep, daemon=True)
         self._keeper.start()
-        return self.down_at
+        return landed
 
     def _keep(self):
         while not self._stop_keeping.wait(0.05):
@@ -108,11 +107,6 @@ class Finger:
         time.sleep(0.08)
         self.up()
         time.sleep(0.15)
-
-    def hold(self, place, seconds):
-        start = self.down(place)
-        time.sleep(max(0.0, start + seconds - time.monotonic()))
-        return start, self.up()
 
     def swipe(self, start, end, seconds=0.2, steps=10):
         self.down(start)
@@ -166,12 +160,3 @@ class Screen:
 
     def at(self, x, y):
         return self.area(x, y, 1, 1)[0][0]
-
-    def when(self, what, condition, seconds=10, step=0.005):
-        """The monotonic time at which `condition` first held, polled every `step`."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if condition():
-                return time.monotonic()
-            time.sleep(step)
-        raise c.Failure("waited %d s for %s" % (seconds, what))

@@ -74,13 +74,12 @@ def touch_on_gliding_list(station, screen, touch):
                lambda: chosen_row(screen.at(*middle)), 3)
 
 
-def held(station, screen, touch, seconds, started):
-    """The background held `seconds`, the finger landing at a new phase of the second
+def held(station, screen, touch, seconds, started, phase):
+    """The background held `seconds`, the finger landing `phase` seconds into a second
     since the station started; returns when the lock turned over after the landing (None:
     it did not) and whether the menu opened at the lift."""
     place = station.at(BACKGROUND)
-    time.sleep((started - time.monotonic()) % 1.0 + held.phase)
-    held.phase = (held.phase + 0.37) % 1.0
+    time.sleep((started - time.monotonic()) % 1.0 + phase)
     before = layout_lock(station)
     landed = touch.down(place)
     turned = None
@@ -99,9 +98,6 @@ def held(station, screen, touch, seconds, started):
     return turned, menu
 
 
-held.phase = 0.0
-
-
 def main(stations):
     if not c.label_printer_ready():
         c.skip("no VelmoraRaw queue: run scripts/services/cups start")
@@ -118,12 +114,12 @@ def main(stations):
 
     touch_on_gliding_list(station, screen, touch)
 
-    for _ in range(3):
-        turned, menu = held(station, screen, touch, 3.9, started)
+    for phase in (0.0, 0.37, 0.74):
+        turned, menu = held(station, screen, touch, 3.9, started, phase)
         c.check(turned is None, "a 3.9 s hold turned the layout lock over (at %.3f s)" %
                 (turned or 0))
         c.check(menu, "a 3.9 s hold opened no menu at the lift")
-        turned, menu = held(station, screen, touch, 4.1, started)
+        turned, menu = held(station, screen, touch, 4.1, started, (phase + 0.5) % 1.0)
         c.check(turned is not None and turned < 4.1,
                 "a 4.1 s hold did not turn the layout lock over while held (%s)" % turned)
         c.check(not menu, "a hold past four seconds opened the menu at the lift")
