@@ -324,10 +324,10 @@ void Form1::fieldTouched()
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
         m_keypad = new MiktarFrm(m_session.shared(), *this, this);
-    m_keypad->show();
-    m_keypad->raise();
-    m_keypad->activateWindow();
-    m_keypad->pullFullyOnScreen();
+    m_keypad->pullFullyOnScreen(); // a new one made on the screen
+    comeUp(m_keypad);
+    if (windowManagerReportsFrames())
+        m_keypad->pullFullyOnScreen(); // now with its frame
 }
 
 void Form1::showKeyboard()
@@ -335,9 +335,18 @@ void Form1::showKeyboard()
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
         m_keyboard =
             new Form2(m_session.shared(), m_session.settings(), m_ctx.capsLock, *this, this);
-    m_keyboard->show();
-    m_keyboard->raise();
-    m_keyboard->activateWindow();
+    comeUp(m_keyboard);
+}
+
+// A pad already open comes to the top; a new one is mapped on top by itself, and raising
+// it before the window manager has framed it would cost it its place on weston.
+void Form1::comeUp(QWidget *pad)
+{
+    if (pad->isVisible())
+        pad->raise();
+    else
+        pad->show();
+    pad->activateWindow();
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -84,6 +84,7 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     bool adjustWithKeys(QKeyEvent *event);
     void fieldTouched();
     void showKeyboard();
+    static void comeUp(QWidget *pad);
 
     Form1Context m_ctx;
     StationSession &m_session;

@@ -136,8 +136,8 @@ void Form2::firstActivation()
     m_close->setEnabled(true);
     // Placed before it was shown; moved again only where the frame did not land there
     // (moving the window again while the window manager frames it would put the inside
-    // there instead).
-    if (const QPoint place = openingPlace(); pos() != place)
+    // there instead), and only where the window manager says where its frames are.
+    if (const QPoint place = openingPlace(); windowManagerReportsFrames() && pos() != place)
         move(place);
     SetTopmost(this, true);
     lockUnlessUnlocked();
@@ -152,9 +152,7 @@ QPoint Form2::openingPlace() const
     const QScreen *screen = field->screen();
     if (!screen)
         return storedPlace();
-    // Before its first showing the frame is not known: a title bar's worth is allowed.
-    const QSize withFrame = isVisible() ? frameGeometry().size() : size() + QSize(0, 32);
-    return padPlace(storedPlace(), withFrame, screen->availableGeometry(),
+    return padPlace(storedPlace(), expectedFrameGeometry().size(), screen->availableGeometry(),
                     QRect(field->mapToGlobal(QPoint(0, 0)), field->size()),
                     field->window()->frameGeometry());
 }

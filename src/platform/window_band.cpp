@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -150,4 +152,81 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
     new FrameGuard(window, std::move(stillLocked));
     if (visible)
         renewFrameLock(window); // kept on the screen: no new Show event asks for it
+}
+
+void markAsPalette(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle)
+        return;
+    // Qt's X11 window types: this value is its "utility" type (_NET_WM_WINDOW_TYPE_UTILITY).
+    constexpr int kUtilityType = 0x20;
+    handle->setProperty("_q_xcb_wm_window_type", kUtilityType);
+    handle->setFlags(handle->flags()); // writes the type, before the map
+}
+
+bool windowManagerReportsFrames()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return true; // no window manager between the station and the screen
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &left, &data) == Success &&
+        format == 32 && data) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        found = std::find(atoms, atoms + count, frameExtents) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+QMargins windowManagerFrame(const QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    const auto id = static_cast<Window>(window->internalWinId());
+    Window outer = id, root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display, outer, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            break;
+        outer = parent;
+    }
+    if (outer == id)
+        return {}; // not framed (yet)
+    XWindowAttributes inner{}, frame{};
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, id, &inner) ||
+        !XGetWindowAttributes(display, outer, &frame) ||
+        !XTranslateCoordinates(display, id, outer, 0, 0, &x, &y, &child))
+        return {};
+    return {x, y, frame.width - inner.width - x, frame.height - inner.height - y};
+}
+
+void tieToOwner(QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!display || !owner || !window->internalWinId() || !owner->internalWinId())
+        return;
+    const auto ownerId = static_cast<Window>(owner->internalWinId());
+    XChangeProperty(display, static_cast<Window>(window->internalWinId()), XA_WM_TRANSIENT_FOR,
+                    XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&ownerId), 1);
+    XFlush(display);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 #include <functional>
 
 class QWidget;
@@ -15,3 +17,27 @@ void SetTopmost(QWidget *window, bool on);
 // is undone. The station's own moves and resizes (made with QWidget::move, resize and
 // setGeometry) still hold. `stillLocked` empty: locked for good.
 void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked = {});
+
+// Types a floating window's just made native window as a utility window (a palette of
+// the main window) without tying it to the main window as transient. Made at its place
+// and mapped with no configure request before, a window manager then maps it where the
+// station put it: weston's own places a transient tool window relative to its owner,
+// and takes a configure request before the first map (Qt raises a tool window as it
+// shows it) as leave to place the window itself.
+void markAsPalette(QWidget *window);
+
+// Ties a palette, once it is on the screen where it was put, to the main window as its
+// transient: the window manager keeps the main window's dialogs and messages above it.
+void tieToOwner(QWidget *window);
+
+// Whether the window manager says how big its frames are (_NET_FRAME_EXTENTS); true
+// where no X window manager stands between the station and the screen. One that does
+// not (weston's) frames a window where it was asked to stand and keeps no X places of
+// its own: the station then cannot see where a frame landed and does not move it again.
+bool windowManagerReportsFrames();
+
+// The frame the window manager put around a shown window, read from the X windows
+// themselves (some managers publish no frame extents): the window's offset in the
+// outermost window that holds it, the frame with any shadow the manager draws. Nothing
+// for a window not yet framed.
+QMargins windowManagerFrame(const QWidget *window);

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 FloatingWindow::FloatingWindow(SharedState &shared, QWidget *owner)
-    : QWidget(owner, Qt::Tool), m_shared(shared)
+    : QWidget(owner, Qt::Window), m_shared(shared)
 {
     setAttribute(Qt::WA_DeleteOnClose); // each opening starts afresh
     setMouseTracking(true);
@@ -61,7 +61,7 @@ void FloatingWindow::keepOnScreenNow()
 void FloatingWindow::pullFullyOnScreen()
 {
     const QRect screenArea = TwipsPlace::screenArea(this);
-    QRect g = frameGeometry();
+    QRect g = expectedFrameGeometry();
     g.moveLeft(std::max(0, g.left()));
     g.moveTop(std::max(0, g.top()));
     if (g.right() > screenArea.right())
@@ -71,16 +71,38 @@ void FloatingWindow::pullFullyOnScreen()
     move(g.topLeft());
 }
 
+QRect FloatingWindow::expectedFrameGeometry() const
+{
+    if (testAttribute(Qt::WA_WState_Created) || !parentWidget())
+        return frameGeometry();
+    return QRect(pos(), size().grownBy(windowManagerFrame(parentWidget()->window())));
+}
+
 void FloatingWindow::lockUnlessUnlocked()
 {
     if (!m_shared.LayoutUnlocked)
         lockWindowFrame(this, [this] { return !m_shared.LayoutUnlocked; });
 }
 
+void FloatingWindow::setVisible(bool visible)
+{
+    if (visible && !testAttribute(Qt::WA_WState_Created)) {
+        create(); // at the place already set (not winId(): that makes the owner's children native)
+        markAsPalette(this);
+    }
+    QWidget::setVisible(visible);
+}
+
 void FloatingWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    QMetaObject::invokeMethod(this, &FloatingWindow::firstActivation, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tieToOwner(this); // now that it stands where it was put
+            firstActivation();
+        },
+        Qt::QueuedConnection);
 }
 
 void FloatingWindow::keyPressEvent(QKeyEvent *event)

@@ -17,6 +17,13 @@ class FloatingWindow : public QWidget
     // Brings the whole window onto the screen (as it opens over the main window).
     void pullFullyOnScreen();
 
+    // Its frame on the screen; before its first showing the frame is not known and is
+    // taken to be as wide as the main window's (the same window manager frames both).
+    QRect expectedFrameGeometry() const;
+
+    // Made at its place before the first showing (see markAsPalette).
+    void setVisible(bool visible) override;
+
     TwipsGeometry twipsGeometry() const;
     void setTwipsGeometry(const TwipsGeometry &g);
     QSizeF screenTwips() const;
@@ -24,8 +31,8 @@ class FloatingWindow : public QWidget
     double twips(int pixels) const;
 
   protected:
-    // Runs once each opening, as soon as the window is on screen (a tool window shares
-    // its owner's activation, so it never gets an activation of its own to wait for).
+    // Runs once each opening, as soon as the window is on screen (not at its activation,
+    // which a window manager may give it late or not at all).
     virtual void firstActivation() = 0;
     void showEvent(QShowEvent *event) override;
 

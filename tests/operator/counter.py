@@ -114,11 +114,13 @@ def screenshot(path):
 
 
 class Picture:
-    """The screen as the operator sees it, pixel by pixel."""
+    """The screen as the operator sees it, pixel by pixel; or one X window's own pixels
+    (`window`), or a picture file (`path`)."""
 
-    def __init__(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
-                              capture_output=True, check=True).stdout
+    def __init__(self, window="root", path=None):
+        command = (["convert", path] if path else ["import", "-window", str(window)])
+        data = subprocess.run(command + ["-depth", "8", "ppm:-"], capture_output=True,
+                              check=True).stdout
         parts = data.split(b"\n", 3)  # P6, size, max, pixels
         self.width, self.height = (int(v) for v in parts[1].split())
         self.pixels = parts[3]
@@ -126,6 +128,24 @@ class Picture:
     def at(self, x, y):
         i = (int(y) * self.width + int(x)) * 3
         return tuple(self.pixels[i:i + 3])
+
+    def row(self, y):
+        return self.pixels[y * self.width * 3:(y + 1) * self.width * 3]
+
+    def find(self, other, rows):
+        """Where `other` (a smaller picture) shows in this one, found by its given rows
+        (whole rows, each matched pixel for pixel): its top left, or None."""
+        first = other.row(rows[0])
+        for y in range(rows[0], self.height - other.height + rows[0] + 1):
+            start = self.row(y).find(first)
+            while start >= 0:
+                if start % 3 == 0:
+                    x, top = start // 3, y - rows[0]
+                    if all(self.row(top + r)[x * 3:(x + other.width) * 3] == other.row(r)
+                           for r in rows[1:]):
+                        return x, top
+                start = self.row(y).find(first, start + 1)
+        return None
 
 
 def decode_screen(left, top, width, height):

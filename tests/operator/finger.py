@@ -48,9 +48,10 @@ class Finger:
     """One finger on the station's touch screen. Places are pixels on the X screen; the
     window the frames are meant for is given by its X id (Qt's focus window)."""
 
-    def __init__(self, port, window):
+    def __init__(self, port, window, pointer=True):
         self.port = port
         self.window = window
+        self.pointer = pointer  # XWayland takes no pointer moves from a test (XTEST)
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.frame = 0
         self.session = 100
@@ -76,7 +77,8 @@ class Finger:
         """The finger put down at `place`; returns the time it touched (monotonic)."""
         self._inside = c.geometry(self.window)
         self.session += 1
-        c.sh("xdotool", "mousemove", "--sync", str(int(place[0])), str(int(place[1])))
+        if self.pointer:
+            c.sh("xdotool", "mousemove", "--sync", str(int(place[0])), str(int(place[1])))
         self.place = place
         self._send([self.session], place)
         landed = time.monotonic()

@@ -1,15 +1,19 @@
 """The station on a Wayland desktop (weston, headless): with XWayland it comes up on X,
-where a window manager keeps its windows; without any X server it says so in Turkish and
-does not start."""
+where a window manager keeps its windows, and its keyboard opens where the station put
+it (seen on weston's own picture of its screen, as weston's X window manager keeps no X
+places of its own); without any X server it says so in Turkish and does not start."""
 
+import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import counter as c
+import finger
 
 
 class Weston:
@@ -18,8 +22,10 @@ class Weston:
         os.chmod(self.runtime, 0o700)
         self.socket = "velmora-%d" % os.getpid()
         self.log = os.path.join(self.runtime, "weston.log")
+        # Drawn by pixman, with the screenshooter allowed: the test looks at the screen.
         args = ["weston", "--backend=headless-backend.so", "--socket=" + self.socket,
-                "--width=1366", "--height=768"] + (["--xwayland"] if xwayland else [])
+                "--width=1366", "--height=768", "--use-pixman", "--debug"] + \
+            (["--xwayland"] if xwayland else [])
         self.process = subprocess.Popen(args, env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
                                         stdout=open(self.log, "w"), stderr=subprocess.STDOUT)
         c.wait_for("weston's socket",
@@ -29,6 +35,16 @@ class Weston:
             found = c.wait_for("XWayland's display", lambda: re.search(
                 r"xserver listening on display (:\d+)", open(self.log).read()), 10)
             self.display = found.group(1)
+
+    def picture(self):
+        """The screen as weston shows it."""
+        folder = tempfile.mkdtemp(dir=self.runtime)
+        subprocess.run(["weston-screenshooter"], cwd=folder, check=True, capture_output=True,
+                       timeout=30, env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime,
+                                            WAYLAND_DISPLAY=self.socket))
+        shot = glob.glob(os.path.join(folder, "*.png"))
+        c.check(shot, "weston's screenshooter wrote no picture")
+        return c.Picture(path=shot[0])
 
     def stop(self):
         self.process.terminate()
@@ -44,28 +60,84 @@ def station_env(station, weston):
     return env
 
 
+def asked_place(window):
+    """Where the station asked the window manager to put a window (its X hints)."""
+    hints = c.sh("xprop", "-id", window, "WM_NORMAL_HINTS")
+    found = re.search(r"(?:user|program) specified location: (-?\d+), (-?\d+)", hints)
+    c.check(found, "no place asked for the window: %s" % hints)
+    return int(found.group(1)), int(found.group(2))
+
+
+def inside_offset(window):
+    """The offset of a window's inside in the frame its window manager put around it."""
+    values = dict(line.strip().partition(":")[::2] for line in
+                  c.sh("xwininfo", "-id", window).splitlines() if ":" in line)
+    return int(values["Relative upper-left X"]), int(values["Relative upper-left Y"])
+
+
+def on_screen(screen, window, rows):
+    """Where a window's inside shows on the screen: its own pixels found there."""
+    own = c.Picture(window=window)
+    found = screen.find(own, [int(own.height * r) for r in rows])
+    c.check(found, "window %s is not to be seen on the screen" % window)
+    return found + (own.width, own.height)
+
+
+def check_keyboard_place(weston, station, keyboard):
+    """The keyboard's frame stands where the station put it, wholly on the screen and
+    clear of the search field."""
+    screen = weston.picture()
+    x, y, width, height = on_screen(screen, keyboard, (0.25, 0.5, 0.75))
+    asked, offset = asked_place(keyboard), inside_offset(keyboard)
+    c.check((x, y) == (asked[0] + offset[0], asked[1] + offset[1]),
+            "the keyboard's inside shows at %s; the station put its frame at %s, the inside "
+            "%s further" % ((x, y), asked, offset))
+    c.check(x >= 0 and y >= 0 and x + width <= screen.width and y + height <= screen.height,
+            "the keyboard %s runs off the screen" % ((x, y, width, height),))
+    # The main window's rows through the search field are above the keyboard.
+    main = on_screen(screen, station.window, (0.15, 0.17))
+    scale = main[2] / (c.CLIENT_WIDTH / c.TWIPS_PER_PIXEL)
+    field_top = main[1] + (c.SEARCH_FIELD[1] + 990 / 2) * scale / c.TWIPS_PER_PIXEL
+    c.check(y > field_top, "the keyboard (top %d) is over the search field (foot %d)"
+            % (y, field_top))
+
+
+def comes_up_on_x(station, program):
+    weston = Weston(xwayland=True)
+    try:
+        env = station_env(station, weston)
+        port = finger.free_udp_port()
+        # The touch screen: Qt's touch input plugin, which places touches by the window's
+        # size before Qt's scale factor, so the station draws at factor 1 here.
+        env.update(QT_QPA_GENERIC_PLUGINS="tuiotouch:udp=%d" % port, QT_SCALE_FACTOR="1")
+        process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = weston.display
+        try:
+            station.window = c.wait_for("the main window on XWayland", lambda: (
+                c.windows(c.MAIN_TITLE) or [None])[0], 60)
+            wm_class = c.sh("xprop", "-id", station.window, "WM_CLASS")
+            c.check('"Velmora Vovarid"' in wm_class, "WM_CLASS %s" % wm_class)
+            touch = finger.Finger(port, station.window, pointer=False)
+            time.sleep(2)  # the first activation's steps done
+            touch.tap(station.at(c.SEARCH_FIELD))
+            c.wait_for("the keyboard", lambda: c.windows(c.KEYBOARD_TITLE), 10)
+            time.sleep(1)  # drawn and framed
+            check_keyboard_place(weston, station, c.windows(c.KEYBOARD_TITLE)[0])
+        finally:
+            process.terminate()
+            process.wait(10)
+    finally:
+        weston.stop()
+
+
 def main():
     if not shutil.which("weston"):
         c.skip("no weston: scripts/install-deps installs it")
     station = c.Station(os.path.join(c.TEST_DATA, "small"))
     program = os.path.join(station.program, "Velmora Vovarid")
     try:
-        weston = Weston(xwayland=True)
-        try:
-            env = station_env(station, weston)
-            process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            x = dict(os.environ, DISPLAY=weston.display)
-            windows = c.wait_for("the main window on XWayland", lambda: subprocess.run(
-                ["xdotool", "search", "--name", "^%s$" % c.MAIN_TITLE], env=x,
-                capture_output=True, text=True).stdout.split(), 60)
-            wm_class = subprocess.run(["xprop", "-id", windows[0], "WM_CLASS"], env=x,
-                                      capture_output=True, text=True).stdout
-            c.check('"Velmora Vovarid"' in wm_class, "WM_CLASS %s" % wm_class)
-            process.terminate()
-            process.wait(10)
-        finally:
-            weston.stop()
+        comes_up_on_x(station, program)
 
         weston = Weston(xwayland=False)
         try:
