@@ -83,26 +83,36 @@ def on_screen(screen, window, rows):
     return found + (own.width, own.height)
 
 
-def check_keyboard_place(weston, station, keyboard):
-    """The keyboard's frame stands where the station put it, wholly on the screen and
-    clear of the search field."""
+# What each pad serves, in twips of the main window's design: the search field for the
+# keyboard, Miktar and Fiyat for the keypad.
+SEARCH = (180, 1290, 11295, 990)
+FIELDS = (14880, 300, 3825, 2100)
+PADS = ((c.KEYBOARD_TITLE, SEARCH), (c.KEYPAD_TITLE, FIELDS))
+
+
+def check_pad_place(weston, station, pad, serves):
+    """The pad's frame stands where the station put it, wholly on the screen and clear of
+    what it serves."""
     screen = weston.picture()
-    x, y, width, height = on_screen(screen, keyboard, (0.25, 0.5, 0.75))
-    asked, offset = asked_place(keyboard), inside_offset(keyboard)
+    x, y, width, height = on_screen(screen, pad, (0.25, 0.5, 0.75))
+    asked, offset = asked_place(pad), inside_offset(pad)
     c.check((x, y) == (asked[0] + offset[0], asked[1] + offset[1]),
-            "the keyboard's inside shows at %s; the station put its frame at %s, the inside "
-            "%s further" % ((x, y), asked, offset))
+            "the pad's inside shows at %s; the station put its frame at %s, the inside %s "
+            "further" % ((x, y), asked, offset))
     c.check(x >= 0 and y >= 0 and x + width <= screen.width and y + height <= screen.height,
-            "the keyboard %s runs off the screen" % ((x, y, width, height),))
-    # The main window's rows through the search field are above the keyboard.
-    main = on_screen(screen, station.window, (0.15, 0.17))
-    scale = main[2] / (c.CLIENT_WIDTH / c.TWIPS_PER_PIXEL)
-    field_top = main[1] + (c.SEARCH_FIELD[1] + 990 / 2) * scale / c.TWIPS_PER_PIXEL
-    c.check(y > field_top, "the keyboard (top %d) is over the search field (foot %d)"
-            % (y, field_top))
+            "the pad %s runs off the screen" % ((x, y, width, height),))
+    # Found by its rows through the salesperson's box, above where either pad opens.
+    main = on_screen(screen, station.window, (0.05, 0.1))
+    pixels = main[2] / (c.CLIENT_WIDTH / c.TWIPS_PER_PIXEL) / c.TWIPS_PER_PIXEL
+    left, top = main[0] + serves[0] * pixels, main[1] + serves[1] * pixels
+    right, bottom = left + serves[2] * pixels, top + serves[3] * pixels
+    c.check(x >= right or x + width <= left or y >= bottom or y + height <= top,
+            "the pad %s covers what it serves %s" % ((x, y, width, height),
+                                                     (left, top, right, bottom)))
 
 
-def comes_up_on_x(station, program):
+def comes_up_on_x(station, program, title, serves):
+    """The station on XWayland; a touch on what a pad serves opens the pad."""
     weston = Weston(xwayland=True)
     try:
         env = station_env(station, weston)
@@ -120,10 +130,10 @@ def comes_up_on_x(station, program):
             c.check('"Velmora Vovarid"' in wm_class, "WM_CLASS %s" % wm_class)
             touch = finger.Finger(port, station.window, pointer=False)
             time.sleep(2)  # the first activation's steps done
-            touch.tap(station.at(c.SEARCH_FIELD))
-            c.wait_for("the keyboard", lambda: c.windows(c.KEYBOARD_TITLE), 10)
+            touch.tap(station.at((serves[0] + serves[2] / 2, serves[1] + serves[3] / 4)))
+            c.wait_for("the pad '%s'" % title.strip(), lambda: c.windows(title), 10)
             time.sleep(1)  # drawn and framed
-            check_keyboard_place(weston, station, c.windows(c.KEYBOARD_TITLE)[0])
+            check_pad_place(weston, station, c.windows(title)[0], serves)
         finally:
             process.terminate()
             process.wait(10)
@@ -137,7 +147,8 @@ def main():
     station = c.Station(os.path.join(c.TEST_DATA, "small"))
     program = os.path.join(station.program, "Velmora Vovarid")
     try:
-        comes_up_on_x(station, program)
+        for title, serves in PADS:
+            comes_up_on_x(station, program, title, serves)
 
         weston = Weston(xwayland=False)
         try:
