@@ -1,5 +1,7 @@
 #include "screen_probe.h"
 
+#include "x11_frame.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,6 +47,36 @@ bool windowManagerRuns(Display *display, Window root)
     return found;
 }
 
+// The frame of a manager that does not say how big it is (weston's): a small window shown
+// for a moment and measured in the windows the manager put around it, shadow and all
+// (the manager counts that too as it places a window).
+QMargins measuredFrame(Display *display, Window root)
+{
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = StructureNotifyMask;
+    const Window probe = XCreateWindow(display, root, 1, 1, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWEventMask, &attributes);
+    XMapWindow(display, probe);
+    XFlush(display);
+    QMargins frame{4, 28, 4, 4}; // none measured: a common title bar and border
+    XEvent event{};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!XCheckTypedWindowEvent(display, probe, ReparentNotify, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (event.xreparent.parent != root) {
+            if (const QMargins measured = frameAround(display, probe); !measured.isNull())
+                frame = measured;
+            break;
+        }
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return frame;
+}
+
 // The frame the window manager would put around a normal window: asked for an unmapped
 // one (_NET_REQUEST_FRAME_EXTENTS), waited for a moment.
 QMargins frameExtents(Display *display, Window root)
@@ -69,8 +101,8 @@ QMargins frameExtents(Display *display, Window root)
         extents = cardinals(display, probe, "_NET_FRAME_EXTENTS");
     }
     XDestroyWindow(display, probe);
-    if (extents.size() < 4)   // left, right, top, bottom
-        return {4, 28, 4, 4}; // a manager that does not say: a common title bar and border
+    if (extents.size() < 4) // left, right, top, bottom
+        return measuredFrame(display, root);
     return {int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
 }
 

@@ -1,5 +1,7 @@
 #include "window_band.h"
 
+#include "x11_frame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -193,28 +195,9 @@ QMargins windowManagerFrame(const QWidget *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
-    if (!display || !window->testAttribute(Qt::WA_WState_Created))
+    if (!display || !window->internalWinId())
         return {};
-    const auto id = static_cast<Window>(window->internalWinId());
-    Window outer = id, root = None, parent = None, *children = nullptr;
-    unsigned int count = 0;
-    while (XQueryTree(display, outer, &root, &parent, &children, &count)) {
-        if (children)
-            XFree(children);
-        if (parent == root || parent == None)
-            break;
-        outer = parent;
-    }
-    if (outer == id)
-        return {}; // not framed (yet)
-    XWindowAttributes inner{}, frame{};
-    int x = 0, y = 0;
-    Window child = None;
-    if (!XGetWindowAttributes(display, id, &inner) ||
-        !XGetWindowAttributes(display, outer, &frame) ||
-        !XTranslateCoordinates(display, id, outer, 0, 0, &x, &y, &child))
-        return {};
-    return {x, y, frame.width - inner.width - x, frame.height - inner.height - y};
+    return frameAround(display, static_cast<Window>(window->internalWinId()));
 }
 
 void tieToOwner(QWidget *window)

@@ -36,8 +36,6 @@ void tieToOwner(QWidget *window);
 // its own: the station then cannot see where a frame landed and does not move it again.
 bool windowManagerReportsFrames();
 
-// The frame the window manager put around a shown window, read from the X windows
-// themselves (some managers publish no frame extents): the window's offset in the
-// outermost window that holds it, the frame with any shadow the manager draws. Nothing
-// for a window not yet framed.
+// The frame the window manager put around a shown window (see frameAround). Nothing for
+// a window not yet framed.
 QMargins windowManagerFrame(const QWidget *window);

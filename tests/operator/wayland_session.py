@@ -92,7 +92,7 @@ PADS = ((c.KEYBOARD_TITLE, SEARCH), (c.KEYPAD_TITLE, FIELDS))
 
 def check_pad_place(weston, station, pad, serves):
     """The pad's frame stands where the station put it, wholly on the screen and clear of
-    what it serves."""
+    what it serves; the main window wholly on the screen too."""
     screen = weston.picture()
     x, y, width, height = on_screen(screen, pad, (0.25, 0.5, 0.75))
     asked, offset = asked_place(pad), inside_offset(pad)
@@ -103,6 +103,9 @@ def check_pad_place(weston, station, pad, serves):
             "the pad %s runs off the screen" % ((x, y, width, height),))
     # Found by its rows through the salesperson's box, above where either pad opens.
     main = on_screen(screen, station.window, (0.05, 0.1))
+    c.check(main[0] >= 0 and main[1] >= 0 and main[0] + main[2] <= screen.width and
+            main[1] + main[3] <= screen.height,
+            "the main window %s runs off the screen" % (main,))
     pixels = main[2] / (c.CLIENT_WIDTH / c.TWIPS_PER_PIXEL) / c.TWIPS_PER_PIXEL
     left, top = main[0] + serves[0] * pixels, main[1] + serves[1] * pixels
     right, bottom = left + serves[2] * pixels, top + serves[3] * pixels
@@ -117,9 +120,10 @@ def comes_up_on_x(station, program, title, serves):
     try:
         env = station_env(station, weston)
         port = finger.free_udp_port()
-        # The touch screen: Qt's touch input plugin, which places touches by the window's
-        # size before Qt's scale factor, so the station draws at factor 1 here.
-        env.update(QT_QPA_GENERIC_PLUGINS="tuiotouch:udp=%d" % port, QT_SCALE_FACTOR="1")
+        # The touch screen: Qt's touch input plugin. (It places touches by the window's
+        # size before Qt's scale factor; weston's frame, shadow and all, leaves less room
+        # than the design's size here, so the station draws at its own scale and sets none.)
+        env["QT_QPA_GENERIC_PLUGINS"] = "tuiotouch:udp=%d" % port
         process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = weston.display
