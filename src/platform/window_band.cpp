@@ -159,12 +159,21 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
 void markAsPalette(QWidget *window)
 {
     QWindow *handle = window->windowHandle();
-    if (!handle)
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!handle || !display)
         return;
-    // Qt's X11 window types: this value is its "utility" type (_NET_WM_WINDOW_TYPE_UTILITY).
+    // Qt's X11 window types: this value is its "utility" type. Qt writes the type anew
+    // with every change of flags and then puts this one first; it writes nothing for an
+    // unchanged set of flags, so the window's type is written here for its first map.
     constexpr int kUtilityType = 0x20;
     handle->setProperty("_q_xcb_wm_window_type", kUtilityType);
-    handle->setFlags(handle->flags()); // writes the type, before the map
+    const Atom types[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False),
+                          XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False)};
+    XChangeProperty(display, static_cast<Window>(window->internalWinId()),
+                    XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(types), 2);
+    XFlush(display);
 }
 
 bool windowManagerReportsFrames()
@@ -205,7 +214,8 @@ void tieToOwner(QWidget *window)
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
     const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!display || !owner || !window->internalWinId() || !owner->internalWinId())
+    if (!display || !owner || !window->internalWinId() || !owner->internalWinId() ||
+        !windowManagerReportsFrames())
         return;
     const auto ownerId = static_cast<Window>(owner->internalWinId());
     XChangeProperty(display, static_cast<Window>(window->internalWinId()), XA_WM_TRANSIENT_FOR,

@@ -28,6 +28,9 @@ void markAsPalette(QWidget *window);
 
 // Ties a palette, once it is on the screen where it was put, to the main window as its
 // transient: the window manager keeps the main window's dialogs and messages above it.
+// Not where the manager reports no frames (weston's): it would place the window anew from
+// X places it does not keep, should the tie reach it before its own mapping of the window.
+// Untied there, a palette stays above the station's messages; it closes by its own key.
 void tieToOwner(QWidget *window);
 
 // Whether the window manager says how big its frames are (_NET_FRAME_EXTENTS); true
