@@ -18,13 +18,19 @@
 namespace
 {
 
+// The X display Qt draws on; none on another platform.
+Display *qtDisplay()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
 // Asks an X11 window manager to offer only closing the window (no move, resize,
 // minimise or maximise), keeping its title, border and window menu. Qt writes these
 // hints itself whenever the window's flags change, so they are written again after.
 void askNoMoveOrResize(QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = qtDisplay();
     if (!display || !window->testAttribute(Qt::WA_WState_Created))
         return;
     enum : long { Functions = 1, Decorations = 2, FuncClose = 32 };
@@ -159,8 +165,7 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
 void markAsPalette(QWidget *window)
 {
     QWindow *handle = window->windowHandle();
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = qtDisplay();
     if (!handle || !display)
         return;
     // Qt's X11 window types: this value is its "utility" type. Qt writes the type anew
@@ -178,8 +183,7 @@ void markAsPalette(QWidget *window)
 
 bool windowManagerReportsFrames()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = qtDisplay();
     if (!display)
         return true; // no window manager between the station and the screen
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
@@ -202,8 +206,7 @@ bool windowManagerReportsFrames()
 
 QMargins windowManagerFrame(const QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = qtDisplay();
     if (!display || !window->internalWinId())
         return {};
     return frameAround(display, static_cast<Window>(window->internalWinId()));
@@ -211,8 +214,7 @@ QMargins windowManagerFrame(const QWidget *window)
 
 void tieToOwner(QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = qtDisplay();
     const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (!display || !owner || !window->internalWinId() || !owner->internalWinId() ||
         !windowManagerReportsFrames())
