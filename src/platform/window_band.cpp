@@ -181,7 +181,10 @@ void markAsPalette(QWidget *window)
     XFlush(display);
 }
 
-bool windowManagerReportsFrames()
+namespace
+{
+
+bool askWhetherFramesAreReported()
 {
     Display *display = qtDisplay();
     if (!display)
@@ -202,6 +205,15 @@ bool windowManagerReportsFrames()
     if (data)
         XFree(data);
     return found;
+}
+
+} // namespace
+
+// Asked once: each pad's opening needs the answer, and the desktop's window manager stays.
+bool windowManagerReportsFrames()
+{
+    static const bool reported = askWhetherFramesAreReported();
+    return reported;
 }
 
 QMargins windowManagerFrame(const QWidget *window)

@@ -34,6 +34,8 @@ TWIPS_PER_PIXEL = 15  # the design's 96 dots per inch, before the station fits i
 CLIENT_WIDTH = 19320  # the main window's client area, in twips
 
 # Places on the main window, in twips (the window's design).
+SEARCH_BOX = (180, 1290, 11295, 990)  # left, top, width, height
+FIELDS_BOX = (14880, 300, 3825, 2100)  # Miktar and Fiyat
 SEARCH_FIELD = (180 + 11295 / 2, 1290 + 990 / 2)
 QUANTITY_FIELD = (14880 + 3825 / 2, 300 + 990 / 2)
 PRINT_BUTTON = (14910 + 3825 / 2, 3690 + 1365 / 2)

@@ -9,8 +9,6 @@ import time
 
 import counter as c
 
-SEARCH = (180, 1290, 11295, 990)
-FIELDS = (14880, 300, 3825, 2100)  # Miktar and Fiyat
 KEYBOARD_WIDTH = 18915  # twips, the keyboard's client area
 KEY = {"C": (2, 2), "E": (0, 2), "K": (1, 7)}
 BARCODE_MIDDLE = (14880, 5340 + 1245 / 2, 3795)
@@ -100,11 +98,11 @@ def main(stations):
     print("screen %dx%d: main window %s, design x%.3f" % (screen + (main_window,) +
                                                          (station.scale(),)))
 
-    search = (SEARCH[0] + SEARCH[2] / 2, SEARCH[1] + SEARCH[3] / 2)
+    search = c.SEARCH_FIELD
     station.touch(search)
     keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0])
     time.sleep(0.5)
-    check_pad(keyboard, "keyboard", screen, on_screen(station, SEARCH), "the search field")
+    check_pad(keyboard, "keyboard", screen, on_screen(station, c.SEARCH_BOX), "the search field")
     placed = c.geometry(keyboard)
     c.click(placed[0] + placed[2] * 0.96, placed[1] + placed[3] * 0.75)  # its own close key
     c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
@@ -131,7 +129,7 @@ def main(stations):
     station.touch(c.QUANTITY_FIELD)
     keypad = c.wait_for("the keypad", lambda: (c.windows(c.KEYPAD_TITLE) or [None])[0])
     time.sleep(0.5)
-    check_pad(keypad, "keypad", screen, on_screen(station, FIELDS), "the fields it fills")
+    check_pad(keypad, "keypad", screen, on_screen(station, c.FIELDS_BOX), "the fields it fills")
     station.sell_two(barkod)
     check_input_box(station, screen)
 

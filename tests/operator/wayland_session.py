@@ -1,7 +1,8 @@
 """The station on a Wayland desktop (weston, headless): with XWayland it comes up on X,
-where a window manager keeps its windows, and its keyboard opens where the station put
-it (seen on weston's own picture of its screen, as weston's X window manager keeps no X
-places of its own); without any X server it says so in Turkish and does not start."""
+where a window manager keeps its windows, wholly on the screen, and its keyboard and
+keypad open where the station put them (seen on weston's own picture of its screen, as
+weston's X window manager keeps no X places of its own); without any X server it says
+so in Turkish and does not start."""
 
 import glob
 import os
@@ -83,11 +84,8 @@ def on_screen(screen, window, rows):
     return found + (own.width, own.height)
 
 
-# What each pad serves, in twips of the main window's design: the search field for the
-# keyboard, Miktar and Fiyat for the keypad.
-SEARCH = (180, 1290, 11295, 990)
-FIELDS = (14880, 300, 3825, 2100)
-PADS = ((c.KEYBOARD_TITLE, SEARCH), (c.KEYPAD_TITLE, FIELDS))
+# What each pad serves: the search field for the keyboard, Miktar and Fiyat for the keypad.
+PADS = ((c.KEYBOARD_TITLE, c.SEARCH_BOX), (c.KEYPAD_TITLE, c.FIELDS_BOX))
 
 
 def check_pad_place(weston, station, pad, serves):
