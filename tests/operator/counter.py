@@ -107,8 +107,20 @@ def geometry(window):
             int(values["Width"]), int(values["Height"]))
 
 
-def click(x, y):
-    sh("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "1")
+def point_at(x, y):
+    """The X pointer moved to (x, y), and there when this returns. xdotool's --sync waits
+    for a motion event, which never comes when the pointer is there already (it gives up
+    after 15 s)."""
+    x, y = int(x), int(y)
+    where = dict(line.split("=") for line in
+                 sh("xdotool", "getmouselocation", "--shell").split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        sh("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
+def click(x, y, button=1):
+    point_at(x, y)
+    sh("xdotool", "click", str(button))
 
 
 def screenshot(path):

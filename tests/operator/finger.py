@@ -78,7 +78,7 @@ class Finger:
         self._inside = c.geometry(self.window)
         self.session += 1
         if self.pointer:
-            c.sh("xdotool", "mousemove", "--sync", str(int(place[0])), str(int(place[1])))
+            c.point_at(*place)
         self.place = place
         self._send([self.session], place)
         landed = time.monotonic()

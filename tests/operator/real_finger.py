@@ -7,8 +7,9 @@ settings file.
   rest chooses the row under the finger.
 - The background held 3.9 s opens its menu at the lift and leaves the layout lock alone;
   held 4.1 s, the lock turns over while the finger is still down and no menu opens; at
-  several phases of the second. When it turned over is printed (it is seen in the
-  settings file, polled every 5 ms), not judged: the machine's load is not the station's.
+  several phases of the second. When it turned over is taken from the settings file's
+  time of writing, read before the lift (a look at the file by this script, which the
+  machine's load may delay, would say when the script looked); it must be before 4.1 s.
 
 The plugin places touches by the window's size before Qt's own scale factor, so this runs
 where the station draws its design below its size (1024 × 768), with no factor set."""
@@ -30,12 +31,21 @@ def chosen_row(pixel):
     return b > 150 and r < 100 and 100 < g < 180
 
 
+def settings_path(station):
+    return os.path.join(station.home, ".config", "Velmora Vovarid.ini")
+
+
 def layout_lock(station):
     """The layout lock as the station last stored it ("True"/"False"; None: never)."""
-    path = os.path.join(station.home, ".config", "Velmora Vovarid.ini")
-    with open(path, encoding="utf-8") as ini:
+    with open(settings_path(station), encoding="utf-8") as ini:
         found = re.search(r"^Sabit=(\S+)", ini.read(), re.M)
     return found.group(1) if found else None
+
+
+def settings_written(station):
+    """When the station last wrote its settings file, on the monotonic clock."""
+    written = os.stat(settings_path(station)).st_mtime_ns / 1e9
+    return written - (time.time() - time.monotonic())
 
 
 def menu_at(screen, place):
@@ -77,17 +87,16 @@ def touch_on_gliding_list(station, screen, touch):
 def held(station, screen, touch, seconds, started, phase):
     """The background held `seconds`, the finger landing `phase` seconds into a second
     since the station started; returns when the lock turned over after the landing (None:
-    it did not) and whether the menu opened at the lift."""
+    it did not), whether the menu opened at the lift and when the lift was sent."""
     place = station.at(BACKGROUND)
     time.sleep((started - time.monotonic()) % 1.0 + phase)
     before = layout_lock(station)
     landed = touch.down(place)
+    time.sleep(seconds)
     turned = None
-    while time.monotonic() < landed + seconds:
-        if turned is None and layout_lock(station) != before:
-            turned = time.monotonic() - landed
-        time.sleep(0.005)
-    touch.up()
+    if layout_lock(station) != before:  # while the finger is down: when it was written
+        turned = settings_written(station) - landed
+    lifted = touch.up() - landed
     time.sleep(0.6)
     if turned is None and layout_lock(station) != before:
         turned = float("inf")  # after the lift
@@ -95,6 +104,17 @@ def held(station, screen, touch, seconds, started, phase):
     if menu:  # closed by a touch beside it
         c.click(*station.at((BACKGROUND[0], 9500)))
         c.wait_for("the menu to close", lambda: not menu_at(screen, place), 3)
+    return turned, menu, lifted
+
+
+def held_briefly(station, screen, touch, started, phase):
+    """A 3.9 s hold, held again (twice at most) when this script's lift went out late
+    enough under the machine's load for the station to have turned the lock over rightly."""
+    for _ in range(3):
+        turned, menu, lifted = held(station, screen, touch, 3.9, started, phase)
+        if lifted < 3.95:
+            break
+        print("the 3.9 s hold was lifted at %.3f s: held again" % lifted)
     return turned, menu
 
 
@@ -115,11 +135,11 @@ def main(stations):
     touch_on_gliding_list(station, screen, touch)
 
     for phase in (0.0, 0.37, 0.74):
-        turned, menu = held(station, screen, touch, 3.9, started, phase)
+        turned, menu = held_briefly(station, screen, touch, started, phase)
         c.check(turned is None, "a 3.9 s hold turned the layout lock over (at %.3f s)" %
                 (turned or 0))
         c.check(menu, "a 3.9 s hold opened no menu at the lift")
-        turned, menu = held(station, screen, touch, 4.1, started, (phase + 0.5) % 1.0)
+        turned, menu, _ = held(station, screen, touch, 4.1, started, (phase + 0.5) % 1.0)
         c.check(turned is not None and turned < 4.1,
                 "a 4.1 s hold did not turn the layout lock over while held (%s)" % turned)
         c.check(not menu, "a hold past four seconds opened the menu at the lift")

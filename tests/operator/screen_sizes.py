@@ -69,7 +69,7 @@ def check_input_box(station, screen):
     screen, the keyboard clear of the box; "İptal" closes both. (The menu is opened with
     the right button: X gives this test no finger to hold.)"""
     x, y = station.at(FIRST_SLOT)
-    c.sh("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "3")
+    c.click(x, y, button=3)
     time.sleep(0.5)
     c.click(x + 40, y + 15)  # the menu's one item, under the finger
     box = c.wait_for("the Yazıcı Adı box", lambda: (c.windows("Yazıcı Adı") or [None])[0])
