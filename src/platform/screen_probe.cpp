@@ -1,6 +1,6 @@
 #include "screen_probe.h"
 
-#include "x11_frame.h"
+#include "x11_query.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,37 +14,9 @@
 namespace
 {
 
-// A CARDINAL[] property of `window`, or empty.
-std::vector<long> cardinals(Display *display, Window window, const char *name)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char *data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False,
-                           XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
-        data && format == 32)
-        values.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + items);
-    if (data)
-        XFree(data);
-    return values;
-}
-
 bool windowManagerRuns(Display *display, Window root)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char *data = nullptr;
-    const bool found =
-        XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
-                           0, 1, False, XA_WINDOW, &type, &format, &items, &left,
-                           &data) == Success &&
-        items == 1;
-    if (data)
-        XFree(data);
-    return found;
+    return propertyItems(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).size() == 1;
 }
 
 // The frame of a manager that does not say how big it is (weston's): a small window shown
@@ -98,7 +70,7 @@ QMargins frameExtents(Display *display, Window root)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (extents.size() < 4 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        extents = cardinals(display, probe, "_NET_FRAME_EXTENTS");
+        extents = propertyItems(display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     }
     XDestroyWindow(display, probe);
     if (extents.size() < 4) // left, right, top, bottom
@@ -120,7 +92,7 @@ std::optional<ScreenProbe> probeScreen()
     probe.screenPixels = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
     probe.millimetres = {DisplayWidthMM(display, screen), DisplayHeightMM(display, screen)};
     probe.workArea = QRect(QPoint(0, 0), probe.screenPixels);
-    const std::vector<long> area = cardinals(display, root, "_NET_WORKAREA");
+    const std::vector<long> area = propertyItems(display, root, "_NET_WORKAREA", XA_CARDINAL);
     if (area.size() >= 4 && area[2] > 0 && area[3] > 0)
         probe.workArea = QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
     probe.frame = frameExtents(display, root);

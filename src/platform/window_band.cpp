@@ -1,6 +1,6 @@
 #include "window_band.h"
 
-#include "x11_frame.h"
+#include "x11_query.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -189,22 +189,10 @@ bool askWhetherFramesAreReported()
     Display *display = qtDisplay();
     if (!display)
         return true; // no window manager between the station and the screen
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    const Atom frameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &left, &data) == Success &&
-        format == 32 && data) {
-        const auto *atoms = reinterpret_cast<const Atom *>(data);
-        found = std::find(atoms, atoms + count, frameExtents) != atoms + count;
-    }
-    if (data)
-        XFree(data);
-    return found;
+    const std::vector<long> supported =
+        propertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM);
+    const auto frameExtents = long(XInternAtom(display, "_NET_FRAME_EXTENTS", False));
+    return std::find(supported.begin(), supported.end(), frameExtents) != supported.end();
 }
 
 } // namespace

@@ -36,7 +36,7 @@ CLIENT_WIDTH = 19320  # the main window's client area, in twips
 # Places on the main window, in twips (the window's design).
 SEARCH_BOX = (180, 1290, 11295, 990)  # left, top, width, height
 FIELDS_BOX = (14880, 300, 3825, 2100)  # Miktar and Fiyat
-SEARCH_FIELD = (180 + 11295 / 2, 1290 + 990 / 2)
+SEARCH_FIELD = (SEARCH_BOX[0] + SEARCH_BOX[2] / 2, SEARCH_BOX[1] + SEARCH_BOX[3] / 2)
 QUANTITY_FIELD = (14880 + 3825 / 2, 300 + 990 / 2)
 PRINT_BUTTON = (14910 + 3825 / 2, 3690 + 1365 / 2)
 UPDATE_BUTTON = (14910 + 3825 / 2, 7170 + 1635 / 2)

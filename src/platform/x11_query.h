@@ -1,8 +1,16 @@
 #pragma once
 
+// What the X server says of windows, for the adapters that read it with Xlib.
+
 #include <QMargins>
 
 #include <X11/Xlib.h>
+
+#include <vector>
+
+// A property of `window` made of 32-bit items (CARDINAL, ATOM, WINDOW) of `type`, as
+// Xlib hands them (longs); empty when it is not there or of another type.
+std::vector<long> propertyItems(Display *display, Window window, const char *name, Atom type);
 
 // The frame a window manager put around a mapped X window, read from the X windows
 // themselves (some managers publish no frame extents): the window's offset in the

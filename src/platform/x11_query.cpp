@@ -1,4 +1,20 @@
-#include "x11_frame.h"
+#include "x11_query.h"
+
+std::vector<long> propertyItems(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
+                           &actualType, &format, &count, &left, &data) == Success &&
+        data && format == 32 && actualType == type)
+        items.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + count);
+    if (data)
+        XFree(data);
+    return items;
+}
 
 QMargins frameAround(Display *display, Window window)
 {
