@@ -54,7 +54,10 @@ void BackgroundHold::tick()
     m_timer->stop();
     m_deadline->stop();
     restorePointer();
+    // Shown before it is stored: the settings file is synced to the disk, which a busy
+    // disk may keep waiting a tenth of a second and more.
     m_completed();
+    m_session.storeLayoutLock();
 }
 
 void BackgroundHold::restorePointer()

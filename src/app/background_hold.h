@@ -8,7 +8,8 @@ class StationSession;
 
 // The press held on the main window's background as the window shows it: the four-way
 // pointer while the hold is pending, Timer1 ticking each second and once more at the
-// deadline; the session decides when it completes and turns the layout lock over.
+// deadline; the session decides when it completes and turns the layout lock over. The
+// window shows the completion (`completed`, drawn at once) before the lock is stored.
 class BackgroundHold : public QObject
 {
   public:

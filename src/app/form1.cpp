@@ -107,7 +107,11 @@ void Form1::bindControls()
                      this);
     m_hold = new BackgroundHold(
         m_ui.holdTimer, m_session, m_ctx.clock,
-        [this] { TwipsPlace::paintBackground(this, Design::kRed); }, this);
+        [this] {
+            TwipsPlace::paintBackground(this, Design::kRed);
+            repaint(); // now, not after the lock is stored
+        },
+        this);
 }
 
 void Form1::bindSession()

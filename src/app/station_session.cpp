@@ -257,8 +257,12 @@ bool StationSession::holdTick(double now)
     if (!m_hold.tick(now))
         return false;
     m_parts.shared.LayoutUnlocked = !m_parts.shared.LayoutUnlocked;
-    m_parts.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
     return true;
+}
+
+void StationSession::storeLayoutLock()
+{
+    m_parts.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
 }
 
 void StationSession::startUpdate()

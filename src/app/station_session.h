@@ -89,8 +89,10 @@ class StationSession : public QObject, private ActivationHandlers
     void holdPressed(double now) { m_hold.press(now); }
     void holdReleased() { m_hold.release(); }
     bool holdPending() const { return m_hold.isPending(); }
-    // True when this tick completed the hold: the layout lock was turned over and stored.
+    // True when this tick completed the hold: the layout lock was turned over (in memory;
+    // storeLayoutLock stores it).
     bool holdTick(double now);
+    void storeLayoutLock();
 
     // "Bilgileri Güncelle"; "Yazdır".
     void startUpdate();

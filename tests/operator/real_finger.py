@@ -6,10 +6,11 @@ settings file.
   nothing: the label printed next carries the item chosen before; a tap on the list at
   rest chooses the row under the finger.
 - The background held 3.9 s opens its menu at the lift and leaves the layout lock alone;
-  held 4.1 s, the lock turns over while the finger is still down and no menu opens; at
-  several phases of the second. When it turned over is taken from the settings file's
-  time of writing, read before the lift (a look at the file by this script, which the
-  machine's load may delay, would say when the script looked); printed, not judged.
+  held 4.1 s, the lock turns over and no menu opens at the lift (the station completed
+  the hold while the finger was down: a lift it took first would have opened the menu
+  and left the lock), and the first such hold turns the background red before the lift;
+  at several phases of the second. When the station stored the lock is taken from the
+  settings file's time of writing (printed, not judged).
 
 The plugin places touches by the window's size before Qt's own scale factor, so this runs
 where the station draws its design below its size (1024 × 768), with no factor set."""
@@ -22,6 +23,7 @@ import counter as c
 import finger as f
 
 BACKGROUND = (11737, 5000)  # between the item list and the slots: no control
+BESIDE = (BACKGROUND[0], 9500)  # the background below it, clear of the menu
 LIST = (180, 2430, 11295, 7710)
 
 
@@ -86,32 +88,31 @@ def touch_on_gliding_list(station, screen, touch):
 
 def held(station, screen, touch, seconds, started, phase):
     """The background held `seconds`, the finger landing `phase` seconds into a second
-    since the station started; returns when the lock turned over after the landing (None:
-    it did not), whether the menu opened at the lift and when the lift was sent."""
+    since the station started. Returns when the station stored the turned-over lock,
+    after the landing (None: it did not turn it over), whether the background beside the
+    finger was red as the finger lifted, whether the menu opened at the lift, and when the
+    lift was sent."""
     place = station.at(BACKGROUND)
     time.sleep((started - time.monotonic()) % 1.0 + phase)
     before = layout_lock(station)
     landed = touch.down(place)
     time.sleep(seconds)
-    turned = None
-    if layout_lock(station) != before:  # while the finger is down: when it was written
-        turned = settings_written(station) - landed
+    red = screen.at(*station.at(BESIDE)) == (255, 0, 0)
     lifted = touch.up() - landed
     time.sleep(0.6)
-    if turned is None and layout_lock(station) != before:
-        turned = float("inf")  # after the lift
+    turned = settings_written(station) - landed if layout_lock(station) != before else None
     menu = menu_at(screen, place)
     if menu:  # closed by a touch beside it
-        c.click(*station.at((BACKGROUND[0], 9500)))
+        c.click(*station.at(BESIDE))
         c.wait_for("the menu to close", lambda: not menu_at(screen, place), 3)
-    return turned, menu, lifted
+    return turned, red, menu, lifted
 
 
 def held_briefly(station, screen, touch, started, phase):
     """A 3.9 s hold, held again (twice at most) when this script's lift went out late
     enough under the machine's load for the station to have turned the lock over rightly."""
     for _ in range(3):
-        turned, menu, lifted = held(station, screen, touch, 3.9, started, phase)
+        turned, _, menu, lifted = held(station, screen, touch, 3.9, started, phase)
         if lifted < 3.95:
             break
         print("the 3.9 s hold was lifted at %.3f s: held again" % lifted)
@@ -136,14 +137,15 @@ def main(stations):
 
     for phase in (0.0, 0.37, 0.74):
         turned, menu = held_briefly(station, screen, touch, started, phase)
-        c.check(turned is None, "a 3.9 s hold turned the layout lock over (at %.3f s)" %
+        c.check(turned is None, "a 3.9 s hold turned the layout lock over (stored at %.3f s)" %
                 (turned or 0))
         c.check(menu, "a 3.9 s hold opened no menu at the lift")
-        turned, menu, _ = held(station, screen, touch, 4.1, started, (phase + 0.5) % 1.0)
-        c.check(turned is not None and turned != float("inf"),
-                "a 4.1 s hold did not turn the layout lock over while held (%s)" % turned)
+        # The lock turned over and no menu: the station completed the hold before the lift.
+        turned, red, menu, _ = held(station, screen, touch, 4.1, started, (phase + 0.5) % 1.0)
+        c.check(turned is not None, "a 4.1 s hold did not turn the layout lock over")
         c.check(not menu, "a hold past four seconds opened the menu at the lift")
-        print("held 4.1 s: the lock turned over at %.3f s" % turned)
-
+        # Red from the first completed hold on: only the first shows when it came.
+        c.check(red or phase > 0, "the background was not red before the finger lifted")
+        print("held 4.1 s: the lock turned over and was stored at %.3f s" % turned)
 
 c.run(main)
