@@ -1,8 +1,7 @@
 #include "turkish_number.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace TurkishNumber
 {
@@ -28,14 +27,20 @@ Digits roundedDigits(double value, int decimals)
 {
     if (!std::isfinite(value))
         value = 0; // an overflowed product shows as zero rather than garbage
+    // to_chars, not printf: the C library writes the process's decimal point, which on a
+    // Turkish desktop is a comma.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto written = std::to_chars(std::begin(buf), std::end(buf) - 1, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     // buf: d.dddddddddddddde[+-]xx
     QString mantissa;
-    for (const char *p = buf; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            mantissa += QLatin1Char(*p);
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const char *e = buf;
+    for (; *e && *e != 'e'; ++e)
+        if (*e != '.')
+            mantissa += QLatin1Char(*e);
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
 
     // Place the digits so that index `point` is the first fraction digit.
     int point = exponent + 1;

@@ -6,8 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -97,7 +99,8 @@ std::optional<ScreenProbe> probeScreen()
         probe.workArea = QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
     probe.frame = frameExtents(display, root);
     if (const char *dpi = XGetDefault(display, "Xft", "dpi")) {
-        const double value = std::atof(dpi);
+        double value = 0; // from_chars: a "96.5" read the same on every desktop locale
+        std::from_chars(dpi, dpi + std::strlen(dpi), value);
         if (value >= 48 && value <= 960)
             probe.toolkitScale = value / 96.0;
     }

@@ -1,6 +1,7 @@
 #include "common/turkish_number.h"
 
 #include <QTest>
+#include <clocale>
 
 using namespace TurkishNumber;
 
@@ -8,6 +9,21 @@ class TstTurkishNumber : public QObject
 {
     Q_OBJECT
   private slots:
+    // Every case runs under each desktop locale a shop may have: two with a decimal comma,
+    // two with a decimal point. The station's numbers must not follow any of them.
+    void initTestCase_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        for (const char *name : {"tr_TR.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "C.UTF-8"})
+            QTest::newRow(name) << QByteArray(name);
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(QByteArray, locale);
+        QVERIFY2(std::setlocale(LC_ALL, locale.constData()),
+                 qPrintable("locale " + locale + " is not on this machine (scripts/install-deps)"));
+    }
+
     // clang-format off
     void reading_data()
     {

@@ -2,6 +2,7 @@
 
 #include "common/turkish_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -431,11 +432,14 @@ class TableReader
             return cell;
         case MDB_FLOAT: {
             // The shortest text of the single keeps 0.1 as 0.1 rather than 0.100000001.
+            // to_chars/from_chars keep the decimal point whatever locale the process has.
             char shortest[32];
-            std::snprintf(shortest, sizeof shortest, "%.7g",
-                          static_cast<double>(readLittleEndian<float>(fixed(field, 4, i))));
+            const double single = readLittleEndian<float>(fixed(field, 4, i));
+            const auto written = std::to_chars(std::begin(shortest), std::end(shortest), single,
+                                               std::chars_format::general, 7);
             cell.kind = Cell::Kind::Real;
-            cell.real = std::strtod(shortest, nullptr);
+            cell.real = single;
+            std::from_chars(shortest, written.ptr, cell.real);
             return cell;
         }
         case MDB_DOUBLE:
