@@ -14,6 +14,7 @@
 #include "settings/settings_store.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
+#include "widgets/scanner_keys.h"
 #include "widgets/touch_hold.h"
 #include "widgets/touch_screen.h"
 #include "widgets/twips_place.h"
@@ -57,6 +58,11 @@ Form1::Form1(Form1Context context, QWidget *parent)
     for (QWidget *slot : m_ui.slotButtons)
         m_touchHold->watch(slot);
     m_messages = new WindowMessages(this, m_session);
+    m_scanner = new ScannerKeys(this);
+    m_scanNoteTimer = new QTimer(this);
+    m_scanNoteTimer->setSingleShot(true);
+    m_scanNoteTimer->setInterval(6000);
+    connect(m_scanNoteTimer, &QTimer::timeout, m_ui.scanNote, &QWidget::hide);
     bindControls();
     bindSession();
     new UpdateDisplay(this, m_session.update(), m_ui.transferLog, m_ui.progressBar,
@@ -144,6 +150,11 @@ void Form1::bindSession()
             m_keyboard->close();
     });
     connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
+    connect(m_scanner, &ScannerKeys::scanned, &m_session, &StationSession::takeScan);
+    connect(&m_session, &StationSession::scanNote, this, [this](const QString &text, bool problem) {
+        m_ui.showScanNote(text, problem);
+        m_scanNoteTimer->start();
+    });
     connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
 }
 

@@ -7,6 +7,7 @@
 #include "keypad/keypad_host.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +15,7 @@ class BackgroundHold;
 class Form2;
 class TouchHold;
 class MiktarFrm;
+class ScannerKeys;
 class ToggleKey;
 class WindowMessages;
 
@@ -66,6 +68,9 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+  public:
+    ScannerKeys *scanner() const { return m_scanner; }
+
   private:
     // ActivationView
     void enableClose() override;
@@ -96,6 +101,8 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     QPointer<MiktarFrm> m_keypad;
     QPointer<Form2> m_keyboard;
     WindowMessages *m_messages = nullptr;
+    ScannerKeys *m_scanner = nullptr;
+    QTimer *m_scanNoteTimer = nullptr;
 
     Form1Ui m_ui;
 };

@@ -38,6 +38,8 @@ inline const QRectF kSlots[SettingKeys::kSlotCount] = {{12000, 3690, 2265, 1245}
                                                        {12000, 6300, 2265, 1245},
                                                        {12000, 7590, 2265, 1245},
                                                        {12000, 8880, 2265, 1245}};
+// A word about the last scan, over the foot of the item list for a few seconds.
+inline const QRectF kScanNote{180, 9150, 11295, 990};
 inline const QRectF kTransferLog{12000, 300, 6735, 9825};
 inline const QRectF kLogoPicture{20100, 5070, 525, 345}; // outside the window, as designed
 

@@ -153,6 +153,11 @@ void Form1Ui::setupUi(QWidget *form)
     transferLog->hide();
     logoPicture = add<QLabel>(form, QStringLiteral("Resim"), Layout::kLogoPicture, form->font());
     logoPicture->hide();
+    scanNote = add<QLabel>(form, QStringLiteral("ScanNote"), Layout::kScanNote,
+                           Design::font(Design::kArial, 14, true));
+    scanNote->setWordWrap(true);
+    scanNote->setAlignment(Qt::AlignCenter);
+    scanNote->hide();
 
     holdTimer = new QTimer(form);
     holdTimer->setObjectName(QStringLiteral("Timer1"));
@@ -202,4 +207,14 @@ void Form1Ui::showSlot(int slot)
         slotButtons[j]->setFont(f);
     }
     slotButtons[slot]->setChecked(true);
+}
+
+void Form1Ui::showScanNote(const QString &text, bool problem)
+{
+    scanNote->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 2px solid black;")
+                                .arg(problem ? Design::kRed.name() : Design::kLightCyan.name(),
+                                     problem ? QStringLiteral("white") : QStringLiteral("black")));
+    scanNote->setText(text);
+    scanNote->show();
+    scanNote->raise();
 }

@@ -36,6 +36,7 @@ struct Form1Ui {
     QPushButton *closeButton = nullptr;                     // Command2
     QPlainTextEdit *transferLog = nullptr;                  // txtResults
     QLabel *logoPicture = nullptr;                          // Resim
+    QLabel *scanNote = nullptr;                             // what the last scan did
     QTimer *holdTimer = nullptr;                            // Timer1
 
     void setupUi(QWidget *form);
@@ -47,4 +48,6 @@ struct Form1Ui {
     void showStaff(const QStringList &staff);
     // The current slot's caption is underlined and its button pressed.
     void showSlot(int slot);
+    // A word about the last scan, on a red ground when it changed nothing.
+    void showScanNote(const QString &text, bool problem);
 };

@@ -7,6 +7,7 @@
 #include "common/shared_state.h"
 #include "platform/printer_system.h"
 #include "printing/label_printer.h"
+#include "sale/scanned_code.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
 
@@ -250,6 +251,52 @@ void StationSession::search(const QString &typed)
     emit searchFieldText(m_sale.itemNames().at(row));
     if (selectItem(row))
         emit itemFound(row);
+}
+
+void StationSession::takeScan(const QString &code)
+{
+    const int row = m_sale.findBarcode(code);
+    if (row >= 0) {
+        if (selectItem(row)) {
+            emit itemFound(row);
+            emit scanNote(QStringLiteral("Okutulan ürün seçildi."), false);
+        }
+        return;
+    }
+    if (recallLabel(code))
+        return;
+    qCInfo(lcApp) << "scanned code not in the catalogue:" << code;
+    emit scanNote(QStringLiteral("Okutulan kod (%1) katalogda yok; seçim değişmedi.").arg(code),
+                  true);
+}
+
+// A label's code: the first reading whose barcode the list has and whose salesperson
+// the staff list has.
+bool StationSession::recallLabel(const QString &code)
+{
+    for (const ScannedCode::LabelReading &label : ScannedCode::labelReadings(code)) {
+        if (label.salesperson >= m_staff.size())
+            continue;
+        const int row = m_sale.findBarcode(label.barkod);
+        if (row < 0)
+            continue;
+        if (label.salesperson >= 0)
+            chooseSalesperson(label.salesperson);
+        else {
+            m_sale.setSalesperson(-1, QString());
+            emit salespersonChosen(-1);
+        }
+        if (!selectItem(row))
+            return true; // told as the catalogue's problem
+        emit itemFound(row);
+        m_sale.setField(SaleLine::Quantity, label.quantity);
+        m_sale.setField(SaleLine::Price, label.price);
+        emit scanNote(QStringLiteral("Etiketten okundu: %1 × %2 — yeniden basmak için Yazdır.")
+                          .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price)),
+                      false);
+        return true;
+    }
+    return false;
 }
 
 bool StationSession::holdTick(double now)

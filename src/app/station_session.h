@@ -85,6 +85,12 @@ class StationSession : public QObject, private ActivationHandlers
     void searchFieldTouched(const QString &typed);
     bool KeyboardOpen() const { return m_keyboardOpen; }
 
+    // A code read by the barcode scanner: an item's own barcode selects the item as a
+    // touch would; one of the station's labels brings its sale back (item, quantity, unit
+    // price, salesperson), ready to print again. Either is said by scanNote; a code that
+    // is neither is said and changes nothing.
+    void takeScan(const QString &code);
+
     // The press held on the window's background (times on a steady clock in seconds).
     void holdPressed(double now) { m_hold.press(now); }
     void holdReleased() { m_hold.release(); }
@@ -117,6 +123,8 @@ class StationSession : public QObject, private ActivationHandlers
     void searchFieldText(const QString &text);
     void itemFound(int row); // the search made the item at `row` current
     void operatorMessage(const QString &text);
+    // A word on the screen about the last scan; `problem` when it changed nothing.
+    void scanNote(const QString &text, bool problem);
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
     void workEnded();   // nothing is under way any more (see workUnderWay)
@@ -147,6 +155,7 @@ class StationSession : public QObject, private ActivationHandlers
     void adoptFirstRows(SaleLine::ListedItems rows, int generation);
     void adoptItems(SaleLine::ListedItems items);
     void search(const QString &typed);
+    bool recallLabel(const QString &code);
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);

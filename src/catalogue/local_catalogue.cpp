@@ -53,6 +53,9 @@ QStringList indexStatements(LocalCatalogue::File file)
         return {};
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Liste\" ON \"StokKartlar\" "
                            "(\"StokGizle\", \"StokAdiSira\", \"StokAdi\")"),
+            // A scanned code finds its item at once.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Barkod\" ON \"StokKartlar\" "
+                           "(\"Barkod\")"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_SirasizAd\" ON "
                            "\"StokKartlar\" (\"StokAdi\") WHERE \"StokAdiSira\" IS NULL AND "
                            "\"StokAdi\" IS NOT NULL"),

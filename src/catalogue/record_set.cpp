@@ -167,9 +167,11 @@ void RecordSet::FindFirst(const SearchCondition &condition)
     if (!m_open || field < 0 || m_rowIds.empty())
         return;
     const QString column = Database::quoted(m_columns[field].name);
-    const QString test = condition.kind == SearchCondition::Kind::Equals
-                             ? QStringLiteral("tr_fold(%1) = tr_fold(?)").arg(column)
-                             : QStringLiteral("tr_match(%1, ?)").arg(column);
+    QString test = QStringLiteral("tr_match(%1, ?)").arg(column);
+    if (condition.kind == SearchCondition::Kind::Equals)
+        test = QStringLiteral("tr_fold(%1) = tr_fold(?)").arg(column);
+    else if (condition.kind == SearchCondition::Kind::Exactly)
+        test = QStringLiteral("%1 = ?").arg(column);
     // The record set's own condition and order, narrowed by the search: the first row
     // found is the first in the set's order.
     QString sql = QStringLiteral("SELECT rowid FROM ") + Database::quoted(m_query.table) +

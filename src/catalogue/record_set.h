@@ -13,7 +13,7 @@
 
 // A search condition of FindFirst: the given text is always one literal.
 struct SearchCondition {
-    enum class Kind { Equals, Matches };
+    enum class Kind { Equals, Matches, Exactly };
     Kind kind = Kind::Equals;
     QString field;
     QString text; // for Matches: "*" stands for any run of characters, none included
@@ -25,6 +25,11 @@ struct SearchCondition {
     static SearchCondition matches(const QString &field, const QString &pattern)
     {
         return {Kind::Matches, field, pattern};
+    }
+    // The very same text, letter case included: a code, found by the field's own index.
+    static SearchCondition exactly(const QString &field, const QString &text)
+    {
+        return {Kind::Exactly, field, text};
     }
 };
 

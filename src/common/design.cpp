@@ -45,4 +45,21 @@ QFont font(const QString &family, double designPoints, bool bold)
     return f;
 }
 
+QPalette palette()
+{
+    const QColor window(240, 240, 240), text(Qt::black), base(Qt::white);
+    QPalette p(Qt::black, window, Qt::white, QColor(160, 160, 160), QColor(200, 200, 200), text,
+               Qt::white, base, window);
+    p.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    p.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    return p;
+}
+
 } // namespace Design

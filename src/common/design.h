@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 // The look of the station in one place: its titles, colours and fonts. The design names
@@ -22,6 +23,11 @@ inline const QColor kGreen{0, 192, 0};
 inline const QColor kCyan{0, 255, 255};
 inline const QColor kLightCyan{192, 255, 255};
 inline const QColor kSilver{192, 192, 192};
+
+// The design's colours for every control it leaves to the toolkit: black on white boxes,
+// light grey windows, whatever the desktop's theme (a dark one would give white text on
+// the fields' white).
+QPalette palette();
 
 // The design's typefaces.
 inline const QString kTimesNewRoman = QStringLiteral("Times New Roman");

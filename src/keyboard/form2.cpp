@@ -10,6 +10,8 @@
 #include "widgets/twips_place.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -60,6 +62,7 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, 
     m_close->setMouseTracking(true);
     m_close->installEventFilter(this);
     paint(m_close, kCyan);
+    m_close->setFocusPolicy(Qt::NoFocus); // a key typed on the counter's keyboard types
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -89,6 +92,22 @@ void Form2::touchKey(int index)
         sendKeys(field, action.text);
         break;
     }
+}
+
+// The counter's own keyboard (a USB one, on the desktop's layout) types into the search
+// field as these keys do, while this window has the focus the opening gave it.
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    const bool character = event->text().size() == 1 && event->text().front().isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!character && event->key() != Qt::Key_Backspace) {
+        FloatingWindow::keyPressEvent(event);
+        return;
+    }
+    QWidget *field = m_host.focusSearchField();
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text(),
+                    event->isAutoRepeat(), event->count());
+    QCoreApplication::sendEvent(field, &typed);
 }
 
 void Form2::pointerOver(int index)

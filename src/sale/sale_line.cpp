@@ -135,6 +135,15 @@ int SaleLine::find(const QString &typed)
     return row;
 }
 
+int SaleLine::findBarcode(const QString &code)
+{
+    RecordSet *rs = m_listed.Recordset();
+    if (!rs || code.isEmpty())
+        return -1;
+    rs->FindFirst(SearchCondition::exactly(QStringLiteral("Barkod"), code));
+    return rs->NoMatch() ? -1 : rs->AbsolutePosition();
+}
+
 void SaleLine::clearItem()
 {
     m_position = -1;

@@ -68,6 +68,10 @@ class SaleLine : public QObject
     // from the names kept when the list was opened; its row, or -1. Selects nothing.
     int find(const QString &typed);
 
+    // The first listed item whose Barkod is `code` exactly; its row, or -1. Selects
+    // nothing.
+    int findBarcode(const QString &code);
+
     // No item, quantity and price "0": nothing printable until an item is selected.
     void clearLine();
 

@@ -1,5 +1,6 @@
 #include "touch_screen.h"
 
+#include "common/design.h"
 #include "common/logging.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
 #include <QWindow>
 
@@ -150,6 +153,12 @@ void prepare(QApplication &app)
         return;
     app.setProperty("velmoraTouchPrepared", true);
     loadQtTurkish(app);
+    // The design's look on any desktop: Qt's own style and the design's colours, not
+    // those of the desktop's theme (GNOME's dark one reaches Qt through its platform
+    // theme and would paint the boxes dark, or their text white on white).
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(style);
+    app.setPalette(Design::palette());
     app.installEventFilter(new Dresser(&app));
 }
 

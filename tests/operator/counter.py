@@ -50,6 +50,14 @@ SILVER = (192, 192, 192)
 KEYPAD_SIZE = (3810, 5670)
 KEYPAD_COLUMNS = (75, 1005, 1935, 2865)
 KEYPAD_ROWS = (960, 1890, 2820, 3750, 4710)
+KEYPAD_KEYS = {"0": (3, 0), ",": (2, 3), "C": (3, 3)}  # column, row; digits 1-9 in a grid
+# The station's keyboard: its client width, its keys' columns and rows, and where letters are.
+KEYBOARD_WIDTH = 18915
+KEYBOARD_COLUMNS = (75, 1230, 2370, 3540, 4710, 5880, 7050, 8220, 9390, 10560, 11730, 12900,
+                    14070, 15240, 16410, 17580)
+KEYBOARD_ROWS = (150, 1380, 2640, 3900)
+KEYBOARD_KEY_SIZE = (1110, 1155)
+KEYBOARD_KEYS = {"C": (2, 2), "E": (0, 2), "K": (1, 7), "L": (1, 8), "V": (2, 3)}  # row, column
 
 
 class Failure(Exception):
@@ -162,6 +170,17 @@ class Picture:
         return None
 
 
+def type_on_keyboard(keyboard, letters):
+    """Touches on the station's keyboard window, one key per letter."""
+    placed = geometry(keyboard)
+    pixels = placed[2] / KEYBOARD_WIDTH
+    for letter in letters:
+        row, column = KEYBOARD_KEYS[letter]
+        click(placed[0] + (KEYBOARD_COLUMNS[column] + KEYBOARD_KEY_SIZE[0] / 2) * pixels,
+              placed[1] + (KEYBOARD_ROWS[row] + KEYBOARD_KEY_SIZE[1] / 2) * pixels)
+        time.sleep(0.2)
+
+
 def decode_screen(left, top, width, height):
     """The barcodes on a part of the screen, enlarged without smoothing (zbarimg wants
     more than one dot per bar)."""
@@ -256,7 +275,9 @@ class Station:
             "XDG_RUNTIME_DIR": runtime,
             "DISPLAY": os.environ["DISPLAY"],
             "QT_QPA_PLATFORM": "xcb",
-            "LC_ALL": "C.UTF-8",
+            # The shop's desktop: Turkish unless the test runs under another locale.
+            "LANG": os.environ.get("LC_ALL") or "tr_TR.UTF-8",
+            "LC_ALL": os.environ.get("LC_ALL") or "tr_TR.UTF-8",
         }
         for name in ("XAUTHORITY", "CUPS_SERVER"):
             if name in os.environ:
@@ -313,6 +334,31 @@ class Station:
         time.sleep(0.3)
         self.touch_keypad(keypad, KEYPAD_COLUMNS[2] + 907, KEYPAD_ROWS[4] + 442)
         wait_for("the keypad to close", lambda: not windows(KEYPAD_TITLE), 10)
+
+    def key_line(self, quantity, price):
+        """A touch on the quantity field, `quantity` on the keypad and "Tamam"; then "C",
+        `price` and "Tamam": the keypad closes."""
+        self.touch(QUANTITY_FIELD)
+        keypad = wait_for("the keypad", lambda: (windows(KEYPAD_TITLE) or [None])[0])
+        time.sleep(0.5)  # its first activation shows "Tamam"
+        for keys in (quantity, "C" + price):
+            for key in keys:
+                column, row = KEYPAD_KEYS[key] if key in KEYPAD_KEYS else \
+                    ((int(key) - 1) % 3, (int(key) - 1) // 3)
+                self.touch_keypad(keypad, KEYPAD_COLUMNS[column] + 442, KEYPAD_ROWS[row] + 442)
+            self.touch_keypad(keypad, KEYPAD_COLUMNS[2] + 907, KEYPAD_ROWS[4] + 442)  # Tamam
+            time.sleep(0.3)
+        wait_for("the keypad to close", lambda: not windows(KEYPAD_TITLE), 10)
+
+    def find_by_keyboard(self, letters):
+        """A touch on the search field, `letters` on the station's keyboard, and the touch
+        that searches."""
+        self.touch(SEARCH_FIELD)
+        keyboard = wait_for("the keyboard", lambda: (windows(KEYBOARD_TITLE) or [None])[0])
+        time.sleep(0.5)
+        type_on_keyboard(keyboard, letters)
+        self.touch(SEARCH_FIELD)
+        wait_for("the keyboard to close", lambda: not windows(KEYBOARD_TITLE), 5)
 
     def sell_two(self, barkod):
         """2 of the current item keyed on the keypad and printed: the one label that reaches

@@ -9,13 +9,7 @@ import time
 
 import counter as c
 
-KEYBOARD_WIDTH = 18915  # twips, the keyboard's client area
-KEY = {"C": (2, 2), "E": (0, 2), "K": (1, 7)}
 BARCODE_MIDDLE = (14880, 5340 + 1245 / 2, 3795)
-KEY_COLUMNS = (75, 1230, 2370, 3540, 4710, 5880, 7050, 8220, 9390, 10560, 11730, 12900, 14070,
-               15240, 16410, 17580)
-KEY_ROWS = (150, 1380, 2640, 3900)
-KEY_SIZE = (1110, 1155)
 FIRST_SLOT = (12000 + 2265 / 2, 3690 + 1245 / 2)
 
 
@@ -115,13 +109,7 @@ def main(stations):
         station.touch(search)
         keyboard = c.wait_for("the keyboard", lambda: (c.windows(c.KEYBOARD_TITLE) or [None])[0], 5)
     time.sleep(0.5)
-    placed = c.geometry(keyboard)
-    pixels = placed[2] / KEYBOARD_WIDTH
-    for letter in "CEK":
-        row, column = KEY[letter]
-        c.click(placed[0] + (KEY_COLUMNS[column] + KEY_SIZE[0] / 2) * pixels,
-                placed[1] + (KEY_ROWS[row] + KEY_SIZE[1] / 2) * pixels)
-        time.sleep(0.2)
+    c.type_on_keyboard(keyboard, "CEK")
     station.touch(search)  # the second touch: the first name beginning with the text
     c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
 

@@ -55,7 +55,7 @@ class Weston:
 
 def station_env(station, weston):
     env = {"PATH": "/usr/bin:/bin", "HOME": station.home, "XDG_RUNTIME_DIR": weston.runtime,
-           "WAYLAND_DISPLAY": weston.socket, "LC_ALL": "C.UTF-8"}
+           "WAYLAND_DISPLAY": weston.socket, "LC_ALL": os.environ.get("LC_ALL") or "tr_TR.UTF-8"}
     if weston.display:
         env["DISPLAY"] = weston.display
     return env

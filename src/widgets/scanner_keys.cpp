@@ -1,0 +1,118 @@
+#include "scanner_keys.h"
+
+#include "platform/us_key_codes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace
+{
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// The character a scanner meant by this key: the US keyboard's where the key is known
+// (the desktop's layout may have put another character on it), else the text it typed.
+QChar codeCharacter(const QKeyEvent *key)
+{
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    if (const std::optional<QChar> us = usKeyCharacter(key->nativeScanCode(), shift))
+        return *us;
+    return key->text().size() == 1 ? key->text().front() : QChar();
+}
+
+bool isShift(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Shift;
+}
+
+// A key that can be part of a code: a printable character without Ctrl or Alt.
+bool mayBeCode(const QKeyEvent *key)
+{
+    return !key->isAutoRepeat() && key->text().size() == 1 && key->text().front().isPrint() &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+ScannerKeys::ScannerKeys(QObject *parent, std::function<qint64()> now)
+    : QObject(parent), m_now(std::move(now))
+{
+    m_clock.start();
+    if (!m_now)
+        m_now = [this] { return m_clock.elapsed(); };
+    m_handOn.setSingleShot(true);
+    m_handOn.setInterval(kMaxGapMs);
+    connect(&m_handOn, &QTimer::timeout, this, &ScannerKeys::handOn);
+    qApp->installEventFilter(this);
+}
+
+ScannerKeys::~ScannerKeys()
+{
+    qApp->removeEventFilter(this);
+}
+
+// Keys are taken where the window system hands them to a window, before Qt passes them
+// to the focused control; keys that the station sends itself are left alone.
+bool ScannerKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_replaying || !event->spontaneous() ||
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window)
+        return false;
+    return take(window, static_cast<QKeyEvent *>(event));
+}
+
+bool ScannerKeys::take(QWindow *window, QKeyEvent *key)
+{
+    const qint64 now = m_now();
+    const bool press = key->type() == QEvent::KeyPress;
+    if (!m_held.empty() && now - m_last > kMaxGapMs)
+        handOn(); // a hand's pace, late to be told (the window thread was busy)
+    if (m_held.empty() && (!press || !mayBeCode(key) || QApplication::activeModalWidget() ||
+                           QApplication::activePopupWidget()))
+        return false; // a run starts only with a code's character, outside dialogs and menus
+    if (press && isEnter(key)) {
+        if (m_code.size() < kMinLength) {
+            handOn();
+            return false; // Enter after them
+        }
+        const QString code = m_code;
+        m_held.clear();
+        m_code.clear();
+        m_handOn.stop();
+        emit scanned(code);
+        return true;
+    }
+    // Shift (a scanner's capitals) and releases go with the run; any other key ends it.
+    if (press && !mayBeCode(key) && !isShift(key)) {
+        handOn();
+        return false;
+    }
+    m_held.push_back({window, std::unique_ptr<QKeyEvent>(key->clone())});
+    if (press && !isShift(key)) {
+        m_code += codeCharacter(key);
+        m_last = now;
+        m_handOn.start();
+    }
+    return true;
+}
+
+// The held keys were typed, not scanned: each goes to its window now, in its order.
+void ScannerKeys::handOn()
+{
+    m_handOn.stop();
+    std::vector<HeldKey> held;
+    held.swap(m_held);
+    m_code.clear();
+    m_replaying = true;
+    for (HeldKey &key : held)
+        if (key.window)
+            QCoreApplication::sendEvent(key.window, key.event.get());
+    m_replaying = false;
+}

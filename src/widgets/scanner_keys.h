@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QWindow;
+
+// Tells a barcode scanner's keys from the operator's. A scanner is a keyboard that types
+// a code's characters a few milliseconds apart and ends with Enter; no hand types that
+// fast. The window system's keys to any of the station's windows are held back for a
+// moment: when Enter ends a fast run of them, the run is a scan (and reaches no control);
+// otherwise they are handed on, in their order, to where they were going. A modal dialog
+// or a menu gets its keys as they come.
+class ScannerKeys : public QObject
+{
+    Q_OBJECT
+  public:
+    // The longest pause between a scanner's keys, and the shortest code it sends.
+    static constexpr int kMaxGapMs = 30;
+    static constexpr int kMinLength = 4;
+
+    // `now`: a steady clock in milliseconds (a test's own; the default a real one).
+    explicit ScannerKeys(QObject *parent = nullptr, std::function<qint64()> now = {});
+    ~ScannerKeys() override;
+
+  signals:
+    void scanned(const QString &code);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    struct HeldKey {
+        QPointer<QWindow> window;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    bool take(QWindow *window, QKeyEvent *key);
+    void handOn();
+
+    std::function<qint64()> m_now;
+    QElapsedTimer m_clock;
+    QTimer m_handOn;
+    std::vector<HeldKey> m_held;
+    QString m_code;    // the held presses' characters, as a US keyboard has them
+    qint64 m_last = 0; // when the last character was held
+    bool m_replaying = false;
+};

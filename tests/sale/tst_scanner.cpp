@@ -1,0 +1,241 @@
+#include "platform/us_key_codes.h"
+#include "printing/label.h"
+#include "sale/scanned_code.h"
+#include "support/station_fixture.h"
+#include "widgets/barcode_view.h"
+#include "widgets/scanner_keys.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QSpontaneKeyEvent>
+#include <QWindow>
+
+namespace
+{
+
+// One key as the window system hands it to a window: spontaneous, with the X server's key
+// code (0: none known) and the text the desktop's layout made of it.
+void windowKey(QWindow *window, QEvent::Type type, int key, const QString &text,
+               quint32 keyCode = 0, Qt::KeyboardModifiers modifiers = {})
+{
+    QKeyEvent event(type, key, modifiers, keyCode, 0, 0, text);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(window, &event);
+}
+
+// A scanner's or a hand's keys, `gapMs` apart on the scanner's clock `now`.
+void typeKeys(QWindow *window, qint64 &now, const QString &text, int gapMs, bool enter)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        windowKey(window, QEvent::KeyPress, key, QString(c));
+        windowKey(window, QEvent::KeyRelease, key, QString(c));
+        now += gapMs;
+    }
+    if (enter) {
+        windowKey(window, QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+        windowKey(window, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+    }
+}
+
+// A window with one text box and the scanner's keys watching it.
+struct Counter {
+    QWidget window;
+    QLineEdit *box = new QLineEdit(&window);
+    qint64 now = 0;
+    ScannerKeys scanner{nullptr, [this] { return now; }};
+    QStringList scans;
+
+    Counter()
+    {
+        QObject::connect(&scanner, &ScannerKeys::scanned,
+                         [this](const QString &code) { scans << code; });
+        window.show();
+        window.activateWindow();
+        box->setFocus();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("window not active");
+    }
+    QWindow *handle() { return window.windowHandle(); }
+};
+
+QString comboText(Station &s)
+{
+    return s.child<QComboBox>("Combo1")->currentText();
+}
+
+} // namespace
+
+class TstScanner : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // clang-format off
+    void labelReadings_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("readings"); // barkod|quantity|price|salesperson
+        QTest::newRow("two-digit salesperson")
+            << "869000100025000125002" << QStringList{"8690001|2,5|12,5|2"};
+        QTest::newRow("three digits as well")
+            << "8690001000200001250123" << QStringList{"86900010|20|125,01|23", "8690001|2|12,5|123"};
+        QTest::newRow("nobody") << "8690001000150000050-01" << QStringList{"8690001|1,5|0,5|-1"};
+        QTest::newRow("largest numbers") << "1999999999999" "00" << QStringList{"1|9999,99|9999,99|0"};
+        QTest::newRow("too short for a label") << "12345678901234" << QStringList{};
+        QTest::newRow("letters in the numbers") << "8690001000A50000125002" << QStringList{};
+        QTest::newRow("an item's own barcode") << "8690001000035" << QStringList{};
+    }
+    // clang-format on
+    void labelReadings()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, readings);
+        QStringList got;
+        for (const ScannedCode::LabelReading &r : ScannedCode::labelReadings(code))
+            got << QStringLiteral("%1|%2|%3|%4")
+                       .arg(r.barkod, r.quantity, r.price)
+                       .arg(r.salesperson);
+        QCOMPARE(got, readings);
+    }
+
+    // The keys a US keyboard has the code's characters on, whatever the desktop's layout
+    // made of them: on Turkish F the key of "a" types "u", on Turkish Q the key of "-" "*".
+    void usKeys()
+    {
+        QCOMPARE(usKeyCharacter(38, false), QChar(u'a'));
+        QCOMPARE(usKeyCharacter(38, true), QChar(u'A'));
+        QCOMPARE(usKeyCharacter(19, false), QChar(u'0'));
+        QCOMPARE(usKeyCharacter(10, false), QChar(u'1'));
+        QCOMPARE(usKeyCharacter(20, false), QChar(u'-'));
+        QCOMPARE(usKeyCharacter(61, false), QChar(u'/'));
+        QCOMPARE(usKeyCharacter(90, false), QChar(u'0'));  // the number pad
+        QCOMPARE(usKeyCharacter(9, false), std::nullopt);  // Escape
+        QCOMPARE(usKeyCharacter(36, false), std::nullopt); // Return
+    }
+
+    // A scanner's fast keys ending in Enter are one code and reach no control; a hand's
+    // keys reach the box, each in its order, Enter included.
+    void scanOrTyping()
+    {
+        Counter c;
+        typeKeys(c.handle(), c.now, QStringLiteral("8690001000035"), 3, true);
+        QCOMPARE(c.scans, QStringList{QStringLiteral("8690001000035")});
+        QCOMPARE(c.box->text(), QString());
+
+        QSignalSpy entered(c.box, &QLineEdit::returnPressed);
+        typeKeys(c.handle(), c.now, QStringLiteral("ÇOC"), 150, true);
+        QTRY_COMPARE(c.box->text(), QStringLiteral("ÇOC"));
+        QCOMPARE(entered.size(), 1);
+
+        // Two keys rolled over by a fast hand, then nothing: typed, in their order.
+        c.box->clear();
+        typeKeys(c.handle(), c.now, QStringLiteral("şğ"), 5, false);
+        QCOMPARE(c.box->text(), QString()); // held for a moment
+        QTRY_COMPARE(c.box->text(), QStringLiteral("şğ"));
+
+        // Fast but too short for a code: typed, and Enter after them.
+        c.box->clear();
+        typeKeys(c.handle(), c.now, QStringLiteral("12"), 3, true);
+        QCOMPARE(c.box->text(), QStringLiteral("12"));
+        QCOMPARE(entered.size(), 2);
+        QCOMPARE(c.scans.size(), 1);
+    }
+
+    // The scanner sends a US keyboard's keys: on Turkish F the letters come out as other
+    // characters, the code reads the same; the shift of capitals goes with the run.
+    void turkishFLayout()
+    {
+        Counter c;
+        const struct {
+            quint32 keyCode;
+            const char16_t *fText; // what Turkish F types on that key
+            bool shift;
+        } keys[] = {{38, u"U", true},
+                    {56, u"Ç", true},
+                    {10, u"1", false},
+                    {20, u"-", false},
+                    {11, u"2", false}};
+        for (const auto &k : keys) {
+            if (k.shift)
+                windowKey(c.handle(), QEvent::KeyPress, Qt::Key_Shift, QString(), 50,
+                          Qt::ShiftModifier);
+            const QString text = QString::fromUtf16(k.fText);
+            const Qt::KeyboardModifiers mods = k.shift ? Qt::ShiftModifier : Qt::NoModifier;
+            windowKey(c.handle(), QEvent::KeyPress, Qt::Key_unknown, text, k.keyCode, mods);
+            windowKey(c.handle(), QEvent::KeyRelease, Qt::Key_unknown, text, k.keyCode, mods);
+            if (k.shift)
+                windowKey(c.handle(), QEvent::KeyRelease, Qt::Key_Shift, QString(), 50);
+            c.now += 2;
+        }
+        windowKey(c.handle(), QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), 36);
+        QCOMPARE(c.scans, QStringList{QStringLiteral("AB1-2")});
+        QCOMPARE(c.box->text(), QString());
+    }
+
+    // A dialog open: its box gets the keys as they come.
+    void dialogTakesItsKeys()
+    {
+        Counter c;
+        QDialog dialog(&c.window);
+        auto *box = new QLineEdit(&dialog);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        typeKeys(dialog.windowHandle(), c.now, QStringLiteral("8690001000035"), 3, false);
+        QCOMPARE(box->text(), QStringLiteral("8690001000035"));
+        QVERIFY(c.scans.isEmpty());
+    }
+
+    // At the station: an item's barcode selects it, whatever holds the focus; a label's
+    // code brings its sale back; a code of neither is said and changes nothing.
+    void scansAtTheStation()
+    {
+        Station s;
+        s.startAndActivate();
+        auto *note = s.child<QLabel>("ScanNote");
+        auto *list = s.child<QListView>("List1");
+        list->setFocus();
+        qint64 unused = 0;
+        typeKeys(s.form->windowHandle(), unused, QStringLiteral("8690001000035"), 0, true);
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("ÇOCUK KAZAK"));
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("ÇOCUK KAZAK"));
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189,5"));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("0"));
+        QVERIFY(note->isVisible());
+
+        // A label of LEVI'S KOT PANTOLON: 2 × 12,5 by salesperson 3.
+        auto *combo = s.child<QComboBox>("Combo1");
+        emit s.form->scanner()->scanned(QStringLiteral("869000100008000020000125003"));
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("2"));
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("12,5"));
+        QCOMPARE(s.child<QLabel>("Label1(3)")->text(), QStringLiteral("25,00"));
+        QCOMPARE(combo->currentIndex(), 3);
+        QCOMPARE(s.setting(SettingKeys::Eleman), QStringLiteral("3"));
+        QVERIFY(s.child<QPushButton>("Command1")->isEnabled());
+        QVERIFY(note->text().contains(QStringLiteral("Etiketten okundu")));
+        // What prints is the label that was scanned.
+        QCOMPARE(Label::data(s.session->sale().labelInputs()).value_or(QString()),
+                 QStringLiteral("869000100008000020000125003"));
+
+        // Neither an item nor a label: said, nothing changes.
+        const QString before = comboText(s);
+        emit s.form->scanner()->scanned(QStringLiteral("4000000000000"));
+        QVERIFY(note->text().contains(QStringLiteral("4000000000000")));
+        QVERIFY(note->text().contains(QStringLiteral("katalogda yok")));
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("2"));
+        QCOMPARE(comboText(s), before);
+        // A label whose salesperson the list does not have is no label of this station.
+        emit s.form->scanner()->scanned(QStringLiteral("869000100003500010000100099"));
+        QVERIFY(note->text().contains(QStringLiteral("katalogda yok")));
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+    }
+};
+
+QTEST_MAIN(TstScanner)
+#include "tst_scanner.moc"
