@@ -160,6 +160,33 @@ void BM_PrefixSearchKeptNames(benchmark::State &state)
     state.SetLabel(kPrefixes[state.range(1)]);
 }
 
+// A scanned code found as the station finds it: the item's barcode by its index, then its
+// place in the list; the item last in the list's order (the farthest place); at each scale,
+// beside the name search above.
+void BM_ScannedBarcode(benchmark::State &state)
+{
+    const QString local = scaledStock(state, int(state.range(0)));
+    if (local.isEmpty())
+        return;
+    SharedState shared;
+    SaleLine line(shared);
+    line.openItems(local, nullptr);
+    QString error;
+    const std::unique_ptr<Database> db = Database::open(local, &error);
+    Statement last(*db,
+                   QStringLiteral("SELECT Barkod FROM StokKartlar WHERE NOT StokGizle ORDER "
+                                  "BY StokGizle DESC, StokAdiSira DESC, StokAdi DESC LIMIT 1"));
+    const QString barkod =
+        last.step() ? last.value(0, QStringLiteral("TEXT")).toString() : QString();
+    int row = -1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(row = line.findBarcode(barkod));
+    if (row < 0)
+        state.SkipWithError("the last item's barcode was not found");
+    state.counters["items"] = line.itemNames().size();
+    state.counters["row"] = row;
+}
+
 // What the start-up pays for the list: the listed items read in one pass, and the names
 // kept for the search; at each scale.
 void BM_OpenItems(benchmark::State &state)
@@ -205,6 +232,7 @@ BENCHMARK(BM_PrefixFindFirst)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrefixSearchKeptNames)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScannedBarcode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLikeScan)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenItems)
     ->DenseRange(0, 2)

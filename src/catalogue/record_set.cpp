@@ -167,11 +167,13 @@ void RecordSet::FindFirst(const SearchCondition &condition)
     if (!m_open || field < 0 || m_rowIds.empty())
         return;
     const QString column = Database::quoted(m_columns[field].name);
-    QString test = QStringLiteral("tr_match(%1, ?)").arg(column);
-    if (condition.kind == SearchCondition::Kind::Equals)
-        test = QStringLiteral("tr_fold(%1) = tr_fold(?)").arg(column);
-    else if (condition.kind == SearchCondition::Kind::Exactly)
-        test = QStringLiteral("%1 = ?").arg(column);
+    if (condition.kind == SearchCondition::Kind::Exactly) {
+        findExactly(column, condition.text);
+        return;
+    }
+    const QString test = condition.kind == SearchCondition::Kind::Equals
+                             ? QStringLiteral("tr_fold(%1) = tr_fold(?)").arg(column)
+                             : QStringLiteral("tr_match(%1, ?)").arg(column);
     // The record set's own condition and order, narrowed by the search: the first row
     // found is the first in the set's order.
     QString sql = QStringLiteral("SELECT rowid FROM ") + Database::quoted(m_query.table) +
@@ -191,6 +193,25 @@ void RecordSet::FindFirst(const SearchCondition &condition)
             m_noMatch = false;
             return;
         }
+    }
+}
+
+// A code is found by the field's own index, without the set's order (which would make
+// SQLite walk the order's index instead); of the few rows that carry it, the first in
+// the set's order is the one.
+void RecordSet::findExactly(const QString &column, const QString &text)
+{
+    Statement s(*m_db, QStringLiteral("SELECT rowid FROM ") + Database::quoted(m_query.table) +
+                           QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"));
+    s.bind(1, text);
+    auto first = m_rowIds.end();
+    while (s.step()) {
+        const auto it = std::find(m_rowIds.begin(), m_rowIds.end(), s.int64(0));
+        first = std::min(first, it);
+    }
+    if (first != m_rowIds.end()) {
+        moveTo(static_cast<int>(first - m_rowIds.begin()));
+        m_noMatch = false;
     }
 }
 

@@ -87,6 +87,7 @@ class RecordSet
 
   private:
     bool hasCurrent() const { return m_open && !m_bof && !m_eof; }
+    void findExactly(const QString &column, const QString &text);
 
     std::shared_ptr<Database> m_db;
     MappedQuery m_query;
