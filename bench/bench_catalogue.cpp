@@ -142,6 +142,13 @@ QString scaledStock(benchmark::State &state, int index)
     return folder.isEmpty() ? folder : folder + QStringLiteral("/Stok.db");
 }
 
+// The station's sale line with the listed items of a local catalogue.
+struct ListedLine {
+    SharedState shared;
+    SaleLine line{shared};
+    explicit ListedLine(const QString &stockFile) { line.openItems(stockFile, nullptr); }
+};
+
 // The search field's search as the station runs it: from the names kept when the list
 // was opened (same results as above, İ/I retry included); at each scale (range 0) for
 // each prefix (range 1).
@@ -150,9 +157,8 @@ void BM_PrefixSearchKeptNames(benchmark::State &state)
     const QString local = scaledStock(state, int(state.range(0)));
     if (local.isEmpty())
         return;
-    SharedState shared;
-    SaleLine line(shared);
-    line.openItems(local, nullptr);
+    ListedLine listed(local);
+    SaleLine &line = listed.line;
     const QString typed = QString::fromUtf8(kPrefixes[state.range(1)]);
     for (auto _ : state)
         benchmark::DoNotOptimize(line.find(typed));
@@ -168,9 +174,8 @@ void BM_ScannedBarcode(benchmark::State &state)
     const QString local = scaledStock(state, int(state.range(0)));
     if (local.isEmpty())
         return;
-    SharedState shared;
-    SaleLine line(shared);
-    line.openItems(local, nullptr);
+    ListedLine listed(local);
+    SaleLine &line = listed.line;
     QString error;
     const std::unique_ptr<Database> db = Database::open(local, &error);
     Statement last(*db,

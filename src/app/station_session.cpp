@@ -265,6 +265,10 @@ void StationSession::takeScan(const QString &code)
     }
     if (recallLabel(code))
         return;
+    if (!m_sale.wholeListed()) {
+        emit scanNote(QStringLiteral("Ürün listesi daha okunuyor; birazdan yeniden okutun."), true);
+        return;
+    }
     qCInfo(lcApp) << "scanned code not in the catalogue:" << code;
     emit scanNote(QStringLiteral("Okutulan kod (%1) katalogda yok; seçim değişmedi.").arg(code),
                   true);

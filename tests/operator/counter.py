@@ -418,6 +418,16 @@ class Station:
                               "ORDER BY StokAdiSira, StokAdi, rowid LIMIT 1")[0][0]
 
 
+def small_station(stations):
+    """A station on the small catalogue with the label printer in its first slot, not yet
+    started: what most flows start from."""
+    if not label_printer_ready():
+        skip("no VelmoraRaw queue: run scripts/services/cups start")
+    station = Station(os.path.join(TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    stations.append(station)
+    return station
+
+
 def march_update_station(stations):
     """A station on the small catalogue, its label printer and the test FTP server's
     account set, "mart" as the package: what the update flows start from."""

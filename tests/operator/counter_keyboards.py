@@ -4,7 +4,6 @@ a code a few milliseconds a key and ends with Enter) on the Turkish Q and F layo
 item's barcode selects it, a label's code brings its sale back and prints it again, a code
 of neither is said on the screen and changes nothing."""
 
-import os
 import time
 
 import counter as c
@@ -42,10 +41,7 @@ def keypad_touch(station, column, row, width=442):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
-    stations.append(station)
+    station = c.small_station(stations)
     station.start()
     shows_line(station, "", 30)
     try:

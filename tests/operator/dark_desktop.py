@@ -31,13 +31,10 @@ def box_colours(station, picture, box):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
     if not os.path.exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so"):
         c.skip("no GTK platform theme for Qt (qt6-gtk-platformtheme)")
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    station = c.small_station(stations)
     station.environment = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
-    stations.append(station)
     station.start()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
     picture = c.Picture()

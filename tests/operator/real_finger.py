@@ -120,12 +120,9 @@ def held_briefly(station, screen, touch, started, phase):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
     port = f.free_udp_port()
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
+    station = c.small_station(stations)
     station.environment["QT_QPA_GENERIC_PLUGINS"] = "tuiotouch:udp=%d" % port
-    stations.append(station)
     station.start()
     started = time.monotonic()
     screen = f.Screen()

@@ -17,11 +17,8 @@ def six(value):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
     print("desktop locale: %s" % os.environ.get("LC_ALL"))
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
-    stations.append(station)
+    station = c.small_station(stations)
     station.start()
 
     # The first item's price as the screen's barcode carries it (none was drawn at all

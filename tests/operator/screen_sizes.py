@@ -4,7 +4,6 @@ they serve, an item found by typing on the keyboard, the keyboard closed by its 
 a quantity keyed on the keypad and the label printed; a dialog's text box and its keyboard
 both wholly on the screen, apart."""
 
-import os
 import time
 
 import counter as c
@@ -79,11 +78,8 @@ def check_input_box(station, screen):
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
     screen = screen_size()
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
-    stations.append(station)
+    station = c.small_station(stations)
     station.start()
     c.wait_for("the first item's barcode", lambda: bars_drawn(station), 30, 0.3)
     main_window = c.geometry(station.window)

@@ -9,10 +9,7 @@ import counter as c
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
-    stations.append(station)
+    station = c.small_station(stations)
     station.start()
     barkod = station.first_listed()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
