@@ -10,6 +10,7 @@ import counter as c
 
 COCUK_KAZAK = "8690001000035"  # at 189,5
 LEVIS = "8690001000080"  # 1.499
+SIFON_ESARP = "8690001000165"
 LABEL = LEVIS + "000200" + "001250" + "00"  # 2 × 12,5 by the first salesperson
 SCAN_NOTE = (180 + 300, 9150 + 300)  # twips: inside the word about the last scan
 RED = (255, 0, 0)
@@ -74,6 +75,13 @@ def main(stations):
         shows_line(station, LEVIS + "000000" + "149900")
 
         layout("tr", "f")
+        # Typing on Turkish F: its letters sit on other keys.
+        station.touch(c.SEARCH_FIELD)
+        c.wait_for("the keyboard", lambda: c.windows(c.KEYBOARD_TITLE))
+        time.sleep(0.5)
+        typed("şif")  # small letters, found as the capitals the names are written in
+        station.touch(c.SEARCH_FIELD)
+        shows_line(station, SIFON_ESARP + "000000")
         scan(COCUK_KAZAK)
         shows_line(station, COCUK_KAZAK + "000000" + "018950")
         # A label's code: its sale back, printed again as it was.

@@ -1,8 +1,10 @@
 """A desktop in GNOME's dark style, which reaches Qt through its GTK platform theme: the
 station keeps the design's colours — Miktar, Fiyat, Tutar, the search field and the
-salesperson box black on white, the item list yellow — read back from the screen."""
+salesperson box black on white, the item list yellow, a message light with dark text —
+read back from the screen."""
 
 import os
+import time
 
 import counter as c
 
@@ -16,10 +18,15 @@ WHITE_BOXES = {
 }
 
 
-def box_colours(station, picture, box):
-    """The box's ground (the colour of most of its pixels) and how many pixels are dark."""
-    left, top = station.at(box[:2])
-    right, bottom = station.at((box[0] + box[2], box[1] + box[3]))
+def box_colours(station, picture, box, pixels=None):
+    """The box's ground (the colour of most of its pixels) and how many pixels are dark;
+    the box in the design's twips, or on the screen (`pixels`: left, top, width, height)."""
+    if pixels:
+        left, top, right, bottom = pixels[0], pixels[1], pixels[0] + pixels[2], \
+            pixels[1] + pixels[3]
+    else:
+        left, top = station.at(box[:2])
+        right, bottom = station.at((box[0] + box[2], box[1] + box[3]))
     counts = {}
     dark = 0
     for y in range(int(top) + 4, int(bottom) - 4, 2):
@@ -47,6 +54,16 @@ def main(stations):
     ground, dark = box_colours(station, picture, (5010 + 300, 300, 4000, 500))
     c.check(sum(ground) > 600 and dark > 10,
             "the salesperson box is drawn on %s with %d dark pixels" % (ground, dark))
+
+    # A message (an update without the FTP account file says so in a box of its own).
+    station.touch(c.UPDATE_BUTTON)
+    box = c.wait_for("a message", lambda: (c.windows(c.MESSAGE_TITLE) or [None])[0], 30)
+    time.sleep(0.5)
+    x, y, width, height = c.geometry(box)
+    ground, dark = box_colours(station, c.Picture(), (0, 0, 0, 0), (x, y, width, height))
+    c.check(sum(ground) > 600 and dark > 10,
+            "the message is drawn on %s with %d dark pixels" % (ground, dark))
+    station.answer_message()
 
 
 c.run(main)
