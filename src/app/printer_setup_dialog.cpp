@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,7 +30,7 @@ QLabel *heading(const char *text, QWidget *parent)
 } // namespace
 
 PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice,
-                                       QWidget *owner)
+                                       PrinterLanguage startLanguage, QWidget *owner)
     : QDialog(owner), m_printers(printers)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
@@ -53,6 +54,21 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
         orientation->addButton(b);
     }
     m_portrait->setChecked(true);
+
+    // The printer's language: a driver's PDF page, or the label printer's own language
+    // for a raw queue.
+    auto *languageRow = new QHBoxLayout;
+    m_languages = new QButtonGroup(this);
+    for (PrinterLanguage language : PrinterLanguages::kAll) {
+        auto *b = new QPushButton(PrinterLanguages::caption(language), this);
+        b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
+        b->setCheckable(true);
+        b->setMinimumHeight(60);
+        b->setFont(Design::font(Design::kArial, 16, true));
+        b->setChecked(language == startLanguage);
+        m_languages->addButton(b, int(language));
+        languageRow->addWidget(b);
+    }
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
@@ -82,7 +98,9 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     grid->addWidget(m_paperList, 1, 1, 1, 2);
     grid->addWidget(m_portrait, 2, 1);
     grid->addWidget(m_landscape, 2, 2);
-    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->addWidget(heading("Yazıcı Dili", this), 3, 0);
+    grid->addLayout(languageRow, 3, 1, 1, 2);
+    grid->addWidget(buttons, 4, 0, 1, 3);
 
     connect(m_printerList, &QListWidget::currentRowChanged, this, &PrinterSetupDialog::showPapers);
     const QList<QListWidgetItem *> start = m_printerList->findItems(startDevice, Qt::MatchExactly);
@@ -120,5 +138,6 @@ PrinterChoice PrinterSetupDialog::choice() const
     if (paper >= 0 && paper < m_papers.size())
         c.paper = m_papers[paper];
     c.landscape = m_landscape->isChecked();
+    c.language = PrinterLanguage(m_languages->checkedId());
     return c;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printer_system.h"
+#include "printing/printer_language.h"
 
 #include <QDialog>
 
@@ -13,16 +14,19 @@ struct PrinterChoice {
     QString device;
     PaperSize paper;
     bool landscape = false;
+    std::optional<PrinterLanguage> language; // the language the slot's printer is spoken to in
 };
 
 // The printer set-up, large enough to use by touch: the installed printers, the papers of
-// the one chosen (its own and its named sizes) and the orientation. It starts on
-// `startDevice` (when installed) with that printer's default paper.
+// the one chosen (its own and its named sizes), the orientation and the language the
+// printer is spoken to in. It starts on `startDevice` (when installed) with that printer's
+// default paper, and on `startLanguage`.
 class PrinterSetupDialog : public QDialog
 {
     Q_OBJECT
   public:
-    PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice, QWidget *owner);
+    PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice,
+                       PrinterLanguage startLanguage, QWidget *owner);
 
     PrinterChoice choice() const;
 
@@ -35,4 +39,5 @@ class PrinterSetupDialog : public QDialog
     QPushButton *m_portrait = nullptr;
     QPushButton *m_landscape = nullptr;
     QList<PaperSize> m_papers;
+    class QButtonGroup *m_languages = nullptr;
 };

@@ -182,6 +182,9 @@ void StationMenus::choosePrinter()
                             QString::number(PaperChoice::sizeCode(choice->paper.millimetres)));
     m_settings.WriteSetting(section, slotKey(kSlotOrientation, slot),
                             QString::number(PaperChoice::orientationCode(choice->landscape)));
+    if (choice->language)
+        m_settings.WriteSetting(section, slotKey(kSlotLanguage, slot),
+                                PrinterLanguages::settingText(*choice->language));
     m_state.setPrinterDeviceName(choice->device);
     QString error;
     if (!choice->paper.media.isEmpty() &&
@@ -307,7 +310,10 @@ void StationMenus::useStandardDialogs()
         };
     if (!m_dialogs.printerSetup)
         m_dialogs.printerSetup = [this](const QString &device) -> std::optional<PrinterChoice> {
-            PrinterSetupDialog dialog(m_printers, device, m_window);
+            const QString language = m_settings.ReadSetting(
+                QString::fromUtf8(kMainSection), slotKey(kSlotLanguage, m_state.CurrentSlot()), {});
+            PrinterSetupDialog dialog(m_printers, device, PrinterLanguages::fromSetting(language),
+                                      m_window);
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
             return dialog.choice();

@@ -127,6 +127,41 @@ class CupsSession : public PrintSession
         return job;
     }
 
+    QueuePrinter queuePrinter(const QString &device) override
+    {
+        QueuePrinter printer;
+        const QByteArray name = device.toUtf8();
+        http_t *http = m_connection.http();
+        cups_dest_t *dest = http ? cupsGetNamedDest(http, name.constData(), nullptr) : nullptr;
+        if (!dest)
+            return printer;
+        const char *model =
+            cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+        printer.hasDriver = !model || QByteArray(model) != "Local Raw Printer";
+        cupsFreeDests(1, dest);
+        printer.deviceId = printerAttribute(device, "printer-device-id");
+        return printer;
+    }
+
+    int submitRaw(const QString &device, const QString &path, const QString &title,
+                  QString *error) override
+    {
+        http_t *http = m_connection.http();
+        int job = 0;
+        if (http) {
+            cups_option_t *options = nullptr;
+            const int count = cupsAddOption("raw", "true", 0, &options);
+            job = cupsPrintFile2(http, device.toUtf8().constData(),
+                                 QFile::encodeName(path).constData(), title.toUtf8().constData(),
+                                 count, options);
+            cupsFreeOptions(count, options);
+        }
+        if (job == 0 && error)
+            *error = m_connection.noAnswer() ? QStringLiteral("no answer in time")
+                                             : QString::fromUtf8(cupsLastErrorString());
+        return job;
+    }
+
     // The job is waited for as long as its printer answers: a printer still busy with
     // the label before, or one behind a printer application, may take longer than the
     // limit and print all the same. Only a printer that does not answer for the whole
@@ -183,6 +218,28 @@ class CupsSession : public PrintSession
         // printing it and says nothing against it.
         bool printerHasIt = false;
     };
+
+    // One text attribute of the queue as the scheduler reports it; "" when it has none.
+    QString printerAttribute(const QString &device, const char *attribute)
+    {
+        http_t *http = m_connection.http();
+        if (!http)
+            return {};
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", device.toUtf8().constData());
+        ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     attribute);
+        ipp_t *response = cupsDoRequest(http, request, "/");
+        QString value;
+        if (ipp_attribute_t *attr =
+                response ? ippFindAttribute(response, attribute, IPP_TAG_ZERO) : nullptr)
+            value = QString::fromUtf8(ippGetString(attr, 0, nullptr));
+        ippDelete(response);
+        return value;
+    }
 
     // The job as the scheduler has it; pending when it cannot be asked.
     JobStatus jobStatus(int job)

@@ -34,6 +34,18 @@ class PrintSession
     // job's number, or 0 with the system's reason in `error`.
     virtual int submit(const QString &device, const QString &pdfPath, const QString &title,
                        const QString &media, QString *error) = 0;
+    // What the queue knows of its printer: whether a driver makes the printer's language
+    // from a page (a raw queue passes bytes on as they are), and the printer's IEEE 1284
+    // device ID where the system has it ("" otherwise).
+    struct QueuePrinter {
+        bool hasDriver = true;
+        QString deviceId;
+    };
+    virtual QueuePrinter queuePrinter(const QString &device) = 0;
+    // Hands a file in the printer's own language to the queue, past every filter. The
+    // job's number, or 0 with the system's reason in `error`.
+    virtual int submitRaw(const QString &device, const QString &path, const QString &title,
+                          QString *error) = 0;
     // How a submitted job stands once it has left the queue, or once the service's limit
     // for a label to reach its printer has passed.
     enum class JobEnd {

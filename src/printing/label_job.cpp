@@ -3,10 +3,12 @@
 #include "common/logging.h"
 #include "common/twips.h"
 #include "label_painter.h"
+#include "label_raster.h"
 #include "platform/code128.h"
 #include "platform/print_service.h"
 #include "settings/settings_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -86,6 +88,9 @@ LabelJob::Request LabelJob::requestAtPress(const SettingsStore &settings,
     request.device = settings.slotPrinter(currentSlot);
     request.logoPath = settings.ReadSetting(SettingKeys::Logo);
     request.barcodeSizeIndex = barcodeSizeIndex;
+    request.language = PrinterLanguages::fromSetting(
+        settings.ReadSetting(QString::fromUtf8(SettingKeys::kMainSection),
+                             SettingKeys::slotKey(SettingKeys::kSlotLanguage, currentSlot), {}));
     return request;
 }
 
@@ -173,8 +178,72 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
         return discard("Code 128 cannot hold %1", *data);
     page.symbol = *symbol;
 
-    // The page is made as a PDF document and handed to the scheduler with the
-    // destination's own options, as the print command would.
+    const PrinterLanguage language = languageOf(session, request);
+    if (session.noAnswer())
+        return Outcome::NoAnswer;
+    if (language != PrinterLanguage::Driver)
+        return printInLanguage(session, device, page, language);
+    return printPdf(session, device, page);
+}
+
+// The slot's language; "Otomatik" is the driver where the queue has one, else the
+// language the printer's device ID names, else (nothing tells) a PDF page as before.
+PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &request)
+{
+    if (request.language != PrinterLanguage::Automatic)
+        return request.language;
+    const PrintSession::QueuePrinter printer = session.queuePrinter(request.device);
+    if (printer.hasDriver)
+        return PrinterLanguage::Driver;
+    if (const std::optional<PrinterLanguage> named =
+            PrinterLanguages::fromDeviceId(printer.deviceId))
+        return *named;
+    qCInfo(lcPrinting,
+           "The raw queue %s does not say its printer's language: the label goes as a PDF "
+           "page (choose TSPL, ESC/POS, ZPL or EPL2 in Yazıcı Seçimi for a label printer)",
+           qPrintable(request.device));
+    return PrinterLanguage::Driver;
+}
+
+// The label as the printer's own dots in its own language, through the queue as it is.
+LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString &device,
+                                            const LabelPage &page, PrinterLanguage language)
+{
+    const int queueDpi = session.resolution(device);
+    const int dpi = queueDpi > 0 ? queueDpi : kLabelPrinterDpi;
+    const std::optional<PaperSize> paper = session.defaultPaper(device);
+    if (session.noAnswer())
+        return Outcome::NoAnswer;
+    const LabelRaster raster = rasterLabel(page, language, dpi, paper);
+    if (!raster.dots) {
+        qCWarning(lcPrinting, "No label: it does not fit readably on %s of %s at %d dpi",
+                  qPrintable(raster.describe), qPrintable(device), dpi);
+        return Outcome::DoesNotFit;
+    }
+    logPlacement(device, *raster.placed);
+    const QByteArray bytes = LabelLanguage::write(language, *raster.dots);
+    QTemporaryDir spool;
+    QFile file(spool.filePath(QStringLiteral("etiket.prn")));
+    if (!spool.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        return discard("the label for %1 could not be written to a temporary file", device);
+    file.close();
+    qCInfo(lcPrinting, "Label on %s in %s: %d x %d dots at %d dpi on %s, %lld bytes",
+           qPrintable(device), qPrintable(PrinterLanguages::settingText(language)),
+           raster.dots->width, raster.dots->height, dpi, qPrintable(raster.describe),
+           static_cast<long long>(bytes.size()));
+    QString error;
+    const int job = session.submitRaw(device, file.fileName(), QStringLiteral("Etiket"), &error);
+    if (job == 0)
+        return discard("the queue %1 did not take the label: %2", device, error);
+    return waitUntilPrinted(session, device, job);
+}
+
+// The page is made as a PDF document and handed to the scheduler with the destination's
+// own options, as the print command would.
+LabelJob::Outcome LabelJob::printPdf(PrintSession &session, const QString &device,
+                                     const LabelPage &page)
+{
     QString media; // the paper named to the queue along with the page
     QTemporaryDir spool;
     if (!spool.isValid())

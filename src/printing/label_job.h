@@ -2,11 +2,14 @@
 
 #include "common/design.h"
 #include "label.h"
+#include "printer_language.h"
 
 #include <QImage>
 #include <optional>
 
 class PrintService;
+class PrintSession;
+struct LabelPage;
 class SettingsStore;
 
 // One label for the current line: the slot's printer is looked up, its queue emptied,
@@ -36,6 +39,7 @@ class LabelJob
         QString device;   // the slot's printer ("" when none is stored)
         QString logoPath; // "" for no logo
         int barcodeSizeIndex = 0;
+        PrinterLanguage language = PrinterLanguage::Automatic; // the slot's
     };
 
     struct Result {
@@ -56,7 +60,11 @@ class LabelJob
     Result print(const Request &request);
 
   private:
-    Outcome compose(class PrintSession &session, const Request &request);
+    Outcome compose(PrintSession &session, const Request &request);
+    Outcome printPdf(PrintSession &session, const QString &device, const LabelPage &page);
+    Outcome printInLanguage(PrintSession &session, const QString &device, const LabelPage &page,
+                            PrinterLanguage language);
+    static PrinterLanguage languageOf(PrintSession &session, const Request &request);
     static Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job);
 
     PrintService &m_service;

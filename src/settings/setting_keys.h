@@ -36,6 +36,8 @@ inline constexpr const char *kSlotPrinter = "Prnn";
 inline constexpr const char *kSlotName = "YazInd";
 inline constexpr const char *kSlotSize = "Size";
 inline constexpr const char *kSlotOrientation = "Orientation";
+// The language the slot's printer is spoken to in ("Otomatik" when missing).
+inline constexpr const char *kSlotLanguage = "Dil";
 inline constexpr int kSlotCount = 5;
 
 inline QString slotKey(const char *base, int slot)

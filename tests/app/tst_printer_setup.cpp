@@ -171,9 +171,10 @@ class TstPrinterSetup : public QObject
 
         // Confirmed, the device named in other letters: matched in capitals, stored as
         // chosen, and its paper becomes the destination's default.
-        asked.setup = PrinterChoice{QStringLiteral("velmorapdf"), *b5, true};
+        asked.setup = PrinterChoice{QStringLiteral("velmorapdf"), *b5, true, PrinterLanguage::Tspl};
         s.child<QAction>("Yazıcı")->trigger();
         QCOMPARE(cups.currentDevice(), kPdfQueue);
+        QCOMPARE(slotSetting(s, "Dil", 2), QStringLiteral("TSPL"));
         QCOMPARE(slotSetting(s, "Prnn", 2), QStringLiteral("velmorapdf"));
         QCOMPARE(slotSetting(s, "Size", 2), QStringLiteral("13"));
         QCOMPARE(slotSetting(s, "Orientation", 2), QStringLiteral("2"));
@@ -197,7 +198,7 @@ class TstPrinterSetup : public QObject
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         CupsPrinters cups;
         QWidget owner;
-        PrinterSetupDialog dialog(cups, kPdfQueue, &owner);
+        PrinterSetupDialog dialog(cups, kPdfQueue, PrinterLanguage::Zpl, &owner);
         auto *printers = dialog.findChild<QListWidget *>(QStringLiteral("Printers"));
         auto *papers = dialog.findChild<QListWidget *>(QStringLiteral("Papers"));
         QVERIFY(!printers->findItems(QStringLiteral("VelmoraRaw"), Qt::MatchExactly).isEmpty());
@@ -209,6 +210,12 @@ class TstPrinterSetup : public QObject
         QCOMPARE(dialog.choice().device, kPdfQueue);
         QVERIFY(dialog.choice().landscape);
         QCOMPARE(dialog.choice().paper.media, cups.paperSizes(kPdfQueue).first().media);
+        // The printer's language: the slot's to start with, one of six by a touch.
+        QCOMPARE(dialog.choice().language, PrinterLanguage::Zpl);
+        auto *escPos = dialog.findChild<QPushButton *>(QStringLiteral("Dil ESC/POS"));
+        QVERIFY(escPos->minimumHeight() >= 60);
+        escPos->click();
+        QCOMPARE(dialog.choice().language, PrinterLanguage::EscPos);
     }
 
     void barcodeSize()

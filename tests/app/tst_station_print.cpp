@@ -171,7 +171,7 @@ class TstStationPrint : public QObject
         CupsPrinters cups;
         s.dialogs.printerSetup = [](const QString &) {
             return std::optional<PrinterChoice>(
-                PrinterChoice{QStringLiteral("VelmoraPDF"), {}, false});
+                PrinterChoice{QStringLiteral("VelmoraPDF"), {}, false, std::nullopt});
         };
         MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);

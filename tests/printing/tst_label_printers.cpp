@@ -41,9 +41,11 @@ struct Station {
     CupsPrintService service;
     LabelJob job{service};
 
-    explicit Station(const QString &device)
+    explicit Station(const QString &device, const QString &language = {})
     {
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
+        if (!language.isEmpty())
+            settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"), language);
     }
     LabelJob::Outcome print()
     {
@@ -127,6 +129,51 @@ class TstLabelPrinters : public QObject
                  qPrintable(QStringLiteral("%1 parts").arg(LabelBytes::bands(dots, turned))));
         // Turned labels run along the paper: taller than wide.
         QCOMPARE(ink.height() > ink.width(), turned);
+    }
+
+    // clang-format off
+    void ownLanguageOnARawQueue_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Decoder>("decode");
+        const Decoder pdf; // a PDF page, as before
+        QTest::newRow("TSPL") << "TSPL" << Decoder([](const QByteArray &b) { return LabelBytes::tspl(b); });
+        QTest::newRow("ESC/POS") << "ESC/POS" << Decoder([](const QByteArray &b) { return LabelBytes::escPos(b); });
+        QTest::newRow("ZPL") << "ZPL" << Decoder(LabelBytes::zpl);
+        QTest::newRow("EPL2") << "EPL2" << Decoder(LabelBytes::epl2);
+        QTest::newRow("Otomatik, nothing says the language") << "" << pdf;
+    }
+    // clang-format on
+    // A printer Debian has no driver for, on a raw queue: the slot's language reaches the
+    // device as it is, and the label it prints scans.
+    void ownLanguageOnARawQueue()
+    {
+        QFETCH(QString, language);
+        QFETCH(Decoder, decode);
+        const QString queue = QStringLiteral("VelmoraRaw");
+        if (!queueInstalled(queue))
+            QSKIP("the queues of scripts/services/cups are not there");
+        const QString folder =
+            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Station station(queue, language);
+        QCOMPARE(station.print(), LabelJob::Outcome::Printed);
+        const QStringList sent = PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before);
+        QCOMPARE(sent.size(), 1);
+        QFile file(sent[0]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!decode) {
+            QVERIFY(bytes.startsWith("%PDF"));
+            return;
+        }
+        const QImage dots = decode(bytes);
+        QVERIFY2(!dots.isNull(), "the bytes are not in the slot's language");
+        QDir().mkpath(QStringLiteral("label-pictures"));
+        const QString png =
+            QStringLiteral("label-pictures/raw-%1.png").arg(QString(language).remove(u'/'));
+        QVERIFY(dots.save(png));
+        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
     }
 
     // A printer busy with a long label takes the connection at once and reads the next

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSizeF>
 
 #include <algorithm>
 #include <functional>
@@ -69,19 +70,27 @@ class Rows
 // ZPL's compression (G–Y repeat the next digit 1–19 times, g–z 20–400 times, and add up;
 // "," fills the row with 0, "!" with 1; ":" repeats the row before). The label is that
 // graphic (CUPS's Zebra driver and printer applications recall it at 0,0).
+// Or a graphic field at the label's corner, ^GFA,<total>,<total>,<bytes a row>, in the
+// same hexadecimal (the station's own ZPL).
 inline QImage zpl(const QByteArray &bytes)
 {
-    const qsizetype start = bytes.indexOf("~DG");
+    const qsizetype stored = bytes.indexOf("~DG");
+    const qsizetype field = bytes.indexOf("^GFA,");
+    const qsizetype start = stored >= 0 ? stored : field;
     if (start < 0)
         return {};
+    // The header's fields up to the data: name or format, total, [total,] bytes a row.
+    const int fields = stored >= 0 ? 3 : 4;
     const QList<QByteArray> head = bytes.mid(start + 3).split(',');
-    if (head.size() < 4)
+    if (head.size() <= fields)
         return {};
     const int total = head[1].trimmed().toInt();
-    const int perRow = head[2].trimmed().toInt();
+    const int perRow = head[fields - 1].trimmed().toInt();
     if (perRow <= 0 || total <= 0)
         return {};
-    qsizetype pos = start + 3 + head[0].size() + head[1].size() + head[2].size() + 3;
+    qsizetype pos = start + 3;
+    for (int i = 0; i < fields; ++i)
+        pos += head[i].size() + 1;
     Rows rows;
     QByteArray row;
     QByteArray previous(perRow, '\0');
@@ -144,6 +153,73 @@ inline QImage epl2(const QByteArray &bytes)
         }
         pos = lineEnd + 1 + qsizetype(width) * height;
     }
+    return rows.isEmpty() ? QImage() : rows.picture();
+}
+
+// TSPL: SIZE <w> mm,<h> mm, GAP, … BITMAP <x>,<y>,<bytes a row>,<rows>,<mode>, and the
+// bytes (0 bits black), PRINT. `size` and `gap` get the label's millimetres.
+inline QImage tspl(const QByteArray &bytes, QSizeF *size = nullptr, double *gap = nullptr)
+{
+    const auto number = [&](const char *command, int field) {
+        const qsizetype at = bytes.indexOf(command);
+        if (at < 0)
+            return -1.0;
+        const QByteArray line = bytes.mid(at, bytes.indexOf('\n', at) - at);
+        return line.mid(qstrlen(command))
+            .split(',')
+            .value(field)
+            .replace("mm", "")
+            .trimmed()
+            .toDouble();
+    };
+    if (size)
+        *size = QSizeF(number("SIZE ", 0), number("SIZE ", 1));
+    if (gap)
+        *gap = number("GAP ", 0);
+    const qsizetype at = bytes.indexOf("BITMAP ");
+    if (at < 0 || !bytes.contains("PRINT 1"))
+        return {};
+    const QList<QByteArray> args = bytes.mid(at + 7, 60).split(',');
+    if (args.size() < 6)
+        return {};
+    const int x = args[0].toInt(), y = args[1].toInt(), width = args[2].toInt(),
+              height = args[3].toInt();
+    const qsizetype data = at + 7 + args[0].size() + args[1].size() + args[2].size() +
+                           args[3].size() + args[4].size() + 5;
+    if (width <= 0 || height <= 0 || data + qsizetype(width) * height > bytes.size())
+        return {};
+    Rows rows;
+    for (int r = 0; r < height; ++r) {
+        QByteArray line = bytes.mid(data + qsizetype(r) * width, width);
+        for (char &b : line)
+            b = char(~uchar(b));
+        rows.at(y + r, x / 8, line);
+    }
+    return rows.picture();
+}
+
+// ESC/POS raster: GS v 0 m xL xH yL yH and the bytes (1 bits black), band under band; a
+// cut (GS V) is counted in `cuts`.
+inline QImage escPos(const QByteArray &bytes, int *cuts = nullptr)
+{
+    Rows rows;
+    int cut = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        if (bytes.mid(pos, 3) == QByteArray("\x1dv0", 3)) {
+            const int width = uchar(byteAt(bytes, pos + 4)) | uchar(byteAt(bytes, pos + 5)) << 8;
+            const int height = uchar(byteAt(bytes, pos + 6)) | uchar(byteAt(bytes, pos + 7)) << 8;
+            pos += 8;
+            for (int r = 0; r < height; ++r, pos += width)
+                rows.add(bytes.mid(pos, width));
+        } else if (bytes.mid(pos, 2) == QByteArray("\x1dV", 2)) {
+            ++cut;
+            pos += 3;
+        } else {
+            ++pos;
+        }
+    }
+    if (cuts)
+        *cuts = cut;
     return rows.isEmpty() ? QImage() : rows.picture();
 }
 
