@@ -1,8 +1,10 @@
 """Labels on real label printers, printed as the operator prints them: a narrow DYMO
 address label (the label turned a quarter to fit), a driverless queue in front of a
-printer application, and a ZPL printer busy for 14 s with the label before, whose label
-comes out late with no word to the operator that it did not. What reached each printer
-is decoded to its dots and scanned."""
+printer application, a ZPL printer busy for 14 s with the label before, whose label
+comes out late with no word to the operator that it did not, and two printers Debian has
+no driver for on raw queues, spoken to in their own language: a TSPL label printer (50 x
+30 mm labels) and an ESC/POS receipt printer. What reached each printer is decoded to its
+dots and scanned."""
 
 import os
 import tempfile
@@ -31,9 +33,16 @@ def label_at(queue, language, before, seconds):
     return len(fresh), [line.split(":", 1)[1] for line in out.splitlines() if ":" in line]
 
 
-def sell_one(queue, language, seconds, stations):
-    station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": queue})
+def sell_one(queue, language, seconds, stations, slot_language=None, paper=None):
+    settings = {"Prnn0": queue}
+    if slot_language:
+        settings["Dil0"] = slot_language
+    station = c.Station(os.path.join(c.TEST_DATA, "small"), settings)
     stations.append(station)
+    if paper:  # the user's default paper, as "Kağıt Ölçüsü" or lpoptions makes it
+        os.makedirs(os.path.join(station.home, ".cups"), exist_ok=True)
+        with open(os.path.join(station.home, ".cups", "lpoptions"), "w") as f:
+            f.write("Dest %s media=%s\n" % (queue, paper))
     station.start()
     barkod = station.first_listed()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
@@ -60,6 +69,8 @@ def main(stations):
     sell_one("VelmoraDymoDar", "dymo", 30, stations)
     sell_one("VelmoraDriverless", "zpl", 30, stations)
     sell_one("VelmoraYavas", "zpl", 40, stations)
+    sell_one("VelmoraTspl", "tspl", 30, stations, "TSPL", "Custom.50x30mm")
+    sell_one("VelmoraFis", "escpos", 30, stations, "ESC/POS")
 
 
 c.run(main)

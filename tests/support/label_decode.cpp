@@ -1,5 +1,5 @@
 // What a label printer prints from the bytes its driver sent, as a picture:
-//   velmora-label-decode zpl|epl2|dymo|ql BYTES PICTURE.png
+//   velmora-label-decode zpl|epl2|dymo|ql|tspl|escpos BYTES PICTURE.png
 // Exits 1 when the bytes are not in that printer's language.
 #include "label_bytes.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        QTextStream(stderr) << "usage: velmora-label-decode zpl|epl2|dymo|ql BYTES PICTURE.png\n";
+        QTextStream(stderr) << "usage: velmora-label-decode zpl|epl2|dymo|ql|tspl|escpos BYTES "
+                               "PICTURE.png\n";
         return 64;
     }
     QFile in(args[2]);
@@ -29,5 +30,9 @@ int main(int argc, char **argv)
         picture = LabelBytes::dymo(bytes);
     else if (language == QLatin1String("ql"))
         picture = LabelBytes::brotherQl(bytes);
+    else if (language == QLatin1String("tspl"))
+        picture = LabelBytes::tspl(bytes);
+    else if (language == QLatin1String("escpos"))
+        picture = LabelBytes::escPos(bytes);
     return !picture.isNull() && picture.save(args[3]) ? 0 : 1;
 }
