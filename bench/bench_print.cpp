@@ -56,15 +56,19 @@ void BM_PressToAccepted(benchmark::State &state)
 
 // The paths, by the queues of scripts/services/cups and the folders their devices keep
 // jobs in.
+// The last two are printers the station speaks to itself, on raw queues (`language`).
 struct Path {
     const char *queue;
     const char *folder;
+    const char *language = "";
 };
 constexpr Path kPaths[] = {
     {"VelmoraRaw", "/tmp/velmora-cups/raw"},
     {"VelmoraZpl203", "/tmp/velmora-cups/labels/VelmoraZpl203"},
     {"VelmoraDymo", "/tmp/velmora-cups/labels/VelmoraDymo"},
     {"VelmoraDriverless", "/tmp/velmora-cups/labels/VelmoraDriverless"},
+    {"VelmoraTspl", "/tmp/velmora-cups/labels/VelmoraTspl", "TSPL"},
+    {"VelmoraFis", "/tmp/velmora-cups/labels/VelmoraFis", "ESC/POS"},
 };
 
 QStringList jobsIn(const QString &folder)
@@ -95,9 +99,11 @@ struct Station {
     LabelJob job{service};
     LabelJob::Request request;
 
-    explicit Station(const QString &queue)
+    explicit Station(const QString &queue, const char *language = "")
     {
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
+        settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"),
+                              QString::fromUtf8(language));
         request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
     }
 };
@@ -146,11 +152,38 @@ void BM_PressToLabelAtDevice(benchmark::State &state)
     if (!queueThere(state, queue))
         return;
     state.SetLabel(path.queue);
-    Station station(queue);
+    Station station(queue, path.language);
     for (auto _ : state) {
         const QStringList before = jobsIn(QString::fromLatin1(path.folder));
         if (station.job.print(station.request).outcome != LabelJob::Outcome::Printed ||
             nextJob(QString::fromLatin1(path.folder), before).isEmpty())
+            state.SkipWithError("the label did not reach the device");
+    }
+}
+
+// A printer's own language: the station's bytes, as its device kept them, given to the
+// queue with `lp -o raw`.
+void lpRawToLabelAtDevice(benchmark::State &state, const Path &path)
+{
+    const QString queue = QString::fromLatin1(path.queue);
+    const QString folder = QString::fromLatin1(path.folder);
+    QTemporaryDir dir;
+    const QString bytes = dir.filePath(QStringLiteral("etiket.prn"));
+    {
+        Station station(queue, path.language);
+        const QStringList before = jobsIn(folder);
+        station.job.print(station.request);
+        QFile file(bytes);
+        if (!file.open(QIODevice::WriteOnly) || file.write(nextJob(folder, before)) <= 0) {
+            state.SkipWithError("the station's label could not be kept");
+            return;
+        }
+    }
+    const QStringList args{QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"),
+                           bytes};
+    for (auto _ : state) {
+        const QStringList before = jobsIn(folder);
+        if (QProcess::execute(QStringLiteral("lp"), args) != 0 || nextJob(folder, before).isEmpty())
             state.SkipWithError("the label did not reach the device");
     }
 }
@@ -164,6 +197,10 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
     if (!queueThere(state, queue) || !queueThere(state, QStringLiteral("VelmoraRaw")))
         return;
     state.SetLabel(path.queue);
+    if (*path.language) {
+        lpRawToLabelAtDevice(state, path);
+        return;
+    }
     const std::optional<PaperSize> paper = CupsPaper::defaultPaper(queue);
     QString error;
     QTemporaryDir dir;
@@ -207,12 +244,12 @@ BENCHMARK(BM_PressToLabelAtDevice)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime()
-    ->DenseRange(0, 3);
+    ->DenseRange(0, 5);
 BENCHMARK(BM_LpToLabelAtDevice)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime()
-    ->DenseRange(0, 3);
+    ->DenseRange(0, 5);
 
 int main(int argc, char **argv)
 {
