@@ -8,6 +8,10 @@ used (n counts the jobs of this run in the order they arrived). It answers a ZPL
 printer's status queries as a ready printer does (~HQES: no errors, no warnings; ~HS:
 paper in, not paused, the label it senses N dots long), so that a printer application
 that asks before it prints gets its answer; a connection that only asked is no job.
+It answers a TSPL printer's status query (<ESC>!?) and an ESC/POS printer's real-time
+status (DLE EOT 2, DLE EOT 4) too. A file FOLDER/fault makes it a printer with a fault:
+"paper" (out of paper), "head" (head or cover open), "paused", or "silent" (it answers
+no status query at all); without the file it is ready.
 --read-after makes it a printer busy with a long label: it takes the connection at once
 and reads nothing for that many seconds.
 Listens on 127.0.0.1 only.
@@ -28,13 +32,41 @@ parser.add_argument("--label-dots", type=int, default=0)
 options = parser.parse_args()
 os.makedirs(options.folder, exist_ok=True)
 
+def fault():
+    try:
+        with open(os.path.join(options.folder, "fault")) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def zpl_status():
+    paper, paused, head = (b"1" if fault() == name else b"0" for name in ("paper", "paused", "head"))
+    return (STX + b"030,%s,%s,%04d,000,0,0,0,000,0,0,0" % (paper, paused, options.label_dots)
+            + ETX + b"\r\n" + STX + b"001,0,%s,0,1,2,6,0,00000000,1,000" % head + ETX + b"\r\n"
+            + STX + b"1234,0" + ETX + b"\r\n")
+
+
+def tspl_status():
+    return bytes([{"head": 0x01, "paper": 0x04, "paused": 0x10}.get(fault(), 0)])
+
+
+def escpos_offline():
+    return bytes([0x12 | {"head": 0x04, "paper": 0x20}.get(fault(), 0)])
+
+
+def escpos_paper():
+    return bytes([0x12 | (0x60 if fault() == "paper" else 0)])
+
+
 QUERIES = {
-    b"~HQES": STX + b"\r\n  PRINTER STATUS\r\n"
+    b"~HQES": lambda: STX + b"\r\n  PRINTER STATUS\r\n"
     + b"   ERRORS:         0 00000000 00000000\r\n"
     + b"   WARNINGS:       0 00000000 00000000\r\n" + ETX + b"\r\n",
-    b"~HS": STX + b"030,0,0,%04d,000,0,0,0,000,0,0,0" % options.label_dots + ETX + b"\r\n"
-    + STX + b"001,0,0,0,1,2,6,0,00000000,1,000" + ETX + b"\r\n"
-    + STX + b"1234,0" + ETX + b"\r\n",
+    b"~HS": zpl_status,
+    b"\x1b!?": tspl_status,
+    b"\x10\x04\x02": escpos_offline,
+    b"\x10\x04\x04": escpos_paper,
 }
 
 lock = threading.Lock()
@@ -65,7 +97,8 @@ def serve(connection):
             for query, answer in QUERIES.items():
                 at = data.find(query, answered[query])
                 while at >= 0:
-                    connection.sendall(answer)
+                    if fault() != "silent":
+                        connection.sendall(answer())
                     answered[query] = at + len(query)
                     at = data.find(query, answered[query])
     if not data or only_queries(data):

@@ -382,6 +382,7 @@ QString StationSession::labelMessage(const LabelJob::Request &request,
                again;
     case LabelJob::Outcome::Printed:
     case LabelJob::Outcome::Discarded:
+    case LabelJob::Outcome::PrinterFault: // asked about, with its label kept
         return {};
     }
     return {};
@@ -401,10 +402,45 @@ void StationSession::printLabel()
 
 void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
 {
-    if (const QString said = labelMessage(request, result); !said.isEmpty())
+    if (result.outcome == LabelJob::Outcome::PrinterFault) {
+        m_held << request;
+        emit labelHeld(faultMessage(result.device, result.fault));
+    } else if (const QString said = labelMessage(request, result); !said.isEmpty()) {
         emit operatorMessage(said);
+    }
     emit labelPrinted(request, result);
     tellWhenWorkEnded();
+}
+
+void StationSession::printHeldLabels()
+{
+    const QList<LabelJob::Request> held = std::exchange(m_held, {});
+    for (const LabelJob::Request &request : held)
+        m_labels->print(request);
+}
+
+QString StationSession::faultMessage(const QString &device, PrinterState::Fault fault)
+{
+    QString state = QStringLiteral("%1 yazıcısı şu an yazdıramıyor");
+    switch (fault) {
+    case PrinterState::Fault::PaperOut:
+        state = QStringLiteral("%1 yazıcısının kağıdı bitmiş");
+        break;
+    case PrinterState::Fault::HeadOpen:
+        state = QStringLiteral("%1 yazıcısının kapağı açık");
+        break;
+    case PrinterState::Fault::Paused:
+        state = QStringLiteral("%1 yazıcısı duraklatılmış");
+        break;
+    case PrinterState::Fault::Jammed:
+        state = QStringLiteral("%1 yazıcısında kağıt sıkışmış");
+        break;
+    case PrinterState::Fault::None:
+        break;
+    }
+    return state.arg(device) +
+           QStringLiteral("; etiket gönderilmedi, bekliyor.\nSorunu giderip \"Bas\" düğmesine "
+                          "dokunun: etiket bir kez basılır.");
 }
 
 QStringList StationSession::workUnderWay() const

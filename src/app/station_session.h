@@ -103,6 +103,11 @@ class StationSession : public QObject, private ActivationHandlers
     // "Bilgileri Güncelle"; "Yazdır".
     void startUpdate();
     void printLabel();
+    // The labels a printer would not take (labelHeld): printed now, each once, in their
+    // order; or given up.
+    void printHeldLabels();
+    void dropHeldLabels() { m_held.clear(); }
+    int heldLabels() const { return int(m_held.size()); }
 
     // What is under way that closing now would cut short, in the operator's words (one
     // line each); empty when the station may close at once.
@@ -126,6 +131,9 @@ class StationSession : public QObject, private ActivationHandlers
     // A word on the screen about the last scan; `problem` when it changed nothing.
     void scanNote(const QString &text, bool problem);
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
+    // A printer said it cannot print now (paper out, head open, paused): the label was not
+    // sent and is kept until the operator says the fault is cleared (printHeldLabels).
+    void labelHeld(const QString &text);
     void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
     void workEnded();   // nothing is under way any more (see workUnderWay)
 
@@ -161,6 +169,7 @@ class StationSession : public QObject, private ActivationHandlers
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
     void tellWhenWorkEnded();
     static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
+    static QString faultMessage(const QString &device, PrinterState::Fault fault);
 
     Parts m_parts;
     SaleLine m_sale;
@@ -176,4 +185,5 @@ class StationSession : public QObject, private ActivationHandlers
     bool m_selectWhenListed = false;
     bool m_keyboardOpen = false;
     std::optional<QString> m_pendingSearch; // typed before the whole list was there
+    QList<LabelJob::Request> m_held;        // labels a printer would not take, in order
 };

@@ -11,6 +11,7 @@ WindowMessages::WindowMessages(QWidget *window, StationSession &session)
     : QObject(window), m_window(window), m_session(session)
 {
     connect(&m_session, &StationSession::operatorMessage, this, &WindowMessages::tell);
+    connect(&m_session, &StationSession::labelHeld, this, &WindowMessages::askAboutHeldLabels);
     connect(&m_session, &StationSession::workEnded, this, [this] {
         if (m_closingBox)
             closeAnyway();
@@ -25,6 +26,32 @@ void WindowMessages::tell(const QString &text)
         new QMessageBox(QMessageBox::Warning, Design::kTitle, text, QMessageBox::Ok, m_window);
     m_message->setAttribute(Qt::WA_DeleteOnClose);
     m_message->open();
+}
+
+void WindowMessages::askAboutHeldLabels(const QString &text)
+{
+    const int held = m_session.heldLabels();
+    const QString said =
+        held > 1 ? text + QStringLiteral("\n(%1 etiket bekliyor.)").arg(held) : text;
+    if (m_heldBox) {
+        m_heldBox->setText(said);
+        return;
+    }
+    m_heldBox = new QMessageBox(QMessageBox::Warning, Design::kTitle, said, QMessageBox::NoButton,
+                                m_window);
+    m_heldBox->setObjectName(QStringLiteral("EtiketBekliyor"));
+    m_heldBox->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *print = m_heldBox->addButton(QStringLiteral("Bas"), QMessageBox::AcceptRole);
+    print->setObjectName(QStringLiteral("Bas"));
+    m_heldBox->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("Vazgec"));
+    connect(m_heldBox, &QMessageBox::buttonClicked, this, [this, print](QAbstractButton *button) {
+        if (button == print)
+            m_session.printHeldLabels();
+        else
+            m_session.dropHeldLabels();
+    });
+    m_heldBox->open();
 }
 
 void WindowMessages::comeForward()

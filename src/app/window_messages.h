@@ -18,6 +18,9 @@ class WindowMessages : public QObject
 
     // A second message while the first is open adds nothing.
     void tell(const QString &text);
+    // Labels a printer would not take: "Bas" prints them once the fault is cleared,
+    // "Vazgeç" gives them up. A box already open takes the newest word.
+    void askAboutHeldLabels(const QString &text);
     // Another start of the station: the window comes forward and says it is open.
     void comeForward();
     // Asked by the window's close: false when work is under way (the operator is asked
@@ -32,5 +35,6 @@ class WindowMessages : public QObject
     StationSession &m_session;
     QPointer<QMessageBox> m_message;
     QPointer<QMessageBox> m_closingBox; // what is under way; closes when it has ended
+    QPointer<QMessageBox> m_heldBox;    // labels a printer would not take
     bool m_closingAnyway = false;
 };

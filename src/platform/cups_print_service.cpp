@@ -138,6 +138,8 @@ class CupsSession : public PrintSession
         const char *model =
             cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
         printer.hasDriver = !model || QByteArray(model) != "Local Raw Printer";
+        printer.deviceUri =
+            QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
         cupsFreeDests(1, dest);
         printer.deviceId = printerAttribute(device, "printer-device-id");
         return printer;

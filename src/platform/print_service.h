@@ -40,6 +40,7 @@ class PrintSession
     struct QueuePrinter {
         bool hasDriver = true;
         QString deviceId;
+        QString deviceUri; // where the queue sends its jobs ("socket://host:9100", "usb://…")
     };
     virtual QueuePrinter queuePrinter(const QString &device) = 0;
     // Hands a file in the printer's own language to the queue, past every filter. The

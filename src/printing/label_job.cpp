@@ -103,6 +103,7 @@ bool LabelJob::pageComposed(Outcome outcome)
     case Outcome::Ended:
     case Outcome::DoesNotFit:
         return true;
+    case Outcome::PrinterFault:
     case Outcome::NoPrinter:
     case Outcome::NoAnswer:
     case Outcome::Stopped:
@@ -139,8 +140,10 @@ LabelJob::Result LabelJob::print(const Request &request)
             result.outcome = Outcome::Rejecting;
             break;
         case PrintSession::QueueState::Ready:
+            m_fault = PrinterState::Fault::None;
             result.outcome = compose(*session, request);
             result.logo = m_logo;
+            result.fault = m_fault;
         }
     }
     if (session->noAnswer()) {
@@ -205,10 +208,41 @@ PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &reque
     return PrinterLanguage::Driver;
 }
 
+// A network printer is asked how it stands before its label is sent, in the language's
+// own question; one that keeps quiet, or a printer on another connection, is not.
+PrinterState::Fault LabelJob::askPrinter(PrintSession &session, const QString &device,
+                                         PrinterLanguage language)
+{
+    constexpr int kAnswerMs = 700;
+    std::optional<PrinterState::Language> asking;
+    if (language == PrinterLanguage::Tspl)
+        asking = PrinterState::Language::Tspl;
+    else if (language == PrinterLanguage::EscPos)
+        asking = PrinterState::Language::EscPos;
+    else if (language == PrinterLanguage::Zpl)
+        asking = PrinterState::Language::Zpl;
+    const std::optional<std::pair<QString, int>> address =
+        PrinterState::socketAddress(session.queuePrinter(device).deviceUri);
+    if (!asking || !address)
+        return PrinterState::Fault::None;
+    const std::optional<PrinterState::Fault> fault =
+        PrinterState::ask(*asking, address->first, address->second, kAnswerMs);
+    if (!fault)
+        qCInfo(lcPrinting, "The printer of %s did not say how it stands; the label is sent",
+               qPrintable(device));
+    else if (*fault != PrinterState::Fault::None)
+        qCWarning(lcPrinting, "The printer of %s cannot print now (fault %d); the label is kept",
+                  qPrintable(device), int(*fault));
+    return fault.value_or(PrinterState::Fault::None);
+}
+
 // The label as the printer's own dots in its own language, through the queue as it is.
 LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString &device,
                                             const LabelPage &page, PrinterLanguage language)
 {
+    m_fault = askPrinter(session, device, language);
+    if (m_fault != PrinterState::Fault::None)
+        return Outcome::PrinterFault;
     const int queueDpi = session.resolution(device);
     const int dpi = queueDpi > 0 ? queueDpi : kLabelPrinterDpi;
     const std::optional<PaperSize> paper = session.defaultPaper(device);

@@ -2,6 +2,7 @@
 
 #include "common/design.h"
 #include "label.h"
+#include "platform/printer_state.h"
 #include "printer_language.h"
 
 #include <QImage>
@@ -23,13 +24,14 @@ class LabelJob
     enum class Outcome {
         NoPrinter, // no device for the slot, or not installed: nothing touched
         Printed,
-        Discarded, // the queue was purged, the page thrown away
-        NoAnswer,  // the print system did not answer in time: nothing printed
-        Stopped,   // the queue is stopped: purged, nothing sent
-        Rejecting, // the queue takes no jobs: purged, nothing sent
-        Unsent,    // the printer did not answer: the job cancelled
-        Ended,     // the job was cancelled or aborted in the queue before it printed
-        DoesNotFit // the label cannot fit readably on the queue's paper: nothing sent
+        Discarded,   // the queue was purged, the page thrown away
+        NoAnswer,    // the print system did not answer in time: nothing printed
+        Stopped,     // the queue is stopped: purged, nothing sent
+        Rejecting,   // the queue takes no jobs: purged, nothing sent
+        Unsent,      // the printer did not answer: the job cancelled
+        Ended,       // the job was cancelled or aborted in the queue before it printed
+        DoesNotFit,  // the label cannot fit readably on the queue's paper: nothing sent
+        PrinterFault // the printer says it cannot print now (paper out, head open): kept
     };
 
     // What the job reads at the press.
@@ -46,6 +48,7 @@ class LabelJob
         Outcome outcome = Outcome::NoPrinter;
         QString device;
         std::optional<QImage> logo; // as the job loaded it, for the main window's picture box
+        PrinterState::Fault fault = PrinterState::Fault::None; // with PrinterFault
     };
 
     // Whether the page was composed (the logo loaded, the barcode made), printed or not.
@@ -65,6 +68,8 @@ class LabelJob
     Outcome printInLanguage(PrintSession &session, const QString &device, const LabelPage &page,
                             PrinterLanguage language);
     static PrinterLanguage languageOf(PrintSession &session, const Request &request);
+    PrinterState::Fault askPrinter(PrintSession &session, const QString &device,
+                                   PrinterLanguage language);
     static Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job);
 
     PrintService &m_service;
@@ -73,4 +78,5 @@ class LabelJob
     Label::BarcodeSize m_size;
     QString m_printerFont = Design::kArial; // the font a printer starts with
     std::optional<QImage> m_logo;
+    PrinterState::Fault m_fault = PrinterState::Fault::None; // of the label being printed
 };

@@ -2,6 +2,7 @@
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
 #include "keypad/miktar_frm.h"
 #include "platform/cups_printers.h"
+#include "support/label_bytes.h"
 #include "support/print_check.h"
 #include "support/station_fixture.h"
 
@@ -160,6 +161,49 @@ class TstStationPrint : public QObject
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
                  QStringList());
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700020001890003")});
+    }
+
+    // A TSPL printer out of paper at the press: the station asks it first, keeps the label
+    // and says so; "Bas" once the paper is in prints it, once.
+    void labelKeptWhileThePrinterIsOutOfPaper()
+    {
+        Station s;
+        CupsPrinters cups;
+        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"),
+                                QStringLiteral("TSPL"));
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        QFile fault(QDir(rawDir()).filePath(QStringLiteral("fault")));
+        const auto mended = qScopeGuard([&fault] { fault.remove(); });
+        QVERIFY(fault.open(QIODevice::WriteOnly) && fault.write("paper") == 5);
+        fault.close();
+        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QMessageBox *held = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (held = s.form->findChild<QMessageBox *>(QStringLiteral("EtiketBekliyor"))) &&
+                held->isVisible(),
+            20000);
+        QVERIFY2(held->text().contains(QStringLiteral("VelmoraRaw yazıcısının kağıdı bitmiş")),
+                 qPrintable(held->text()));
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 1500),
+                 QStringList());
+
+        fault.remove();
+        held->findChild<QPushButton *>(QStringLiteral("Bas"))->click();
+        const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), 1);
+        QFile job(jobs[0]);
+        QVERIFY(job.open(QIODevice::ReadOnly));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("label.png"));
+        QVERIFY(LabelBytes::tspl(job.readAll()).save(png));
+        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("8690002700020001890003")});
+        QStringList seen = before;
+        seen << QFileInfo(jobs[0]).fileName();
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen, 2000),
+                 QStringList());
     }
 
     // A label still on its way while the operator chooses another printer: its late end

@@ -1,11 +1,17 @@
 #include "common/design.h"
 #include "platform/code128.h"
+#include "platform/printer_state.h"
 #include "printing/label_raster.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
 
 #include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -56,9 +62,51 @@ QImage picture(const LabelDots &dots)
     return image;
 }
 
+// A printer on 127.0.0.1 that takes one connection and answers its question with
+// `answer` (nothing: it keeps quiet).
+class StandInPrinter
+{
+  public:
+    explicit StandInPrinter(QByteArray answer) : m_answer(std::move(answer))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(m_listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            const int client = accept(m_listener, nullptr, nullptr);
+            char question[16];
+            (void)!recv(client, question, sizeof question, 0);
+            if (!m_answer.isEmpty())
+                (void)!send(client, m_answer.constData(), size_t(m_answer.size()), 0);
+            usleep(1500 * 1000); // holds the line as a quiet printer does
+            close(client);
+        });
+    }
+    ~StandInPrinter()
+    {
+        m_thread.join();
+        close(m_listener);
+    }
+    int port() const { return m_port; }
+
+  private:
+    QByteArray m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PrinterLanguage)
+Q_DECLARE_METATYPE(PrinterState::Language)
+Q_DECLARE_METATYPE(PrinterState::Fault)
 
 class TstLabelLanguages : public QObject
 {
@@ -164,6 +212,67 @@ class TstLabelLanguages : public QObject
         QFETCH(QString, language);
         const std::optional<PrinterLanguage> named = PrinterLanguages::fromDeviceId(deviceId);
         QCOMPARE(named ? PrinterLanguages::settingText(*named) : QString(), language);
+    }
+
+    // clang-format off
+    void printerAnswers_data()
+    {
+        using L = PrinterState::Language;
+        using F = PrinterState::Fault;
+        const QByteArray ready1("\x02" "030,0,0,0395,000,0,0,0,000,0,0,0\x03\r\n"), ready2("\x02" "001,0,0,0,1,2,6,0,00000000,1,000\x03\r\n"),
+                         third("\x02" "1234,0\x03\r\n");
+        QTest::addColumn<PrinterState::Language>("language");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<PrinterState::Fault>("fault");
+        QTest::newRow("TSPL ready") << L::Tspl << QByteArray(1, '\0') << true << F::None;
+        QTest::newRow("TSPL head open") << L::Tspl << QByteArray("\x01") << true << F::HeadOpen;
+        QTest::newRow("TSPL paper out") << L::Tspl << QByteArray("\x04") << true << F::PaperOut;
+        QTest::newRow("TSPL paused") << L::Tspl << QByteArray("\x10") << true << F::Paused;
+        QTest::newRow("TSPL nothing yet") << L::Tspl << QByteArray() << false << F::None;
+        QTest::newRow("ESC/POS ready") << L::EscPos << QByteArray("\x12\x12") << true << F::None;
+        QTest::newRow("ESC/POS cover open") << L::EscPos << QByteArray("\x16\x12") << true << F::HeadOpen;
+        QTest::newRow("ESC/POS paper end") << L::EscPos << QByteArray("\x32\x72") << true << F::PaperOut;
+        QTest::newRow("ESC/POS half an answer") << L::EscPos << QByteArray("\x12") << false << F::None;
+        QTest::newRow("ZPL ready") << L::Zpl << ready1 + ready2 + third << true << F::None;
+        QTest::newRow("ZPL paper out") << L::Zpl << QByteArray(ready1).replace("030,0,", "030,1,") + ready2 + third << true << F::PaperOut;
+        QTest::newRow("ZPL head up") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,", "001,0,1,") + third << true << F::HeadOpen;
+        QTest::newRow("ZPL two strings of three") << L::Zpl << ready1 + ready2 << false << F::None;
+    }
+    // clang-format on
+    void printerAnswers()
+    {
+        QFETCH(PrinterState::Language, language);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, whole);
+        QFETCH(PrinterState::Fault, fault);
+        const std::optional<PrinterState::Fault> read = PrinterState::answer(language, answer);
+        QCOMPARE(read.has_value(), whole);
+        if (whole)
+            QCOMPARE(*read, fault);
+    }
+
+    // Asked on the printer's own connection: an answer is read as it comes; a printer that
+    // keeps quiet is given up after the time allowed, and a device that is not a network
+    // printer is not asked.
+    void askingAPrinter()
+    {
+        StandInPrinter paperOut(QByteArray("\x04"));
+        QCOMPARE(PrinterState::ask(PrinterState::Language::Tspl, QStringLiteral("127.0.0.1"),
+                                   paperOut.port(), 700),
+                 PrinterState::Fault::PaperOut);
+        StandInPrinter quiet{QByteArray()};
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(PrinterState::ask(PrinterState::Language::Tspl, QStringLiteral("127.0.0.1"),
+                                   quiet.port(), 300),
+                 std::nullopt);
+        QVERIFY(waited.elapsed() < 1000);
+        QCOMPARE(PrinterState::socketAddress(QStringLiteral("socket://192.168.1.50")),
+                 std::make_pair(QStringLiteral("192.168.1.50"), 9100));
+        QCOMPARE(PrinterState::socketAddress(QStringLiteral("socket://127.0.0.1:9120")),
+                 std::make_pair(QStringLiteral("127.0.0.1"), 9120));
+        QVERIFY(!PrinterState::socketAddress(QStringLiteral("usb://Xprinter/XP-365B?serial=1")));
     }
 
     void settingTexts()

@@ -89,6 +89,8 @@ const char *outcomeName(LabelJob::Outcome outcome)
         return "Ended";
     case LabelJob::Outcome::DoesNotFit:
         return "DoesNotFit";
+    case LabelJob::Outcome::PrinterFault:
+        return "PrinterFault";
     }
     return "?";
 }
