@@ -66,6 +66,14 @@ QSizeF LabelDots::millimetres() const
     return QSizeF(width, height) * Twips::kMillimetresPerInch / dpi;
 }
 
+QByteArray LabelDots::bitsZeroIsDot() const
+{
+    QByteArray inverted = bits;
+    for (char &b : inverted)
+        b = char(~uchar(b));
+    return inverted;
+}
+
 LabelDots LabelDots::fromPicture(const QImage &picture, int dpi, double gapMillimetres)
 {
     const QImage mono = picture.convertToFormat(QImage::Format_Mono, Qt::DiffuseDither);

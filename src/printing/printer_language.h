@@ -43,6 +43,8 @@ struct LabelDots {
     const char *row(int y) const { return bits.constData() + qsizetype(y) * bytesPerRow(); }
     bool black(int x, int y) const { return uchar(row(y)[x / 8]) & (0x80 >> (x % 8)); }
     QSizeF millimetres() const;
+    // The bits as the languages that take 0 for a dot (TSPL, EPL2) want them.
+    QByteArray bitsZeroIsDot() const;
 
     // The picture's dots: dark where it is darker than mid grey, logos and grey type
     // diffused into dots as a printer driver does. `dpi` is the printer's.

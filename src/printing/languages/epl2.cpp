@@ -15,10 +15,7 @@ QByteArray epl2(const LabelDots &dots)
     out += "Q" + QByteArray::number(dots.height) + "," + QByteArray::number(gapDots) + "\n";
     out += "GW0,0," + QByteArray::number(dots.bytesPerRow()) + "," +
            QByteArray::number(dots.height) + "\n";
-    QByteArray bits = dots.bits;
-    for (char &b : bits)
-        b = char(~uchar(b));
-    out += bits;
+    out += dots.bitsZeroIsDot();
     out += "\nP1\n";
     return out;
 }

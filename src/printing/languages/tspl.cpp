@@ -15,10 +15,7 @@ QByteArray tspl(const LabelDots &dots)
     out += "DIRECTION 0,0\r\nREFERENCE 0,0\r\nCLS\r\n";
     out += "BITMAP 0,0," + QByteArray::number(dots.bytesPerRow()) + "," +
            QByteArray::number(dots.height) + ",0,";
-    QByteArray bits = dots.bits;
-    for (char &b : bits)
-        b = char(~uchar(b));
-    out += bits;
+    out += dots.bitsZeroIsDot();
     out += "\r\nPRINT 1,1\r\n";
     return out;
 }
