@@ -56,14 +56,15 @@ void BM_PressToAccepted(benchmark::State &state)
 
 // The paths, by the queues of scripts/services/cups and the folders their devices keep
 // jobs in.
-// The last two are printers the station speaks to itself, on raw queues (`language`).
+// The last two are printers the station speaks to itself, on raw queues (`language`); the
+// test's raw queue keeps PDF pages.
 struct Path {
     const char *queue;
     const char *folder;
     const char *language = "";
 };
 constexpr Path kPaths[] = {
-    {"VelmoraRaw", "/tmp/velmora-cups/raw"},
+    {"VelmoraRaw", "/tmp/velmora-cups/raw", "PDF"},
     {"VelmoraZpl203", "/tmp/velmora-cups/labels/VelmoraZpl203"},
     {"VelmoraDymo", "/tmp/velmora-cups/labels/VelmoraDymo"},
     {"VelmoraDriverless", "/tmp/velmora-cups/labels/VelmoraDriverless"},
@@ -197,7 +198,7 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
     if (!queueThere(state, queue) || !queueThere(state, QStringLiteral("VelmoraRaw")))
         return;
     state.SetLabel(path.queue);
-    if (*path.language) {
+    if (qstrcmp(path.language, "PDF") != 0 && *path.language) {
         lpRawToLabelAtDevice(state, path);
         return;
     }
@@ -213,7 +214,7 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
                                            .arg(paper->millimetres.width())
                                            .arg(paper->millimetres.height()),
                                        false, &error);
-        Station raw(QStringLiteral("VelmoraRaw"));
+        Station raw(QStringLiteral("VelmoraRaw"), "PDF");
         const QStringList before = jobsIn(QString::fromLatin1(kPaths[0].folder));
         raw.job.print(raw.request);
         QFile file(pdf);

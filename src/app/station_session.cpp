@@ -383,6 +383,7 @@ QString StationSession::labelMessage(const LabelJob::Request &request,
     case LabelJob::Outcome::Printed:
     case LabelJob::Outcome::Discarded:
     case LabelJob::Outcome::PrinterFault: // asked about, with its label kept
+    case LabelJob::Outcome::LanguageUnknown:
         return {};
     }
     return {};
@@ -405,6 +406,9 @@ void StationSession::labelDone(const LabelJob::Request &request, const LabelJob:
     if (result.outcome == LabelJob::Outcome::PrinterFault) {
         m_held << request;
         emit labelHeld(faultMessage(result.device, result.fault));
+    } else if (result.outcome == LabelJob::Outcome::LanguageUnknown) {
+        m_held << request;
+        emit languageAsked(request.slot, request.device);
     } else if (const QString said = labelMessage(request, result); !said.isEmpty()) {
         emit operatorMessage(said);
     }
@@ -417,6 +421,17 @@ void StationSession::printHeldLabels()
     const QList<LabelJob::Request> held = std::exchange(m_held, {});
     for (const LabelJob::Request &request : held)
         m_labels->print(request);
+}
+
+void StationSession::chooseSlotLanguage(int slot, PrinterLanguage language)
+{
+    m_parts.settings.WriteSetting(QString::fromUtf8(SettingKeys::kMainSection),
+                                  SettingKeys::slotKey(SettingKeys::kSlotLanguage, slot),
+                                  PrinterLanguages::settingText(language));
+    for (LabelJob::Request &request : m_held)
+        if (request.slot == slot && request.language == PrinterLanguage::Automatic)
+            request.language = language;
+    printHeldLabels();
 }
 
 QString StationSession::faultMessage(const QString &device, PrinterState::Fault fault)

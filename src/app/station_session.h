@@ -107,6 +107,9 @@ class StationSession : public QObject, private ActivationHandlers
     // order; or given up.
     void printHeldLabels();
     void dropHeldLabels() { m_held.clear(); }
+    // The language of the printer of `slot`, as the operator answered: stored for the
+    // slot, and the labels kept for it printed in it.
+    void chooseSlotLanguage(int slot, PrinterLanguage language);
     int heldLabels() const { return int(m_held.size()); }
 
     // What is under way that closing now would cut short, in the operator's words (one
@@ -134,6 +137,9 @@ class StationSession : public QObject, private ActivationHandlers
     // A printer said it cannot print now (paper out, head open, paused): the label was not
     // sent and is kept until the operator says the fault is cleared (printHeldLabels).
     void labelHeld(const QString &text);
+    // A raw queue's printer says nothing of its language: the operator is asked once
+    // (chooseSlotLanguage); its label is kept meanwhile.
+    void languageAsked(int slot, const QString &device);
     void updateReset(); // an update renewed the catalogue: lists, salesperson, line anew
     void workEnded();   // nothing is under way any more (see workUnderWay)
 

@@ -3,6 +3,7 @@
 #include "app/station_session.h"
 #include "common/design.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -12,6 +13,7 @@ WindowMessages::WindowMessages(QWidget *window, StationSession &session)
 {
     connect(&m_session, &StationSession::operatorMessage, this, &WindowMessages::tell);
     connect(&m_session, &StationSession::labelHeld, this, &WindowMessages::askAboutHeldLabels);
+    connect(&m_session, &StationSession::languageAsked, this, &WindowMessages::askPrinterLanguage);
     connect(&m_session, &StationSession::workEnded, this, [this] {
         if (m_closingBox)
             closeAnyway();
@@ -52,6 +54,40 @@ void WindowMessages::askAboutHeldLabels(const QString &text)
             m_session.dropHeldLabels();
     });
     m_heldBox->open();
+}
+
+void WindowMessages::askPrinterLanguage(int slot, const QString &device)
+{
+    if (m_languageBox)
+        return; // asked already; the labels wait with the first
+    m_languageBox = new QMessageBox(
+        QMessageBox::Question, Design::kTitle,
+        QStringLiteral("%1 sürücüsüz bir kuyruk; yazıcının dili bilinmiyor, etiket bekliyor.\n"
+                       "Yazıcı hangi dili konuşuyor? (Bir kez sorulur; sonra Yazıcı Seçimi'nden "
+                       "değiştirilebilir.)")
+            .arg(device),
+        QMessageBox::NoButton, m_window);
+    m_languageBox->setObjectName(QStringLiteral("YaziciDili"));
+    m_languageBox->setAttribute(Qt::WA_DeleteOnClose);
+    QHash<QAbstractButton *, PrinterLanguage> languages;
+    for (PrinterLanguage language : PrinterLanguages::kAll) {
+        if (language == PrinterLanguage::Automatic)
+            continue;
+        QPushButton *b =
+            m_languageBox->addButton(PrinterLanguages::caption(language), QMessageBox::AcceptRole);
+        b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
+        languages.insert(b, language);
+    }
+    m_languageBox->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("Vazgec"));
+    connect(m_languageBox, &QMessageBox::buttonClicked, this,
+            [this, slot, languages](QAbstractButton *button) {
+                if (languages.contains(button))
+                    m_session.chooseSlotLanguage(slot, languages.value(button));
+                else
+                    m_session.dropHeldLabels();
+            });
+    m_languageBox->open();
 }
 
 void WindowMessages::comeForward()

@@ -21,6 +21,9 @@ class WindowMessages : public QObject
     // Labels a printer would not take: "Bas" prints them once the fault is cleared,
     // "Vazgeç" gives them up. A box already open takes the newest word.
     void askAboutHeldLabels(const QString &text);
+    // A raw queue's printer whose language nothing tells: one button a language, and
+    // "Vazgeç" (the labels kept for it are given up).
+    void askPrinterLanguage(int slot, const QString &device);
     // Another start of the station: the window comes forward and says it is open.
     void comeForward();
     // Asked by the window's close: false when work is under way (the operator is asked
@@ -34,7 +37,8 @@ class WindowMessages : public QObject
     QWidget *m_window;
     StationSession &m_session;
     QPointer<QMessageBox> m_message;
-    QPointer<QMessageBox> m_closingBox; // what is under way; closes when it has ended
-    QPointer<QMessageBox> m_heldBox;    // labels a printer would not take
+    QPointer<QMessageBox> m_closingBox;  // what is under way; closes when it has ended
+    QPointer<QMessageBox> m_heldBox;     // labels a printer would not take
+    QPointer<QMessageBox> m_languageBox; // which language a raw queue's printer speaks
     bool m_closingAnyway = false;
 };

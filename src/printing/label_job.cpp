@@ -104,6 +104,7 @@ bool LabelJob::pageComposed(Outcome outcome)
     case Outcome::DoesNotFit:
         return true;
     case Outcome::PrinterFault:
+    case Outcome::LanguageUnknown:
     case Outcome::NoPrinter:
     case Outcome::NoAnswer:
     case Outcome::Stopped:
@@ -184,13 +185,16 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
     const PrinterLanguage language = languageOf(session, request);
     if (session.noAnswer())
         return Outcome::NoAnswer;
+    if (language == PrinterLanguage::Automatic)
+        return Outcome::LanguageUnknown;
     if (language != PrinterLanguage::Driver)
         return printInLanguage(session, device, page, language);
     return printPdf(session, device, page);
 }
 
 // The slot's language; "Otomatik" is the driver where the queue has one, else the
-// language the printer's device ID names, else (nothing tells) a PDF page as before.
+// language the printer's device ID names; Automatic when nothing tells (a raw queue of a
+// printer that says nothing of itself): the operator is asked.
 PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &request)
 {
     if (request.language != PrinterLanguage::Automatic)
@@ -202,10 +206,9 @@ PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &reque
             PrinterLanguages::fromDeviceId(printer.deviceId))
         return *named;
     qCInfo(lcPrinting,
-           "The raw queue %s does not say its printer's language: the label goes as a PDF "
-           "page (choose TSPL, ESC/POS, ZPL or EPL2 in Yazıcı Seçimi for a label printer)",
+           "The raw queue %s does not say its printer's language: the operator is asked",
            qPrintable(request.device));
-    return PrinterLanguage::Driver;
+    return PrinterLanguage::Automatic;
 }
 
 // A network printer is asked how it stands before its label is sent, in the language's

@@ -31,6 +31,11 @@ MiktarFrm *startSale(Station &s, CupsPrinters &cups, const QString &item)
     s.printerSystem = &cups;
     s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn1"),
                             QStringLiteral("VelmoraRaw"));
+    // Its device keeps PDF pages for the test to read, unless the test speaks another
+    // language to it.
+    if (s.settings.ReadSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), {}).isEmpty())
+        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"),
+                                QStringLiteral("PDF"));
     s.startAndActivate();
     QTest::mouseClick(s.child<QPushButton>("Option1(1)"), Qt::LeftButton);
     auto *combo = s.child<QComboBox>("Combo1");
@@ -204,6 +209,48 @@ class TstStationPrint : public QObject
         seen << QFileInfo(jobs[0]).fileName();
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen, 2000),
                  QStringList());
+    }
+
+    // A raw queue whose printer says nothing of its language: the first label asks which
+    // it speaks, is printed in it, and the answer stays for the slot.
+    void rawQueueAsksItsLanguageOnce()
+    {
+        Station s;
+        CupsPrinters cups;
+        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"),
+                                QStringLiteral("Otomatik"));
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QMessageBox *asked = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (asked = s.form->findChild<QMessageBox *>(QStringLiteral("YaziciDili"))) &&
+                asked->isVisible(),
+            20000);
+        QVERIFY2(asked->text().contains(QStringLiteral("VelmoraRaw")), qPrintable(asked->text()));
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 1000),
+                 QStringList());
+        asked->findChild<QPushButton *>(QStringLiteral("Dil TSPL"))->click();
+        QCOMPARE(s.settings.ReadSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), {}),
+                 QStringLiteral("TSPL"));
+        const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), 1);
+        QFile job(jobs[0]);
+        QVERIFY(job.open(QIODevice::ReadOnly));
+        QVERIFY(!LabelBytes::tspl(job.readAll()).isNull());
+
+        // The next label goes in TSPL without a word.
+        QStringList seen = before;
+        seen << QFileInfo(jobs[0]).fileName();
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        const QStringList next = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen);
+        QCOMPARE(next.size(), 1);
+        QFile second(next[0]);
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QVERIFY(!LabelBytes::tspl(second.readAll()).isNull());
+        QVERIFY(!s.form->findChild<QMessageBox *>(QStringLiteral("YaziciDili")));
     }
 
     // A label still on its way while the operator chooses another printer: its late end

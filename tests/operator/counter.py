@@ -253,9 +253,13 @@ class Station:
             shutil.copy(os.path.join(catalogue, name), self.program)
         config = os.path.join(self.home, ".config")
         os.makedirs(os.path.join(config, "Velmora Vovarid"))
+        settings = dict(settings or {})
+        for slot in range(5):  # the test's raw queue keeps PDF pages for the tests to read
+            if settings.get("Prnn%d" % slot) == "VelmoraRaw":
+                settings.setdefault("Dil%d" % slot, "PDF")
         with open(os.path.join(config, "Velmora Vovarid.ini"), "w", encoding="utf-8") as f:
             f.write("[Vovarid]\n")
-            for key, value in (settings or {}).items():
+            for key, value in settings.items():
                 f.write("%s=%s\n" % (key, value))
         if ftp is not None:
             path = os.path.join(config, "Velmora Vovarid", "ftp.ini")

@@ -69,6 +69,10 @@ struct Job {
     {
         if (!device.isEmpty())
             settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), device);
+        // The raw queue's device keeps the PDF pages for the test to read.
+        if (device == kRawQueue)
+            settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"),
+                                  QStringLiteral("PDF"));
     }
 
     LabelJob::Outcome print(const Label::Inputs &inputs, int slot, int barcodeSize)

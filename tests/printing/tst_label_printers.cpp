@@ -136,12 +136,11 @@ class TstLabelPrinters : public QObject
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<Decoder>("decode");
-        const Decoder pdf; // a PDF page, as before
+        QTest::newRow("PDF, as the installer chose") << "PDF" << Decoder();
         QTest::newRow("TSPL") << "TSPL" << Decoder([](const QByteArray &b) { return LabelBytes::tspl(b); });
         QTest::newRow("ESC/POS") << "ESC/POS" << Decoder([](const QByteArray &b) { return LabelBytes::escPos(b); });
         QTest::newRow("ZPL") << "ZPL" << Decoder(LabelBytes::zpl);
         QTest::newRow("EPL2") << "EPL2" << Decoder(LabelBytes::epl2);
-        QTest::newRow("Otomatik, nothing says the language") << "" << pdf;
     }
     // clang-format on
     // A printer Debian has no driver for, on a raw queue: the slot's language reaches the
@@ -174,6 +173,23 @@ class TstLabelPrinters : public QObject
             QStringLiteral("label-pictures/raw-%1.png").arg(QString(language).remove(u'/'));
         QVERIFY(dots.save(png));
         QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
+    }
+
+    // "Otomatik" on a raw queue whose printer says nothing of its language: nothing is
+    // sent (a PDF page would come out of a label printer as lines of code); the operator
+    // is asked.
+    void rawQueueOfUnknownLanguageSendsNothing()
+    {
+        const QString queue = QStringLiteral("VelmoraRaw");
+        if (!queueInstalled(queue))
+            QSKIP("the queues of scripts/services/cups are not there");
+        const QString folder =
+            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Station station(queue);
+        QCOMPARE(station.print(), LabelJob::Outcome::LanguageUnknown);
+        QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before, 2000),
+                 QStringList());
     }
 
     // A printer busy with a long label takes the connection at once and reads the next
@@ -215,7 +231,7 @@ class TstLabelPrinters : public QObject
         const QString folder =
             qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
         const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
-        Station station(queue);
+        Station station(queue, QStringLiteral("PDF"));
         QCOMPARE(station.print(), LabelJob::Outcome::DoesNotFit);
         QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before, 3000),
                  QStringList());

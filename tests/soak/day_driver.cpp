@@ -91,6 +91,8 @@ const char *outcomeName(LabelJob::Outcome outcome)
         return "DoesNotFit";
     case LabelJob::Outcome::PrinterFault:
         return "PrinterFault";
+    case LabelJob::Outcome::LanguageUnknown:
+        return "LanguageUnknown";
     }
     return "?";
 }
@@ -272,6 +274,9 @@ int main(int argc, char **argv)
     SettingsStore &settings = station.settings;
     settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection), QStringLiteral("Prnn0"),
                           args[3]);
+    // The test's raw queue keeps PDF pages, which the day reads back.
+    settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection), QStringLiteral("Dil0"),
+                          QStringLiteral("PDF"));
     // A shop that refuses prices within 10 % of cost.
     settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection),
                           QString::fromUtf8(SettingKeys::MinYuzde.name), QStringLiteral("10"));
