@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -173,6 +174,57 @@ class TstLabelPrinters : public QObject
             QStringLiteral("label-pictures/raw-%1.png").arg(QString(language).remove(u'/'));
         QVERIFY(dots.save(png));
         QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("869000100025000125002")});
+    }
+
+    // clang-format off
+    void printerAskedBeforeItsLabel_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("fault"); // what the device says of itself
+        QTest::addColumn<int>("said");      // PrinterState::Fault, or -1: printed
+        using F = PrinterState::Fault;
+        QTest::newRow("TSPL ready") << "VelmoraTspl" << "TSPL" << "" << -1;
+        QTest::newRow("TSPL paper out") << "VelmoraTspl" << "TSPL" << "paper" << int(F::PaperOut);
+        QTest::newRow("TSPL head open") << "VelmoraTspl" << "TSPL" << "head" << int(F::HeadOpen);
+        QTest::newRow("TSPL paused") << "VelmoraTspl" << "TSPL" << "paused" << int(F::Paused);
+        QTest::newRow("TSPL quiet") << "VelmoraTspl" << "TSPL" << "silent" << -1;
+        QTest::newRow("ESC/POS paper out") << "VelmoraFis" << "ESC/POS" << "paper" << int(F::PaperOut);
+        QTest::newRow("ESC/POS cover open") << "VelmoraFis" << "ESC/POS" << "head" << int(F::HeadOpen);
+        QTest::newRow("ESC/POS quiet") << "VelmoraFis" << "ESC/POS" << "silent" << -1;
+    }
+    // clang-format on
+    // A network printer spoken to in its own language is asked first: a fault keeps the
+    // label (nothing reaches the device), a ready or a quiet printer gets it.
+    void printerAskedBeforeItsLabel()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, language);
+        QFETCH(QString, fault);
+        QFETCH(int, said);
+        if (!queueInstalled(queue))
+            QSKIP("the label queues of scripts/services/cups are not there");
+        const QString folder = labelsFolder(queue);
+        QFile faultFile(folder + QStringLiteral("/fault"));
+        const auto mended = qScopeGuard([&faultFile] { faultFile.remove(); });
+        if (!fault.isEmpty()) {
+            QVERIFY(faultFile.open(QIODevice::WriteOnly));
+            faultFile.write(fault.toUtf8());
+            faultFile.close();
+        }
+        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        Station station(queue, language);
+        const LabelJob::Result result =
+            station.job.print(LabelJob::requestAtPress(station.settings, exampleLabel(), 0, 0));
+        if (said < 0) {
+            QCOMPARE(result.outcome, LabelJob::Outcome::Printed);
+            QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before).size(), 1);
+        } else {
+            QCOMPARE(result.outcome, LabelJob::Outcome::PrinterFault);
+            QCOMPARE(int(result.fault), said);
+            QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before, 1500),
+                     QStringList());
+        }
     }
 
     // "Otomatik" on a raw queue whose printer says nothing of its language: nothing is
