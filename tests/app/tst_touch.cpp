@@ -496,7 +496,7 @@ class TstTouch : public QObject
     }
 
     // The printer chosen in the printer set-up by touch: a held finger on "Yazdır", a tap
-    // on "Yazıcı Seçimi", a tap on the printer's row and on "Tamam".
+    // on "Yazıcı Seçimi", a tap on the printer's row, on its language and on "Tamam".
     void printerChosenByTouch()
     {
         Station s;
@@ -515,11 +515,14 @@ class TstTouch : public QObject
             if (rows.isEmpty())
                 return;
             tap(list->viewport(), list->visualItemRect(rows.first()).center());
-            chosen = tapButton(dialog, QStringLiteral("Tamam"));
+            chosen = tapButton(dialog, QStringLiteral("TSPL")) &&
+                     tapButton(dialog, QStringLiteral("Tamam"));
         });
         QVERIFY(tapItem(menu, QStringLiteral("Yazıcı Seçimi")));
         QVERIFY(chosen);
         QCOMPARE(s.printers.current, QStringLiteral("Etiket-1"));
+        QCOMPARE(s.settings.ReadSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"), {}),
+                 QStringLiteral("TSPL"));
     }
 
     // A logo chosen in the file chooser by touch alone, from the root it starts in: each
