@@ -24,6 +24,12 @@ QChar codeCharacter(const QKeyEvent *key)
     return key->text().size() == 1 ? key->text().front() : QChar();
 }
 
+bool isPress(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::TouchBegin ||
+           type == QEvent::TabletPress;
+}
+
 bool isShift(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Shift;
@@ -45,7 +51,7 @@ ScannerKeys::ScannerKeys(QObject *parent, std::function<qint64()> now)
     if (!m_now)
         m_now = [this] { return m_clock.elapsed(); };
     m_handOn.setSingleShot(true);
-    m_handOn.setInterval(kMaxGapMs);
+    m_handOn.setInterval(kHandOnMs);
     connect(&m_handOn, &QTimer::timeout, this, &ScannerKeys::handOn);
     qApp->installEventFilter(this);
 }
@@ -59,8 +65,14 @@ ScannerKeys::~ScannerKeys()
 // to the focused control; keys that the station sends itself are left alone.
 bool ScannerKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_replaying || !event->spontaneous() ||
-        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    if (m_replaying || !event->spontaneous())
+        return false;
+    if (isPress(event->type())) {
+        if (!m_held.empty())
+            handOn(); // the keys before the touch, where they were going
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *window = qobject_cast<QWindow *>(watched);
     if (!window)
@@ -70,7 +82,9 @@ bool ScannerKeys::eventFilter(QObject *watched, QEvent *event)
 
 bool ScannerKeys::take(QWindow *window, QKeyEvent *key)
 {
-    const qint64 now = m_now();
+    // The window system's time of the key where it gives one: keys that waited in the
+    // queue while the window thread was busy keep the pace they were typed at.
+    const qint64 now = key->timestamp() ? qint64(key->timestamp()) : m_now();
     const bool press = key->type() == QEvent::KeyPress;
     if (!m_held.empty() && now - m_last > kMaxGapMs)
         handOn(); // a hand's pace, late to be told (the window thread was busy)

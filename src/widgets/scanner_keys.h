@@ -15,15 +15,19 @@ class QWindow;
 // a code's characters a few milliseconds apart and ends with Enter; no hand types that
 // fast. The window system's keys to any of the station's windows are held back for a
 // moment: when Enter ends a fast run of them, the run is a scan (and reaches no control);
-// otherwise they are handed on, in their order, to where they were going. A modal dialog
-// or a menu gets its keys as they come.
+// otherwise they are handed on, in their order, to where they were going, before any
+// touch or click that follows them. A modal dialog or a menu gets its keys as they come.
 class ScannerKeys : public QObject
 {
     Q_OBJECT
   public:
-    // The longest pause between a scanner's keys, and the shortest code it sends.
-    static constexpr int kMaxGapMs = 30;
+    // The longest pause between a scanner's keys (by the window system's own time of each
+    // key, so a busy station does not stretch it), and the shortest code it sends.
+    static constexpr int kMaxGapMs = 50;
     static constexpr int kMinLength = 4;
+    // How long the last key of a run waits for the next one when no other input comes
+    // (a touch hands the keys on at once).
+    static constexpr int kHandOnMs = 100;
 
     // `now`: a steady clock in milliseconds (a test's own; the default a real one).
     explicit ScannerKeys(QObject *parent = nullptr, std::function<qint64()> now = {});

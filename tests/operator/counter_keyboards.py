@@ -26,9 +26,14 @@ def typed(text, delay_ms=120):
 
 
 def scan(code):
-    """A USB scanner: the code's keys 3 ms apart, then Enter."""
-    c.sh("xdotool", "type", "--delay", "3", code)
-    c.sh("xdotool", "key", "Return")
+    """A USB scanner: the code's keys 3 ms apart, then Enter, at a scanner's steady pace:
+    the stand-in runs at real-time priority where it may, so that a machine busy with
+    other tests does not stretch its pauses the way it never stretches a scanner's."""
+    keys = ["xdotool", "type", "--delay", "3", code + "\r"]  # "\r" is the Return key
+    try:
+        c.sh("chrt", "-f", "50", *keys)
+    except c.Failure:
+        c.sh(*keys)
 
 
 def shows_line(station, line, seconds=10):

@@ -41,6 +41,27 @@ void typeKeys(QWindow *window, qint64 &now, const QString &text, int gapMs, bool
     }
 }
 
+// Runs `seen` when `watched` gets an event of `type`.
+class EventWatch : public QObject
+{
+  public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+  private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
 // A window with one text box and the scanner's keys watching it.
 struct Counter {
     QWidget window;
@@ -135,6 +156,15 @@ class TstScanner : public QObject
         typeKeys(c.handle(), c.now, QStringLiteral("şğ"), 5, false);
         QCOMPARE(c.box->text(), QString()); // held for a moment
         QTRY_COMPARE(c.box->text(), QStringLiteral("şğ"));
+
+        // A hand's last key waits for a following one, but never past a touch: at the
+        // touch the box has every key typed before it.
+        c.box->clear();
+        QString atTheTouch;
+        EventWatch watch(c.box, QEvent::MouseButtonPress, [&] { atTheTouch = c.box->text(); });
+        typeKeys(c.handle(), c.now, QStringLiteral("ÇOC"), 150, false);
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        QCOMPARE(atTheTouch, QStringLiteral("ÇOC"));
 
         // Fast but too short for a code: typed, and Enter after them.
         c.box->clear();
