@@ -1,3 +1,4 @@
+#include "keypad/miktar_frm.h"
 #include "platform/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"
@@ -236,6 +237,19 @@ class TstScanner : public QObject
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189,5"));
         QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("0"));
         QVERIFY(note->isVisible());
+
+        // With the keypad open, its entry holding what was keyed: the scan selects the
+        // item and types nothing into the entry.
+        QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
+        MiktarFrm *keypad = s.form->keypad();
+        QVERIFY(keypad);
+        QVERIFY(QTest::qWaitForWindowExposed(keypad));
+        typeKeys(s.form->windowHandle(), unused, QStringLiteral("8690001000165"), 0, true);
+        typeKeys(keypad->windowHandle(), unused, QStringLiteral("8690001000035"), 0, true);
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("ÇOCUK KAZAK"));
+        QVERIFY2(!keypad->entryText().contains(QStringLiteral("869")),
+                 qPrintable(keypad->entryText()));
+        keypad->close();
 
         // A label of LEVI'S KOT PANTOLON: 2 × 12,5 by salesperson 3.
         auto *combo = s.child<QComboBox>("Combo1");
