@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QButtonGroup;
 class QListWidget;
 class QPushButton;
 
@@ -39,5 +40,5 @@ class PrinterSetupDialog : public QDialog
     QPushButton *m_portrait = nullptr;
     QPushButton *m_landscape = nullptr;
     QList<PaperSize> m_papers;
-    class QButtonGroup *m_languages = nullptr;
+    QButtonGroup *m_languages = nullptr;
 };

@@ -141,7 +141,8 @@ class CupsSession : public PrintSession
         printer.deviceUri =
             QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
         cupsFreeDests(1, dest);
-        printer.deviceId = printerAttribute(device, "printer-device-id");
+        if (!printer.hasDriver) // only a raw queue's printer is asked what it speaks
+            printer.deviceId = printerAttribute(device, "printer-device-id");
         return printer;
     }
 

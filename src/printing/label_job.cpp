@@ -30,33 +30,6 @@ template <typename... Args> LabelJob::Outcome discard(const char *why, const Arg
     return LabelJob::Outcome::Discarded;
 }
 
-// The page as the printer prints it: the paper's size and orientation (the user's
-// default over the queue's), and the area inside the edges it cannot print on, in whole
-// dots from the page's corner.
-struct Sheet {
-    QSizeF millimetres;
-    QRect printable; // dots
-};
-
-Sheet sheetFor(const PaperSize &paper, int dpi)
-{
-    QSizeF size = paper.millimetres;
-    QMarginsF m = paper.margins;
-    if (paper.landscape) { // turned a quarter counter-clockwise: the left edge comes first
-        size.transpose();
-        m = QMarginsF(m.top(), m.right(), m.bottom(), m.left());
-    }
-    const auto dots = [dpi](double mm) { return Twips::millimetresToInches(mm) * dpi; };
-    const int width = static_cast<int>(std::floor(dots(size.width()) + 0.5));
-    const int height = static_cast<int>(std::floor(dots(size.height()) + 0.5));
-    // Inward to whole dots: nothing drawn may reach into an edge.
-    const int left = static_cast<int>(std::ceil(dots(m.left()) - 0.01));
-    const int top = static_cast<int>(std::ceil(dots(m.top()) - 0.01));
-    const int right = static_cast<int>(std::ceil(dots(m.right()) - 0.01));
-    const int bottom = static_cast<int>(std::ceil(dots(m.bottom()) - 0.01));
-    return {size, QRect(left, top, width - left - right, height - top - bottom)};
-}
-
 void setPage(QPdfWriter &writer, QSizeF millimetres)
 {
     writer.setPageSize(
@@ -182,24 +155,29 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
         return discard("Code 128 cannot hold %1", *data);
     page.symbol = *symbol;
 
-    const PrinterLanguage language = languageOf(session, request);
+    // What the queue says of its printer, asked once: the language "Otomatik" stands for,
+    // and where a network printer is asked how it stands.
+    const PrintSession::QueuePrinter printer = request.language == PrinterLanguage::Driver
+                                                   ? PrintSession::QueuePrinter{}
+                                                   : session.queuePrinter(device);
     if (session.noAnswer())
         return Outcome::NoAnswer;
+    const PrinterLanguage language = languageOf(request, printer);
     if (language == PrinterLanguage::Automatic)
         return Outcome::LanguageUnknown;
     if (language != PrinterLanguage::Driver)
-        return printInLanguage(session, device, page, language);
+        return printInLanguage(session, device, page, language, printer.deviceUri);
     return printPdf(session, device, page);
 }
 
 // The slot's language; "Otomatik" is the driver where the queue has one, else the
 // language the printer's device ID names; Automatic when nothing tells (a raw queue of a
 // printer that says nothing of itself): the operator is asked.
-PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &request)
+PrinterLanguage LabelJob::languageOf(const Request &request,
+                                     const PrintSession::QueuePrinter &printer)
 {
     if (request.language != PrinterLanguage::Automatic)
         return request.language;
-    const PrintSession::QueuePrinter printer = session.queuePrinter(request.device);
     if (printer.hasDriver)
         return PrinterLanguage::Driver;
     if (const std::optional<PrinterLanguage> named =
@@ -213,7 +191,7 @@ PrinterLanguage LabelJob::languageOf(PrintSession &session, const Request &reque
 
 // A network printer is asked how it stands before its label is sent, in the language's
 // own question; one that keeps quiet, or a printer on another connection, is not.
-PrinterState::Fault LabelJob::askPrinter(PrintSession &session, const QString &device,
+PrinterState::Fault LabelJob::askPrinter(const QString &device, const QString &deviceUri,
                                          PrinterLanguage language)
 {
     constexpr int kAnswerMs = 700;
@@ -224,8 +202,7 @@ PrinterState::Fault LabelJob::askPrinter(PrintSession &session, const QString &d
         asking = PrinterState::Language::EscPos;
     else if (language == PrinterLanguage::Zpl)
         asking = PrinterState::Language::Zpl;
-    const std::optional<std::pair<QString, int>> address =
-        PrinterState::socketAddress(session.queuePrinter(device).deviceUri);
+    const std::optional<std::pair<QString, int>> address = PrinterState::socketAddress(deviceUri);
     if (!asking || !address)
         return PrinterState::Fault::None;
     const std::optional<PrinterState::Fault> fault =
@@ -241,9 +218,10 @@ PrinterState::Fault LabelJob::askPrinter(PrintSession &session, const QString &d
 
 // The label as the printer's own dots in its own language, through the queue as it is.
 LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString &device,
-                                            const LabelPage &page, PrinterLanguage language)
+                                            const LabelPage &page, PrinterLanguage language,
+                                            const QString &deviceUri)
 {
-    m_fault = askPrinter(session, device, language);
+    m_fault = askPrinter(device, deviceUri, language);
     if (m_fault != PrinterState::Fault::None)
         return Outcome::PrinterFault;
     const int queueDpi = session.resolution(device);
@@ -319,11 +297,7 @@ LabelJob::Outcome LabelJob::printPdf(PrintSession &session, const QString &devic
         } else {
             // Never an office sheet behind the operator's back: the label's own size.
             placed = designLabel(&writer, page);
-            const QRectF extent = placed->extent;
-            const auto whole = [dpi](double twips) {
-                return static_cast<int>(std::ceil(Twips::toDots(twips, dpi)));
-            };
-            printable = QRect(0, 0, whole(extent.right()), whole(extent.bottom()));
+            printable = QRect(QPoint(0, 0), ownSizeDots(*placed, dpi));
             const QSizeF millimetres = QSizeF(printable.size()) * Twips::kMillimetresPerInch / dpi;
             setPage(writer, millimetres);
             qCInfo(lcPrinting,

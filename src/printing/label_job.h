@@ -2,14 +2,13 @@
 
 #include "common/design.h"
 #include "label.h"
+#include "platform/print_service.h"
 #include "platform/printer_state.h"
 #include "printer_language.h"
 
 #include <QImage>
 #include <optional>
 
-class PrintService;
-class PrintSession;
 struct LabelPage;
 class SettingsStore;
 
@@ -67,10 +66,11 @@ class LabelJob
     Outcome compose(PrintSession &session, const Request &request);
     Outcome printPdf(PrintSession &session, const QString &device, const LabelPage &page);
     Outcome printInLanguage(PrintSession &session, const QString &device, const LabelPage &page,
-                            PrinterLanguage language);
-    static PrinterLanguage languageOf(PrintSession &session, const Request &request);
-    PrinterState::Fault askPrinter(PrintSession &session, const QString &device,
-                                   PrinterLanguage language);
+                            PrinterLanguage language, const QString &deviceUri);
+    static PrinterLanguage languageOf(const Request &request,
+                                      const PrintSession::QueuePrinter &printer);
+    static PrinterState::Fault askPrinter(const QString &device, const QString &deviceUri,
+                                          PrinterLanguage language);
     static Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job);
 
     PrintService &m_service;

@@ -11,17 +11,6 @@ namespace
 
 constexpr int kReceiptDots80mm = 576, kReceiptDots58mm = 384;
 
-int wholeDots(double millimetres, int dpi)
-{
-    return static_cast<int>(std::floor(Twips::millimetresToInches(millimetres) * dpi + 0.5));
-}
-
-// Inward to whole dots: nothing drawn may reach into an edge.
-int marginDots(double millimetres, int dpi)
-{
-    return static_cast<int>(std::ceil(Twips::millimetresToInches(millimetres) * dpi - 0.01));
-}
-
 QImage blank(QSize dots, int dpi)
 {
     QImage picture(dots.expandedTo(QSize(1, 1)), QImage::Format_Grayscale8);
@@ -33,6 +22,34 @@ QImage blank(QSize dots, int dpi)
 }
 
 } // namespace
+
+Sheet sheetFor(const PaperSize &paper, int dpi)
+{
+    QSizeF size = paper.millimetres;
+    QMarginsF m = paper.margins;
+    if (paper.landscape) { // turned a quarter counter-clockwise: the left edge comes first
+        size.transpose();
+        m = QMarginsF(m.top(), m.right(), m.bottom(), m.left());
+    }
+    const auto dots = [dpi](double mm) { return Twips::millimetresToInches(mm) * dpi; };
+    const int width = static_cast<int>(std::floor(dots(size.width()) + 0.5));
+    const int height = static_cast<int>(std::floor(dots(size.height()) + 0.5));
+    // Inward to whole dots: nothing drawn may reach into an edge.
+    const int left = static_cast<int>(std::ceil(dots(m.left()) - 0.01));
+    const int top = static_cast<int>(std::ceil(dots(m.top()) - 0.01));
+    const int right = static_cast<int>(std::ceil(dots(m.right()) - 0.01));
+    const int bottom = static_cast<int>(std::ceil(dots(m.bottom()) - 0.01));
+    return {size, QRect(left, top, width - left - right, height - top - bottom),
+            QSize(width, height)};
+}
+
+QSize ownSizeDots(const PlacedLabel &label, int dpi)
+{
+    const auto whole = [dpi](double twips) {
+        return static_cast<int>(std::ceil(Twips::toDots(twips, dpi)));
+    };
+    return QSize(whole(label.extent.right()), whole(label.extent.bottom()));
+}
 
 LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi,
                         const std::optional<PaperSize> &paper)
@@ -55,28 +72,19 @@ LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi
         gap = 0;
         raster.describe = QStringLiteral("a %1-dot receipt roll").arg(head);
     } else if (paper) {
-        QSizeF size = paper->millimetres;
-        QMarginsF m = paper->margins;
-        if (paper->landscape) {
-            size.transpose();
-            m = QMarginsF(m.top(), m.right(), m.bottom(), m.left());
-        }
-        pageDots = QSize(wholeDots(size.width(), dpi), wholeDots(size.height(), dpi));
-        printable = QRect(QPoint(marginDots(m.left(), dpi), marginDots(m.top(), dpi)),
-                          QPoint(pageDots.width() - marginDots(m.right(), dpi) - 1,
-                                 pageDots.height() - marginDots(m.bottom(), dpi) - 1));
+        const Sheet sheet = sheetFor(*paper, dpi);
+        pageDots = sheet.dots;
+        printable = sheet.printable;
         raster.placed = fitLabel(&measure, page,
                                  QSizeF(Twips::fromDots(printable.width(), dpi),
                                         Twips::fromDots(printable.height(), dpi)),
-                                 std::trunc(Twips::fromMillimetres(size.width())));
+                                 std::trunc(Twips::fromMillimetres(sheet.millimetres.width())));
         if (!raster.placed)
             return raster;
         raster.describe = QStringLiteral("%1 paper").arg(paper->media);
     } else {
         raster.placed = designLabel(&measure, page);
-        const QRectF extent = raster.placed->extent;
-        pageDots = QSize(int(std::ceil(Twips::toDots(extent.right(), dpi))),
-                         int(std::ceil(Twips::toDots(extent.bottom(), dpi))));
+        pageDots = ownSizeDots(*raster.placed, dpi);
         printable = QRect(QPoint(0, 0), pageDots);
         raster.describe = QStringLiteral("the label's own size");
     }

@@ -59,6 +59,27 @@ void press(MiktarFrm *keypad, const QStringList &keys)
         QTest::mouseClick(keypad->findChild<QPushButton *>(key), Qt::LeftButton);
 }
 
+// Two KRAVAT İPEK at their price keyed for the raw queue, spoken to in `language` ("Dil1").
+bool keyTwoTies(Station &s, CupsPrinters &cups, const QString &language)
+{
+    s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), language);
+    MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+    if (keypad)
+        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+    return keypad;
+}
+
+// What a TSPL printer prints from the job's bytes, scanned; nothing when they are no TSPL.
+QStringList scannedTspl(const QString &job)
+{
+    QFile file(job);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("label.png"));
+    if (!file.open(QIODevice::ReadOnly) || !LabelBytes::tspl(file.readAll()).save(png))
+        return {};
+    return PrintCheck::decode(png);
+}
+
 // "Yazdır", and what the label's barcode says.
 QStringList printAndScan(Station &s)
 {
@@ -174,11 +195,7 @@ class TstStationPrint : public QObject
     {
         Station s;
         CupsPrinters cups;
-        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"),
-                                QStringLiteral("TSPL"));
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
-        QVERIFY(keypad);
-        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        QVERIFY(keyTwoTies(s, cups, QStringLiteral("TSPL")));
         QFile fault(QDir(rawDir()).filePath(QStringLiteral("fault")));
         const auto mended = qScopeGuard([&fault] { fault.remove(); });
         QVERIFY(fault.open(QIODevice::WriteOnly) && fault.write("paper") == 5);
@@ -199,12 +216,7 @@ class TstStationPrint : public QObject
         held->findChild<QPushButton *>(QStringLiteral("Bas"))->click();
         const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
         QCOMPARE(jobs.size(), 1);
-        QFile job(jobs[0]);
-        QVERIFY(job.open(QIODevice::ReadOnly));
-        QTemporaryDir dir;
-        const QString png = dir.filePath(QStringLiteral("label.png"));
-        QVERIFY(LabelBytes::tspl(job.readAll()).save(png));
-        QCOMPARE(PrintCheck::decode(png), QStringList{QStringLiteral("8690002700020001890003")});
+        QCOMPARE(scannedTspl(jobs[0]), QStringList{QStringLiteral("8690002700020001890003")});
         QStringList seen = before;
         seen << QFileInfo(jobs[0]).fileName();
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen, 2000),
@@ -217,11 +229,7 @@ class TstStationPrint : public QObject
     {
         Station s;
         CupsPrinters cups;
-        s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"),
-                                QStringLiteral("Otomatik"));
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
-        QVERIFY(keypad);
-        press(keypad, {"cmd(2)", "Tamam", "Tamam"});
+        QVERIFY(keyTwoTies(s, cups, QStringLiteral("Otomatik")));
         const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
         QMessageBox *asked = nullptr;
@@ -237,9 +245,7 @@ class TstStationPrint : public QObject
                  QStringLiteral("TSPL"));
         const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
         QCOMPARE(jobs.size(), 1);
-        QFile job(jobs[0]);
-        QVERIFY(job.open(QIODevice::ReadOnly));
-        QVERIFY(!LabelBytes::tspl(job.readAll()).isNull());
+        QCOMPARE(scannedTspl(jobs[0]), QStringList{QStringLiteral("8690002700020001890003")});
 
         // The next label goes in TSPL without a word.
         QStringList seen = before;
@@ -247,9 +253,7 @@ class TstStationPrint : public QObject
         QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
         const QStringList next = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen);
         QCOMPARE(next.size(), 1);
-        QFile second(next[0]);
-        QVERIFY(second.open(QIODevice::ReadOnly));
-        QVERIFY(!LabelBytes::tspl(second.readAll()).isNull());
+        QCOMPARE(scannedTspl(next[0]), QStringList{QStringLiteral("8690002700020001890003")});
         QVERIFY(!s.form->findChild<QMessageBox *>(QStringLiteral("YaziciDili")));
     }
 

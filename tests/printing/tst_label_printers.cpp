@@ -30,6 +30,17 @@ QString labelsFolder(const QString &queue)
            QLatin1Char('/') + queue;
 }
 
+// Where the test scheduler's raw queue (VelmoraRaw) keeps the jobs its device took.
+QString rawFolder()
+{
+    return qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
+}
+
+QStringList jobsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+}
+
 bool queueInstalled(const QString &queue)
 {
     const CupsConnection connection;
@@ -95,7 +106,7 @@ class TstLabelPrinters : public QObject
         if (!queueInstalled(queue))
             QSKIP("the label queues of scripts/services/cups are not there");
         const QString folder = labelsFolder(queue);
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QStringList before = jobsIn(folder);
 
         Station station(queue);
         QCOMPARE(station.print(), LabelJob::Outcome::Printed);
@@ -153,9 +164,8 @@ class TstLabelPrinters : public QObject
         const QString queue = QStringLiteral("VelmoraRaw");
         if (!queueInstalled(queue))
             QSKIP("the queues of scripts/services/cups are not there");
-        const QString folder =
-            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QString folder = rawFolder();
+        const QStringList before = jobsIn(folder);
         Station station(queue, language);
         QCOMPARE(station.print(), LabelJob::Outcome::Printed);
         const QStringList sent = PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before);
@@ -212,7 +222,7 @@ class TstLabelPrinters : public QObject
             faultFile.write(fault.toUtf8());
             faultFile.close();
         }
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QStringList before = jobsIn(folder);
         Station station(queue, language);
         const LabelJob::Result result =
             station.job.print(LabelJob::requestAtPress(station.settings, exampleLabel(), 0, 0));
@@ -235,9 +245,8 @@ class TstLabelPrinters : public QObject
         const QString queue = QStringLiteral("VelmoraRaw");
         if (!queueInstalled(queue))
             QSKIP("the queues of scripts/services/cups are not there");
-        const QString folder =
-            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QString folder = rawFolder();
+        const QStringList before = jobsIn(folder);
         Station station(queue);
         QCOMPARE(station.print(), LabelJob::Outcome::LanguageUnknown);
         QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before, 2000),
@@ -253,7 +262,7 @@ class TstLabelPrinters : public QObject
         if (!queueInstalled(queue))
             QSKIP("the label queues of scripts/services/cups are not there");
         const QString folder = labelsFolder(queue);
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QStringList before = jobsIn(folder);
         Station station(queue);
         QElapsedTimer took;
         took.start();
@@ -280,9 +289,8 @@ class TstLabelPrinters : public QObject
         QString error;
         QVERIFY2(CupsPaper::setDefaultPaper(queue, QStringLiteral("Custom.20x12mm"), false, &error),
                  qPrintable(error));
-        const QString folder =
-            qEnvironmentVariable("VELMORA_RAW_DIR", QStringLiteral("/tmp/velmora-cups/raw"));
-        const QStringList before = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        const QString folder = rawFolder();
+        const QStringList before = jobsIn(folder);
         Station station(queue, QStringLiteral("PDF"));
         QCOMPARE(station.print(), LabelJob::Outcome::DoesNotFit);
         QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before, 3000),
