@@ -5,10 +5,12 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace
 {
@@ -36,7 +38,6 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Yazıcı Seçimi"));
     setFont(Design::font(Design::kArial, 16));
-    resize(1100, 650);
 
     m_printerList = new QListWidget(this);
     m_printerList->setObjectName(QStringLiteral("Printers"));
@@ -99,8 +100,14 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     grid->addWidget(m_portrait, 2, 1);
     grid->addWidget(m_landscape, 2, 2);
     grid->addWidget(heading("Yazıcı Dili", this), 3, 0);
-    grid->addLayout(languageRow, 3, 1, 1, 2);
-    grid->addWidget(buttons, 4, 0, 1, 3);
+    grid->addLayout(languageRow, 4, 0, 1, 3); // the whole width: six captions side by side
+    grid->addWidget(buttons, 5, 0, 1, 3);
+
+    // As large as suits a finger, and never past the screen's work area (its frame
+    // counted): an 800 x 600 counter must reach "Tamam" too.
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen->availableGeometry().size() - QSize(8, 40);
+    resize(QSize(1100, 650).boundedTo(room));
 
     connect(m_printerList, &QListWidget::currentRowChanged, this, &PrinterSetupDialog::showPapers);
     const QList<QListWidgetItem *> start = m_printerList->findItems(startDevice, Qt::MatchExactly);

@@ -73,8 +73,9 @@ void WindowMessages::askPrinterLanguage(int slot, const QString &device)
     for (PrinterLanguage language : PrinterLanguages::kAll) {
         if (language == PrinterLanguage::Automatic)
             continue;
-        QPushButton *b =
-            m_languageBox->addButton(PrinterLanguages::caption(language), QMessageBox::AcceptRole);
+        // The short names: six buttons in a row fit an 800 × 600 screen.
+        QPushButton *b = m_languageBox->addButton(PrinterLanguages::settingText(language),
+                                                  QMessageBox::AcceptRole);
         b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
         languages.insert(b, language);
     }

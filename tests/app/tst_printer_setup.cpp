@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 
 namespace
 {
@@ -199,6 +200,14 @@ class TstPrinterSetup : public QObject
         CupsPrinters cups;
         QWidget owner;
         PrinterSetupDialog dialog(cups, kPdfQueue, PrinterLanguage::Zpl, &owner);
+        // On the screen it opens on (the test's is 800 pixels wide), "Tamam" within reach.
+        const QSize room = owner.screen()->availableGeometry().size();
+        QVERIFY2(dialog.width() <= room.width() && dialog.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                                .arg(dialog.width())
+                                .arg(dialog.height())
+                                .arg(room.width())
+                                .arg(room.height())));
         auto *printers = dialog.findChild<QListWidget *>(QStringLiteral("Printers"));
         auto *papers = dialog.findChild<QListWidget *>(QStringLiteral("Papers"));
         QVERIFY(!printers->findItems(QStringLiteral("VelmoraRaw"), Qt::MatchExactly).isEmpty());
