@@ -2,6 +2,7 @@
 
 #include "app/background_hold.h"
 #include "app/field_touches.h"
+#include "app/label_history_dialog.h"
 #include "app/main_window_state.h"
 #include "app/update_display.h"
 #include "app/window_messages.h"
@@ -42,6 +43,8 @@ Form1::Form1(Form1Context context, QWidget *parent)
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
     connect(m_menus, &StationMenus::logoChosen, this, &Form1::loadLogo);
+    connect(m_menus, &StationMenus::reprintLastAsked, this, [this] { m_session.reprint(0); });
+    connect(m_menus, &StationMenus::historyAsked, this, &Form1::showLabelHistory);
     // A finger held on a control, or lifted after a hold on the background, opens what
     // a right press opens there.
     m_touchHold = new TouchHold(
@@ -393,4 +396,15 @@ bool Form1::adjustWithKeys(QKeyEvent *event)
         setFixedSize(size()); // the operator still cannot drag it; the keys can
     return TwipsPlace::adjustWithKeys(this, event->key(), event->modifiers(),
                                       m_session.shared().LayoutUnlocked);
+}
+
+// The labels on record, over the window; a label printed again from it goes to the
+// current slot's printer.
+void Form1::showLabelHistory()
+{
+    auto *history = new LabelHistoryDialog(
+        m_session.catalogueFolder(),
+        {[this](qint64 entry) { m_session.reprint(entry); }, m_ctx.exportFolder}, this);
+    history->setAttribute(Qt::WA_DeleteOnClose);
+    history->open();
 }

@@ -25,6 +25,7 @@ struct Form1Context {
     ToggleKey &capsLock;
     std::function<double()> clock; // seconds, steady
     StationDialogs dialogs = {};   // those left empty: the standard ones
+    QString exportFolder = {};     // where label files are written ("": the documents folder)
 };
 
 // The station's main window, a shell over the session: the item list and the sale
@@ -46,6 +47,8 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     // Another start of the station on this catalogue: the window comes forward and says
     // that the station is already open.
     void comeForward();
+    // "Etiket Geçmişi".
+    void showLabelHistory();
 
     // KeypadHost
     QString fieldText(int index) const override;

@@ -59,6 +59,14 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
     connect(addItem(m_fileMenu, "LogoEk", "Logo Ekle"), &QAction::triggered, this,
             &StationMenus::chooseLogo);
 
+    // The labels on record: the last one printed again at once (a torn or jammed label),
+    // and the day's page.
+    m_fileMenu->addSeparator();
+    connect(addItem(m_fileMenu, "SonEtiket", "Son Etiketi Tekrar Bas"), &QAction::triggered, this,
+            &StationMenus::reprintLastAsked);
+    connect(addItem(m_fileMenu, "EtiketGecmisi", "Etiket Geçmişi"), &QAction::triggered, this,
+            &StationMenus::historyAsked);
+
     m_barcodeSizeMenu = makeMenu(window, "BarBoy", "Barkod Boyut");
     m_fileMenu->addMenu(m_barcodeSizeMenu);
     const char *sizes[3] = {"Küçük", "Orta", "Büyük"};

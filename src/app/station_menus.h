@@ -39,8 +39,8 @@ struct StationDialogs {
 };
 
 // The main window's hidden pop-up menus, opened by right presses: "Dosya" on the print
-// button (printer, paper, optimize mark, logo, barcode size), "Veri" on the update
-// button, "YazNo" on the slot buttons and "Min Satış Yüzdesi" on the background. Builds
+// button (printer, paper, optimize mark, logo, the labels on record, barcode size), "Veri" on the
+// update button, "YazNo" on the slot buttons and "Min Satış Yüzdesi" on the background. Builds
 // them, routes right presses to them, keeps their check marks in step with the window's
 // state and handles their items.
 class StationMenus : public QObject
@@ -64,6 +64,9 @@ class StationMenus : public QObject
   signals:
     // The logo was chosen anew: its path, "" for none.
     void logoChosen(const QString &path);
+    // "Son Etiketi Tekrar Bas", "Etiket Geçmişi".
+    void reprintLastAsked();
+    void historyAsked();
 
   private:
     void showBarcodeSize(int previous, int index);

@@ -5,6 +5,8 @@
 #include "catalogue/station_queries.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
+#include "journal/journal_record.h"
+#include "journal/station_identity.h"
 #include "platform/printer_system.h"
 #include "printing/label_printer.h"
 #include "sale/scanned_code.h"
@@ -17,9 +19,16 @@ using namespace SettingKeys;
 
 StationSession::StationSession(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)), m_sale(m_parts.shared),
-      m_labels(new LabelPrinter(m_parts.printService, this))
+      m_labels(new LabelPrinter(
+          m_parts.printService,
+          std::make_unique<JournalRecord>(m_parts.catalogueFolder,
+                                          StationIdentity::name(m_parts.settings),
+                                          StationIdentity::keepDays(m_parts.settings)),
+          this))
 {
     connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
+    // Told once; the labels go on printing.
+    connect(m_labels, &LabelPrinter::recordProblem, this, &StationSession::operatorMessage);
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
     // A setting the disk would not take is told at once: the operator knows it holds for
     // this run only until the store can be written again.
@@ -403,17 +412,57 @@ void StationSession::printLabel()
 
 void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
 {
+    LabelJob::Request kept = request;
+    kept.entry = result.entry; // sent again, it stays the same label on record
     if (result.outcome == LabelJob::Outcome::PrinterFault) {
-        m_held << request;
+        m_held << kept;
         emit labelHeld(faultMessage(result.device, result.fault));
     } else if (result.outcome == LabelJob::Outcome::LanguageUnknown) {
-        m_held << request;
+        m_held << kept;
         emit languageAsked(request.slot, request.device);
     } else if (const QString said = labelMessage(request, result); !said.isEmpty()) {
         emit operatorMessage(said);
     }
     emit labelPrinted(request, result);
     tellWhenWorkEnded();
+}
+
+void StationSession::dropHeldLabels()
+{
+    QList<qint64> entries;
+    for (const LabelJob::Request &request : std::exchange(m_held, {}))
+        entries << request.entry;
+    m_labels->dropped(entries);
+}
+
+bool StationSession::reprint(qint64 entry)
+{
+    QString error;
+    const std::unique_ptr<LabelJournal> journal =
+        LabelJournal::open(m_parts.catalogueFolder, LabelJournal::Mode::Read, &error);
+    const std::optional<JournalEntry> found = !journal ? std::nullopt
+                                              : entry  ? journal->entry(entry)
+                                                       : journal->last();
+    if (!found) {
+        emit operatorMessage(entry ? QStringLiteral("Bu etiket kayıtta bulunamadı; basılmadı.")
+                                   : QStringLiteral("Kayıtta tekrar basılacak etiket yok."));
+        return false;
+    }
+    Label::Inputs inputs;
+    inputs.salesperson = found->salesperson;
+    inputs.salespersonIndex = found->salespersonIndex;
+    inputs.quantity = found->quantity;
+    inputs.price = found->price;
+    inputs.item = found->itemName;
+    inputs.barkod = found->itemCode;
+    LabelJob::Request request = LabelJob::requestAtPress(
+        m_parts.settings, inputs, m_parts.state.CurrentSlot(), m_parts.state.BarcodeSize());
+    // A copy of a copy is a copy of the label the customer bought with.
+    request.copyOf = found->copyOf ? found->copyOf : found->id;
+    if (!request.device.isEmpty())
+        m_parts.printers.makeCurrent(request.device);
+    m_labels->print(request);
+    return true;
 }
 
 void StationSession::printHeldLabels()

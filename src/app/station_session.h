@@ -60,6 +60,8 @@ class StationSession : public QObject, private ActivationHandlers
     MainWindowState &state() { return m_parts.state; }
     PrinterSystem &printers() { return m_parts.printers; }
     UpdateRun &update() { return m_parts.update; }
+    // Where the catalogue and the labels' journal are kept.
+    const QString &catalogueFolder() const { return m_parts.catalogueFolder; }
 
     // The catalogue's lists: the items (on a thread of their own when `aside`) and the
     // staff. Their problems are told to the operator.
@@ -106,7 +108,11 @@ class StationSession : public QObject, private ActivationHandlers
     // The labels a printer would not take (labelHeld): printed now, each once, in their
     // order; or given up.
     void printHeldLabels();
-    void dropHeldLabels() { m_held.clear(); }
+    void dropHeldLabels();
+    // A label of the journal printed again with the same code, on the current slot's
+    // printer, as a copy of it; `entry` 0 is the last label. False, told, when the journal
+    // has no such label.
+    bool reprint(qint64 entry);
     // The language of the printer of `slot`, as the operator answered: stored for the
     // slot, and the labels kept for it printed in it.
     void chooseSlotLanguage(int slot, PrinterLanguage language);

@@ -69,9 +69,19 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
             *error = QStringLiteral("file not found: %1").arg(path);
         return nullptr;
     }
+    return openWith(path, SQLITE_OPEN_READWRITE, error);
+}
+
+std::unique_ptr<Database> Database::create(const QString &path, QString *error)
+{
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+std::unique_ptr<Database> Database::openWith(const QString &path, int flags, QString *error)
+{
     sqlite3 *db = nullptr;
     const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
         sqlite3_close(db);
@@ -79,10 +89,12 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
     }
     sqlite3_busy_timeout(db, 2000);
     sqlite3_create_collation(db, "TURKISH", SQLITE_UTF8, nullptr, turkishCollation);
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "tr_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "tr_match", 2, flags, nullptr, matchFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "tr_sort_key", 1, flags, nullptr, sortKeyFunction, nullptr,
+    const int functionFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "tr_fold", 1, functionFlags, nullptr, foldFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "tr_match", 2, functionFlags, nullptr, matchFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "tr_sort_key", 1, functionFlags, nullptr, sortKeyFunction, nullptr,
                             nullptr);
 
     std::unique_ptr<Database> result(new Database(path, db));
@@ -99,6 +111,11 @@ std::unique_ptr<Database> Database::open(const QString &path, QString *error)
 Database::~Database()
 {
     sqlite3_close_v2(m_db);
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 void Database::setBusyWait(int ms)

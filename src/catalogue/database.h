@@ -19,6 +19,8 @@ class Database
   public:
     // Opens an existing file; never creates one. Null with `error` set on failure.
     static std::unique_ptr<Database> open(const QString &path, QString *error);
+    // Opens a file, making an empty one where there is none (the station's own records).
+    static std::unique_ptr<Database> create(const QString &path, QString *error);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -39,6 +41,9 @@ class Database
     // Runs one statement without results, parameters bound by position.
     bool exec(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
 
+    // The row the last insert on this connection made.
+    qint64 lastInsertId() const;
+
     // How long a statement waits for another connection's lock before it fails.
     void setBusyWait(int ms);
 
@@ -49,6 +54,7 @@ class Database
     static QString quoted(const QString &identifier);
 
   private:
+    static std::unique_ptr<Database> openWith(const QString &path, int flags, QString *error);
     explicit Database(const QString &path, sqlite3 *db) : m_path(path), m_db(db) {}
     QString m_path;
     sqlite3 *m_db = nullptr;

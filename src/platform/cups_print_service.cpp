@@ -179,6 +179,7 @@ class CupsSession : public PrintSession
         silent.start();
         for (;;) {
             const JobStatus status = jobStatus(job);
+            m_lastJobState = QString::fromLatin1(ippEnumString("job-state", status.state));
             switch (status.state) {
             case IPP_JSTATE_COMPLETED:
                 return JobEnd::Sent;
@@ -210,8 +211,10 @@ class CupsSession : public PrintSession
     }
 
     bool noAnswer() const override { return m_connection.noAnswer(); }
+    QString lastJobState() const override { return m_lastJobState; }
 
   private:
+    QString m_lastJobState;
     static constexpr int kPollMs = 20;
     static constexpr int kTakenLimitMs = 60000;
 

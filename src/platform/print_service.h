@@ -56,6 +56,9 @@ class PrintSession
         Left     // the station stopped waiting (it is closing), the job still queued
     };
     virtual JobEnd awaitJob(int job) = 0;
+    // The job's state when awaitJob last saw it, as the print system names it
+    // ("completed", "aborted", "canceled", "pending-held", …); "" before.
+    virtual QString lastJobState() const { return {}; }
     virtual void cancelJob(int job) = 0;
     // The print system could not be reached, or did not answer in time, during this
     // session.

@@ -89,8 +89,12 @@ bool LabelJob::pageComposed(Outcome outcome)
 
 LabelJob::LabelJob(PrintService &service) : m_service(service), m_size(*Label::barcodeSize(0)) {}
 
-LabelJob::Result LabelJob::print(const Request &request)
+LabelJob::Result LabelJob::print(const Request &request, const Submitted &submitted)
 {
+    m_submitted = submitted;
+    m_job = 0;
+    m_jobState.clear();
+    m_language.clear();
     Result result;
     result.device = request.device;
     std::unique_ptr<PrintSession> session = m_service.open();
@@ -124,6 +128,9 @@ LabelJob::Result LabelJob::print(const Request &request)
         qCWarning(lcPrinting, "No label: the print scheduler did not answer in time");
         result.outcome = Outcome::NoAnswer;
     }
+    result.job = m_job;
+    result.jobState = m_jobState;
+    result.language = m_language;
     return result;
 }
 
@@ -251,7 +258,7 @@ LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString
     const int job = session.submitRaw(device, file.fileName(), QStringLiteral("Etiket"), &error);
     if (job == 0)
         return discard("the queue %1 did not take the label: %2", device, error);
-    return waitUntilPrinted(session, device, job);
+    return waitUntilPrinted(session, device, job, language);
 }
 
 // The page is made as a PDF document and handed to the scheduler with the destination's
@@ -318,12 +325,19 @@ LabelJob::Outcome LabelJob::printPdf(PrintSession &session, const QString &devic
     const int job = session.submit(device, path, QStringLiteral("Etiket"), media, &error);
     if (job == 0)
         return discard("the queue %1 did not take the label: %2", device, error);
-    return waitUntilPrinted(session, device, job);
+    return waitUntilPrinted(session, device, job, PrinterLanguage::Driver);
 }
 
-LabelJob::Outcome LabelJob::waitUntilPrinted(PrintSession &session, const QString &device, int job)
+LabelJob::Outcome LabelJob::waitUntilPrinted(PrintSession &session, const QString &device, int job,
+                                             PrinterLanguage language)
 {
-    switch (session.awaitJob(job)) {
+    m_job = job;
+    m_language = PrinterLanguages::settingText(language);
+    if (m_submitted)
+        m_submitted(job, m_language);
+    const PrintSession::JobEnd end = session.awaitJob(job);
+    m_jobState = session.lastJobState();
+    switch (end) {
     case PrintSession::JobEnd::Sent:
         return Outcome::Printed;
     case PrintSession::JobEnd::Ended:

@@ -7,6 +7,7 @@
 #include "printer_language.h"
 
 #include <QImage>
+#include <functional>
 #include <optional>
 
 struct LabelPage;
@@ -42,6 +43,10 @@ class LabelJob
         QString logoPath; // "" for no logo
         int barcodeSizeIndex = 0;
         PrinterLanguage language = PrinterLanguage::Automatic; // the slot's
+        // The journal's entry of a label kept and now sent again (0: a new label), and of
+        // the label this one is a copy of (0: none).
+        qint64 entry = 0;
+        qint64 copyOf = 0;
     };
 
     struct Result {
@@ -49,7 +54,15 @@ class LabelJob
         QString device;
         std::optional<QImage> logo; // as the job loaded it, for the main window's picture box
         PrinterState::Fault fault = PrinterState::Fault::None; // with PrinterFault
+        int job = 0;      // the print system's job, 0 when none was made
+        QString jobState; // the job's last state there ("completed", "aborted", …)
+        QString language; // what it was sent in ("PDF", "TSPL", …), "" when not sent
+        qint64 entry = 0; // the journal's entry of the label (0: not written)
     };
+
+    // Told on the job's thread as soon as the print system has the label: its job
+    // number and the language it went in.
+    using Submitted = std::function<void(int job, const QString &language)>;
 
     // Whether the page was composed (the logo loaded, the barcode made), printed or not.
     static bool pageComposed(Outcome outcome);
@@ -60,7 +73,7 @@ class LabelJob
 
     explicit LabelJob(PrintService &service);
 
-    Result print(const Request &request);
+    Result print(const Request &request, const Submitted &submitted = {});
 
   private:
     Outcome compose(PrintSession &session, const Request &request);
@@ -71,7 +84,8 @@ class LabelJob
                                       const PrintSession::QueuePrinter &printer);
     static PrinterState::Fault askPrinter(const QString &device, const QString &deviceUri,
                                           PrinterLanguage language);
-    static Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job);
+    Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job,
+                             PrinterLanguage language);
 
     PrintService &m_service;
     // As the printer object keeps them between jobs: the size value of the last size
@@ -80,4 +94,8 @@ class LabelJob
     QString m_printerFont = Design::kArial; // the font a printer starts with
     std::optional<QImage> m_logo;
     PrinterState::Fault m_fault = PrinterState::Fault::None; // of the label being printed
+    Submitted m_submitted;                                   // of the label being printed
+    int m_job = 0;
+    QString m_jobState;
+    QString m_language;
 };

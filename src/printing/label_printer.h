@@ -1,6 +1,7 @@
 #pragma once
 
 #include "label_job.h"
+#include "label_record.h"
 
 #include <QObject>
 #include <atomic>
@@ -19,7 +20,9 @@ class LabelPrinter : public QObject
 {
     Q_OBJECT
   public:
-    explicit LabelPrinter(PrintService &service, QObject *parent = nullptr);
+    // `record` (may be null) is used on the labels' thread only.
+    explicit LabelPrinter(PrintService &service, std::unique_ptr<LabelRecord> record = {},
+                          QObject *parent = nullptr);
     ~LabelPrinter() override; // waits for the label being printed
 
     void print(const LabelJob::Request &request);
@@ -28,14 +31,21 @@ class LabelPrinter : public QObject
     // Labels not yet begun are not printed; the one being printed is cancelled at once
     // unless its printer has taken it already (the station is closing).
     void stop();
+    // Kept labels the operator gave up: put on record as such.
+    void dropped(const QList<qint64> &entries);
 
   signals:
     void printed(const LabelJob::Request &request, const LabelJob::Result &result);
+    // The labels' record could not be written (said once until it can be again).
+    void recordProblem(const QString &text);
 
   private:
     LabelJob::Result run(const LabelJob::Request &request, int serial);
+    LabelJob::Result printOrGiveUp(const LabelJob::Request &request, int serial, qint64 entry);
+    void tellRecordProblem();
 
-    std::unique_ptr<LabelJob> m_job; // used on the thread only
+    std::unique_ptr<LabelJob> m_job;       // used on the thread only
+    std::unique_ptr<LabelRecord> m_record; // the thread's
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on the thread
     PrintService &m_service;

@@ -26,6 +26,10 @@ inline constexpr Key Eleman{kMainSection, "Eleman", "0"};
 inline constexpr Key MinYuzde{kMainSection, "MinYüzde", "0"};
 inline constexpr Key DosyaAd{kMainSection, "DosyaAd", ""};
 inline constexpr Key Ip{kMainSection, "ip", "\\\\127.0.0.1\\VedodedeVavu\\01"};
+// The station's name on its label records and the shop's server ("": the computer's
+// name), and how many days its labels are kept.
+inline constexpr Key Istasyon{kMainSection, "Istasyon", ""};
+inline constexpr Key EtiketGun{kMainSection, "EtiketGün", "90"};
 inline constexpr Key Sabit{kLayoutSection, "Sabit", "False"};
 inline constexpr Key KeyboardTop{kKeyboardSection, "hTop", "0"};
 inline constexpr Key KeyboardLeft{kKeyboardSection, "hLeft", "0"};

@@ -1,0 +1,42 @@
+#include "day_totals.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+void LabelTotals::add(const JournalEntry &entry)
+{
+    if (!LabelEnds::printed(entry.end)) {
+        // A label still under way or kept for the operator has not failed yet.
+        if (entry.end != LabelEnd::Sending && entry.end != LabelEnd::PrinterFault &&
+            entry.end != LabelEnd::LanguageAsked)
+            ++notPrinted;
+    } else if (entry.isCopy()) {
+        ++copies;
+    } else {
+        ++labels;
+        amountCents += entry.amountCents;
+    }
+}
+
+DayTotals DayTotals::of(const QVector<JournalEntry> &entries)
+{
+    DayTotals totals;
+    for (const JournalEntry &e : entries) {
+        totals.all.add(e);
+        totals.bySalesperson[e.salesperson].add(e);
+        if (LabelEnds::printed(e.end) && !e.isCopy())
+            ++totals.labelsByHour[std::clamp(e.time.time().hour(), 0, 23)];
+    }
+    return totals;
+}
+
+QStringList DayTotals::salespeople() const
+{
+    QStringList names = bySalesperson.keys();
+    QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    std::sort(names.begin(), names.end(),
+              [&turkish](const QString &a, const QString &b) { return turkish.compare(a, b) < 0; });
+    return names;
+}

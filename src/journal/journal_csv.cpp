@@ -1,0 +1,209 @@
+#include "journal_csv.h"
+
+#include <QStringList>
+
+namespace
+{
+
+const QStringList kHeader = {
+    QStringLiteral("Tarih"),         QStringLiteral("Saat"),
+    QStringLiteral("İstasyon"),      QStringLiteral("Satıcı"),
+    QStringLiteral("Satıcı Sırası"), QStringLiteral("Stok Kodu"),
+    QStringLiteral("Stok Adı"),      QStringLiteral("Miktar"),
+    QStringLiteral("Birim Fiyat"),   QStringLiteral("Tutar"),
+    QStringLiteral("Etiket Kodu"),   QStringLiteral("Yuva"),
+    QStringLiteral("Yazıcı"),        QStringLiteral("Dil"),
+    QStringLiteral("İş No"),         QStringLiteral("Sonuç"),
+    QStringLiteral("Ayrıntı"),       QStringLiteral("Kopyası Olduğu"),
+    QStringLiteral("Kopya Sayısı"),  QStringLiteral("Kayıt No"),
+};
+enum Column {
+    Day,
+    Time,
+    Station,
+    Salesperson,
+    SalespersonIndex,
+    ItemCode,
+    ItemName,
+    Quantity,
+    Price,
+    Amount,
+    Code,
+    Slot,
+    Printer,
+    Language,
+    Job,
+    End,
+    Detail,
+    CopyOf,
+    Copies,
+    Id,
+    ColumnCount
+};
+
+QString field(const QString &text)
+{
+    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
+                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+                       text.trimmed() != text;
+    if (!quote)
+        return text;
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+// A run of digits the spreadsheet is to keep as text: ="…".
+QString digitsAsText(const QString &digits)
+{
+    return digits.isEmpty() ? digits : QStringLiteral("=\"") + digits + QLatin1Char('"');
+}
+
+QString textOf(const QString &cell)
+{
+    if (cell.startsWith(QStringLiteral("=\"")) && cell.endsWith(QLatin1Char('"')))
+        return cell.mid(2, cell.size() - 3);
+    return cell;
+}
+
+// The fields of each line, quotes undone; a quoted field may hold ";", quotes and line
+// ends.
+QVector<QStringList> rows(const QString &text)
+{
+    QVector<QStringList> result;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                cell += c, ++i;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            row << std::exchange(cell, {});
+        } else if (c == QLatin1Char('\n')) {
+            if (cell.endsWith(QLatin1Char('\r')))
+                cell.chop(1);
+            row << std::exchange(cell, {});
+            result << std::exchange(row, {});
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        result << (row << cell);
+    return result;
+}
+
+std::optional<qint64> centsOf(const QString &money)
+{
+    const QStringList parts = money.split(QLatin1Char(','));
+    bool wholeOk = false;
+    bool centsOk = parts.size() == 1;
+    const qint64 whole = parts.value(0).toLongLong(&wholeOk);
+    const qint64 cents = parts.size() == 2 ? parts[1].toLongLong(&centsOk) : 0;
+    if (!wholeOk || !centsOk || parts.size() > 2 || parts.value(1).size() > 2)
+        return std::nullopt;
+    const qint64 sign = money.startsWith(QLatin1Char('-')) ? -1 : 1;
+    return whole * 100 + sign * cents * (parts.value(1).size() == 1 ? 10 : 1);
+}
+
+std::optional<JournalEntry> entryOf(const QStringList &cells)
+{
+    if (cells.size() < ColumnCount)
+        return std::nullopt;
+    JournalEntry e;
+    e.time = QDateTime(QDate::fromString(cells[Day], QStringLiteral("yyyy-MM-dd")),
+                       QTime::fromString(cells[Time], QStringLiteral("HH:mm:ss")));
+    const std::optional<qint64> amount = centsOf(cells[Amount]);
+    if (!e.time.isValid() || !amount)
+        return std::nullopt;
+    e.amountCents = *amount;
+    e.station = cells[Station];
+    e.salesperson = cells[Salesperson];
+    e.salespersonIndex = cells[SalespersonIndex].toInt();
+    e.itemCode = textOf(cells[ItemCode]);
+    e.itemName = cells[ItemName];
+    e.quantity = cells[Quantity];
+    e.price = cells[Price];
+    e.code = textOf(cells[Code]);
+    e.slot = cells[Slot].toInt();
+    e.printer = cells[Printer];
+    e.language = cells[Language];
+    e.job = cells[Job].toInt();
+    e.end = LabelEnds::fromText(cells[End]);
+    e.detail = cells[Detail];
+    e.copyOf = cells[CopyOf].toLongLong();
+    e.copies = cells[Copies].toInt();
+    e.id = cells[Id].toLongLong();
+    return e;
+}
+
+} // namespace
+
+QString JournalCsv::moneyText(qint64 cents)
+{
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = cents < 0 ? -cents : cents;
+    return sign + QString::number(a / 100) + QLatin1Char(',') +
+           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray JournalCsv::write(const QVector<JournalEntry> &entries)
+{
+    QString text = kHeader.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (const JournalEntry &e : entries) {
+        const QStringList cells = {
+            e.time.toString(QStringLiteral("yyyy-MM-dd")),
+            e.time.toString(QStringLiteral("HH:mm:ss")),
+            e.station,
+            e.salesperson,
+            QString::number(e.salespersonIndex),
+            digitsAsText(e.itemCode),
+            e.itemName,
+            e.quantity,
+            e.price,
+            moneyText(e.amountCents),
+            digitsAsText(e.code),
+            QString::number(e.slot),
+            e.printer,
+            e.language,
+            e.job ? QString::number(e.job) : QString(),
+            LabelEnds::text(e.end),
+            e.detail,
+            e.copyOf ? QString::number(e.copyOf) : QString(),
+            QString::number(e.copies),
+            QString::number(e.id),
+        };
+        QStringList quoted;
+        for (const QString &cell : cells)
+            quoted << field(cell);
+        text += quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QVector<JournalEntry> JournalCsv::read(const QByteArray &bytes, int *skipped)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    QVector<QStringList> lines = rows(QString::fromUtf8(body));
+    QVector<JournalEntry> entries;
+    int bad = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) { // the header first
+        if (std::optional<JournalEntry> e = entryOf(lines[i]))
+            entries << *e;
+        else if (!(lines[i].size() == 1 && lines[i][0].isEmpty()))
+            ++bad;
+    }
+    if (skipped)
+        *skipped = bad;
+    return entries;
+}

@@ -1,0 +1,336 @@
+#include "label_journal.h"
+
+#include "catalogue/database.h"
+
+#include <QDir>
+#include <QUuid>
+#include <QVariant>
+
+#include <array>
+
+namespace
+{
+
+struct EndName {
+    LabelEnd end;
+    const char *key;
+    const char *text;
+};
+
+constexpr std::array kEnds{
+    EndName{LabelEnd::Sending, "gonderiliyor", "Gönderiliyor"},
+    EndName{LabelEnd::Printed, "basildi", "Basıldı"},
+    EndName{LabelEnd::NotTaken, "alinmadi", "Yazıcı almadı, iptal edildi"},
+    EndName{LabelEnd::EndedInQueue, "kuyrukta_bitti", "Kuyrukta iptal edildi"},
+    EndName{LabelEnd::QueueStopped, "kuyruk_durdu", "Kuyruk durdurulmuş, gönderilmedi"},
+    EndName{LabelEnd::QueueRejecting, "kuyruk_kapali", "Kuyruk iş almıyor, gönderilmedi"},
+    EndName{LabelEnd::NoAnswer, "sunucu_yanitsiz", "Yazıcı sunucusu yanıt vermedi"},
+    EndName{LabelEnd::NoPrinter, "yazici_yok", "Yazıcı yok"},
+    EndName{LabelEnd::Discarded, "atildi", "Basılmadı"},
+    EndName{LabelEnd::DoesNotFit, "sigmadi", "Kağıda sığmadı"},
+    EndName{LabelEnd::PrinterFault, "yazici_hatasi", "Yazıcı basamıyor, bekletildi"},
+    EndName{LabelEnd::LanguageAsked, "dil_soruldu", "Yazıcı dili soruldu, bekletildi"},
+    EndName{LabelEnd::Dropped, "vazgecildi", "Vazgeçildi"},
+    EndName{LabelEnd::Unknown, "bilinmiyor", "Sonucu bilinmiyor"},
+};
+
+const EndName &nameOf(LabelEnd end)
+{
+    for (const EndName &name : kEnds)
+        if (name.end == end)
+            return name;
+    return kEnds.back();
+}
+
+const QString kColumns = QStringLiteral(
+    "id, time, station, salesperson, salespersonIndex, itemCode, itemName, quantity, price, "
+    "amountCents, code, slot, printer, language, job, outcome, detail, copyOf, copies");
+
+constexpr const char *kTimeFormat = "yyyy-MM-ddTHH:mm:ss.zzz";
+constexpr const char *kDayFormat = "yyyy-MM-dd";
+
+QString dayText(QDate day)
+{
+    return day.toString(QString::fromLatin1(kDayFormat));
+}
+
+JournalEntry entryOf(const Statement &row)
+{
+    auto text = [&row](int column) { return row.value(column, {}).toString(); };
+    JournalEntry e;
+    e.id = row.int64(0);
+    e.time = QDateTime::fromString(text(1), QString::fromLatin1(kTimeFormat));
+    e.station = text(2);
+    e.salesperson = text(3);
+    e.salespersonIndex = int(row.int64(4));
+    e.itemCode = text(5);
+    e.itemName = text(6);
+    e.quantity = text(7);
+    e.price = text(8);
+    e.amountCents = row.int64(9);
+    e.code = text(10);
+    e.slot = int(row.int64(11));
+    e.printer = text(12);
+    e.language = text(13);
+    e.job = int(row.int64(14));
+    e.end = LabelEnds::fromKey(text(15));
+    e.detail = text(16);
+    e.copyOf = row.int64(17);
+    e.copies = int(row.int64(18));
+    return e;
+}
+
+// One change, all or nothing.
+class Transaction
+{
+  public:
+    explicit Transaction(Database &db) : m_db(db)
+    {
+        m_open = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"), {}, &m_error);
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.exec(QStringLiteral("ROLLBACK"));
+    }
+    bool isOpen(QString *error) const
+    {
+        if (!m_open && error)
+            *error = m_error;
+        return m_open;
+    }
+    bool commit(QString *error)
+    {
+        if (!m_db.exec(QStringLiteral("COMMIT"), {}, error))
+            return false;
+        m_open = false;
+        return true;
+    }
+
+  private:
+    Database &m_db;
+    QString m_error;
+    bool m_open = false;
+};
+
+} // namespace
+
+QString LabelEnds::key(LabelEnd end)
+{
+    return QString::fromLatin1(nameOf(end).key);
+}
+
+LabelEnd LabelEnds::fromKey(const QString &key)
+{
+    for (const EndName &name : kEnds)
+        if (key == QLatin1String(name.key))
+            return name.end;
+    return LabelEnd::Unknown;
+}
+
+QString LabelEnds::text(LabelEnd end)
+{
+    return QString::fromUtf8(nameOf(end).text);
+}
+
+LabelEnd LabelEnds::fromText(const QString &text)
+{
+    for (const EndName &name : kEnds)
+        if (text == QString::fromUtf8(name.text))
+            return name.end;
+    return LabelEnd::Unknown;
+}
+
+bool LabelEnds::printed(LabelEnd end)
+{
+    return end == LabelEnd::Printed;
+}
+
+LabelJournal::LabelJournal(std::unique_ptr<Database> db) : m_db(std::move(db)) {}
+
+LabelJournal::~LabelJournal() = default;
+
+QString LabelJournal::path(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+std::unique_ptr<LabelJournal> LabelJournal::open(const QString &folder, Mode mode, QString *error,
+                                                 int keepDays)
+{
+    const QString file = path(folder);
+    std::unique_ptr<Database> db =
+        mode == Mode::Write ? Database::create(file, error) : Database::open(file, error);
+    if (!db)
+        return nullptr;
+    std::unique_ptr<LabelJournal> journal(new LabelJournal(std::move(db)));
+    if (!journal->prepare(mode, keepDays, error))
+        return nullptr;
+    return journal;
+}
+
+bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
+{
+    m_db->setBusyWait(2000);
+    if (mode == Mode::Write) {
+        // Each label's write reaches the file before the label is sent; the write-ahead
+        // log keeps it whole if the station is killed at any moment.
+        const QStringList schema = {
+            QStringLiteral("PRAGMA journal_mode=WAL"),
+            QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (id INTEGER PRIMARY KEY, time TEXT "
+                           "NOT NULL, day TEXT NOT NULL, station TEXT, salesperson TEXT, "
+                           "salespersonIndex INTEGER, itemCode TEXT, itemName TEXT, quantity "
+                           "TEXT, price TEXT, amountCents INTEGER, code TEXT, slot INTEGER, "
+                           "printer TEXT, language TEXT, job INTEGER, outcome TEXT NOT NULL, "
+                           "detail TEXT, copyOf INTEGER, copies INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_day ON Labels(day)"),
+            // Which days changed since they were last sent to the shop's server.
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Days (day TEXT PRIMARY KEY, version "
+                           "INTEGER NOT NULL, sentVersion INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Info (name TEXT PRIMARY KEY, value TEXT)"),
+            QStringLiteral("INSERT OR IGNORE INTO Info VALUES ('stationId', ?)"),
+        };
+        for (const QString &sql : schema) {
+            const QVariantList params =
+                sql.contains(QLatin1Char('?'))
+                    ? QVariantList{QUuid::createUuid().toString(QUuid::WithoutBraces)}
+                    : QVariantList{};
+            if (!m_db->exec(sql, params, error))
+                return false;
+        }
+        // A run killed while sending leaves its labels under way: what came of them is
+        // not known.
+        const QDate oldest = m_now().date().addDays(-keepDays);
+        if (!m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
+                        {LabelEnds::key(LabelEnd::Unknown), LabelEnds::key(LabelEnd::Sending)},
+                        error) ||
+            !m_db->exec(QStringLiteral("DELETE FROM Labels WHERE day < ?"), {dayText(oldest)},
+                        error) ||
+            !m_db->exec(QStringLiteral("DELETE FROM Days WHERE day < ?"), {dayText(oldest)}, error))
+            return false;
+    }
+    Statement id(*m_db, QStringLiteral("SELECT value FROM Info WHERE name = 'stationId'"));
+    if (!id.isValid() || !id.step()) {
+        if (error)
+            *error = id.error().isEmpty() ? QStringLiteral("no station mark") : id.error();
+        return false;
+    }
+    m_stationId = id.value(0, {}).toString();
+    return true;
+}
+
+bool LabelJournal::touchDay(QDate day, QString *error)
+{
+    return m_db->exec(QStringLiteral("INSERT INTO Days (day, version) VALUES (?, 1) ON CONFLICT "
+                                     "(day) DO UPDATE SET version = version + 1"),
+                      {dayText(day)}, error);
+}
+
+bool LabelJournal::touchDayOf(qint64 id, QString *error)
+{
+    return m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day = (SELECT "
+                                     "day FROM Labels WHERE id = ?)"),
+                      {id}, error);
+}
+
+qint64 LabelJournal::add(JournalEntry e, QString *error)
+{
+    if (!e.time.isValid())
+        e.time = m_now();
+    Transaction change(*m_db);
+    if (!change.isOpen(error))
+        return 0;
+    const bool written = m_db->exec(
+        QStringLiteral("INSERT INTO Labels (time, day, station, salesperson, salespersonIndex, "
+                       "itemCode, itemName, quantity, price, amountCents, code, slot, printer, "
+                       "language, job, outcome, detail, copyOf) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.time.toString(QString::fromLatin1(kTimeFormat)), dayText(e.day()), e.station,
+         e.salesperson, e.salespersonIndex, e.itemCode, e.itemName, e.quantity, e.price,
+         e.amountCents, e.code, e.slot, e.printer, e.language, e.job, LabelEnds::key(e.end),
+         e.detail, e.copyOf ? QVariant(e.copyOf) : QVariant()},
+        error);
+    if (!written || !touchDay(e.day(), error))
+        return 0;
+    const qint64 id = m_db->lastInsertId();
+    return change.commit(error) ? id : 0;
+}
+
+bool LabelJournal::setJob(qint64 id, int job, const QString &language, QString *error)
+{
+    Transaction change(*m_db);
+    return change.isOpen(error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET job = ?, language = ? WHERE id = ?"),
+                      {job, language, id}, error) &&
+           touchDayOf(id, error) && change.commit(error);
+}
+
+bool LabelJournal::setEnd(qint64 id, LabelEnd end, const QString &detail, QString *error)
+{
+    Transaction change(*m_db);
+    return change.isOpen(error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ?, detail = ? WHERE id = ?"),
+                      {LabelEnds::key(end), detail, id}, error) &&
+           touchDayOf(id, error) && change.commit(error);
+}
+
+bool LabelJournal::countCopy(qint64 original, QString *error)
+{
+    Transaction change(*m_db);
+    return change.isOpen(error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET copies = copies + 1 WHERE id = ?"),
+                      {original}, error) &&
+           touchDayOf(original, error) && change.commit(error);
+}
+
+QVector<JournalEntry> LabelJournal::select(const QString &where, const QVariantList &params) const
+{
+    Statement st(*m_db, QStringLiteral("SELECT %1 FROM Labels %2").arg(kColumns, where));
+    st.bindAll(params);
+    QVector<JournalEntry> entries;
+    while (st.step())
+        entries.push_back(entryOf(st));
+    return entries;
+}
+
+std::optional<JournalEntry> LabelJournal::entry(qint64 id) const
+{
+    const QVector<JournalEntry> found = select(QStringLiteral("WHERE id = ?"), {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
+std::optional<JournalEntry> LabelJournal::last() const
+{
+    const QVector<JournalEntry> found = select(QStringLiteral("ORDER BY id DESC LIMIT 1"), {});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
+QVector<JournalEntry> LabelJournal::between(QDate from, QDate to) const
+{
+    return select(QStringLiteral("WHERE day BETWEEN ? AND ? ORDER BY id"),
+                  {dayText(from), dayText(to)});
+}
+
+QVector<LabelJournal::DayChange> LabelJournal::unsentDays() const
+{
+    Statement st(*m_db, QStringLiteral("SELECT day, version FROM Days WHERE version > "
+                                       "sentVersion ORDER BY day"));
+    QVector<DayChange> days;
+    while (st.step())
+        days.push_back(
+            {QDate::fromString(st.value(0, {}).toString(), QString::fromLatin1(kDayFormat)),
+             st.int64(1)});
+    return days;
+}
+
+bool LabelJournal::markSent(QDate day, qint64 version, QString *error)
+{
+    return m_db->exec(QStringLiteral("UPDATE Days SET sentVersion = max(sentVersion, ?) WHERE "
+                                     "day = ?"),
+                      {version, dayText(day)}, error);
+}

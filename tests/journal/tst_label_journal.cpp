@@ -1,0 +1,307 @@
+// The labels' journal on its own: what it keeps through a label's steps, a station killed
+// at any moment, the spreadsheet file, the day's totals.
+#include "catalogue/database.h"
+#include "journal/day_totals.h"
+#include "journal/journal_csv.h"
+#include "journal/journal_record.h"
+#include "journal/label_journal.h"
+#include "journal/station_identity.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+JournalEntry sale(const QString &salesperson, const QString &item, const QString &quantity,
+                  const QString &price, qint64 cents, const QTime &at = QTime(10, 15))
+{
+    JournalEntry e;
+    e.time = QDateTime(QDate(2026, 12, 18), at);
+    e.station = QStringLiteral("Kasa 1");
+    e.salesperson = salesperson;
+    e.salespersonIndex = 2;
+    e.itemCode = QStringLiteral("8690001");
+    e.itemName = item;
+    e.quantity = quantity;
+    e.price = price;
+    e.amountCents = cents;
+    e.code = QStringLiteral("869000100025000125002");
+    e.printer = QStringLiteral("Etiket");
+    return e;
+}
+
+std::unique_ptr<LabelJournal> writing(const QString &folder)
+{
+    QString error;
+    auto journal = LabelJournal::open(folder, LabelJournal::Mode::Write, &error);
+    if (!journal)
+        qWarning("%s", qPrintable(error));
+    return journal;
+}
+
+QString integrity(const QString &folder)
+{
+    QString error;
+    auto db = Database::open(LabelJournal::path(folder), &error);
+    if (!db)
+        return error;
+    Statement st(*db, QStringLiteral("PRAGMA integrity_check"));
+    return st.step() ? st.value(0, {}).toString() : st.error();
+}
+
+} // namespace
+
+class TstLabelJournal : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // A label through its steps, a copy of it, and the days the server has not seen since
+    // they last changed.
+    void labelThroughItsSteps()
+    {
+        QTemporaryDir dir;
+        auto journal = writing(dir.path());
+        QVERIFY(journal);
+        QString error;
+        const qint64 id = journal->add(sale(QStringLiteral("AYŞE"), QStringLiteral("ŞİFON"),
+                                            QStringLiteral("2,5"), QStringLiteral("12,5"), 3125),
+                                       &error);
+        QVERIFY2(id > 0, qPrintable(error));
+        QCOMPARE(journal->entry(id)->end, LabelEnd::Sending);
+        QVERIFY(journal->setJob(id, 42, QStringLiteral("TSPL"), &error));
+        QVERIFY(journal->setEnd(id, LabelEnd::Printed, QStringLiteral("yazıcı aldı"), &error));
+        JournalEntry copy = sale(QStringLiteral("AYŞE"), QStringLiteral("ŞİFON"),
+                                 QStringLiteral("2,5"), QStringLiteral("12,5"), 3125);
+        copy.copyOf = id;
+        const qint64 copyId = journal->add(copy, &error);
+        QVERIFY(journal->countCopy(id, &error));
+
+        const std::optional<JournalEntry> first = journal->entry(id);
+        QCOMPARE(first->job, 42);
+        QCOMPARE(first->language, QStringLiteral("TSPL"));
+        QCOMPARE(first->end, LabelEnd::Printed);
+        QCOMPARE(first->copies, 1);
+        QCOMPARE(first->itemName, QStringLiteral("ŞİFON"));
+        QCOMPARE(journal->last()->id, copyId);
+        QVERIFY(journal->last()->isCopy());
+        QCOMPARE(journal->between(QDate(2026, 12, 18), QDate(2026, 12, 18)).size(), 2);
+        QCOMPARE(journal->between(QDate(2026, 12, 19), QDate(2026, 12, 31)).size(), 0);
+
+        const QVector<LabelJournal::DayChange> unsent = journal->unsentDays();
+        QCOMPARE(unsent.size(), 1);
+        QCOMPARE(unsent[0].day, QDate(2026, 12, 18));
+        QVERIFY(journal->markSent(unsent[0].day, unsent[0].version, &error));
+        QVERIFY(journal->unsentDays().isEmpty());
+        // A label's end learnt after the day was sent sends the day again.
+        QVERIFY(journal->setEnd(copyId, LabelEnd::NotTaken, {}, &error));
+        QCOMPARE(journal->unsentDays().size(), 1);
+
+        // Another station's journal has a mark of its own.
+        QTemporaryDir other;
+        QVERIFY(writing(other.path())->stationId() != journal->stationId());
+        QCOMPARE(writing(dir.path())->stationId(), journal->stationId());
+    }
+
+    // Opened again for writing, the journal ends what a killed run left under way and
+    // drops the days past keeping.
+    void reopenedAfterARun()
+    {
+        QTemporaryDir dir;
+        QString error;
+        {
+            auto journal = writing(dir.path());
+            JournalEntry old =
+                sale({}, QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("1"), 100);
+            old.time = QDateTime(QDate::currentDate().addDays(-40), QTime(9, 0));
+            journal->add(old, &error);
+            JournalEntry recent = old;
+            recent.time = QDateTime(QDate::currentDate().addDays(-5), QTime(9, 0));
+            journal->add(recent, &error);
+        }
+        auto journal = LabelJournal::open(dir.path(), LabelJournal::Mode::Write, &error, 30);
+        const QVector<JournalEntry> left =
+            journal->between(QDate::currentDate().addYears(-1), QDate::currentDate());
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].end, LabelEnd::Unknown);
+    }
+
+    // The station killed (SIGKILL) while it writes labels as fast as it can: the journal
+    // opens whole, with every label whose write had returned.
+    void killedWhileWriting_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("after the first label") << 0;
+        QTest::newRow("after 30 ms") << 30;
+        QTest::newRow("after 120 ms") << 120;
+    }
+    void killedWhileWriting()
+    {
+        QFETCH(int, afterMs);
+        QTemporaryDir dir;
+        int written[2];
+        QVERIFY(pipe(written) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(written[0]);
+            auto journal = writing(dir.path());
+            for (int i = 0;; ++i) {
+                QString error;
+                const qint64 id =
+                    journal->add(sale(QStringLiteral("AYŞE"), QStringLiteral("KRAVAT"),
+                                      QStringLiteral("1"), QStringLiteral("5"), 500),
+                                 &error);
+                journal->setJob(id, i, QStringLiteral("PDF"), &error);
+                if (i % 2)
+                    journal->setEnd(id, LabelEnd::Printed, {}, &error);
+                const qint64 told[2] = {id, i % 2};
+                if (::write(written[1], told, sizeof told) != sizeof told)
+                    _exit(1);
+            }
+        }
+        ::close(written[1]);
+        QMap<qint64, bool> told; // id -> its end was written
+        qint64 pair[2];
+        // Killed once the first label is written, `afterMs` later.
+        QCOMPARE(::read(written[0], pair, sizeof pair), ssize_t(sizeof pair));
+        told[pair[0]] = pair[1];
+        QTest::qSleep(afterMs);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        while (::read(written[0], pair, sizeof pair) == sizeof pair)
+            told[pair[0]] = pair[1];
+        ::close(written[0]);
+
+        QCOMPARE(integrity(dir.path()), QStringLiteral("ok"));
+        auto journal = writing(dir.path());
+        QVERIFY(journal);
+        for (auto it = told.cbegin(); it != told.cend(); ++it) {
+            const std::optional<JournalEntry> e = journal->entry(it.key());
+            QVERIFY2(e, qPrintable(QStringLiteral("label %1 lost").arg(it.key())));
+            QCOMPARE(e->end, it.value() ? LabelEnd::Printed : LabelEnd::Unknown);
+        }
+        // Nothing is left under way.
+        for (const JournalEntry &e : journal->between(QDate(2026, 1, 1), QDate(2027, 1, 1)))
+            QVERIFY(e.end != LabelEnd::Sending);
+    }
+
+    // The file a Turkish spreadsheet opens: a byte order mark, ";" between fields, decimal
+    // commas, barcodes kept as text, a name with ";" and quotes in one field; read back
+    // as it was written.
+    void spreadsheetFile()
+    {
+        JournalEntry e = sale(QStringLiteral("AYŞE"), QStringLiteral("PERDE \"TÜL\"; 3 m"),
+                              QStringLiteral("1.234,5"), QStringLiteral("12,5"), 1543125);
+        e.id = 7;
+        e.job = 12;
+        e.end = LabelEnd::EndedInQueue;
+        e.detail = QStringLiteral("kuyrukta yarıda kesildi (aborted)");
+        JournalEntry copy = sale(QStringLiteral("MEHMET"), QStringLiteral("KRAVAT"),
+                                 QStringLiteral("1"), QStringLiteral("0,5"), 50);
+        copy.id = 8;
+        copy.copyOf = 7;
+        copy.end = LabelEnd::Printed;
+        const QByteArray file = JournalCsv::write({e, copy});
+        QVERIFY(file.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(file.mid(3)).split(QStringLiteral("\r\n"));
+        QVERIFY(lines[0].startsWith(QStringLiteral("Tarih;Saat;İstasyon;Satıcı;")));
+        QCOMPARE(
+            lines[1],
+            QStringLiteral("2026-12-18;10:15:00;Kasa 1;AYŞE;2;\"=\"\"8690001\"\"\";\"PERDE "
+                           "\"\"TÜL\"\"; 3 m\";1.234,5;12,5;15431,25;\"=\"\"869000100025000125002"
+                           "\"\"\";0;Etiket;;12;Kuyrukta iptal edildi;kuyrukta yarıda kesildi "
+                           "(aborted);;0;7"));
+        int skipped = -1;
+        const QVector<JournalEntry> back = JournalCsv::read(file, &skipped);
+        QCOMPARE(skipped, 0);
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back[0].itemName, e.itemName);
+        QCOMPARE(back[0].itemCode, e.itemCode);
+        QCOMPARE(back[0].code, e.code);
+        QCOMPARE(back[0].amountCents, e.amountCents);
+        QCOMPARE(back[0].end, LabelEnd::EndedInQueue);
+        QCOMPARE(back[0].time, e.time);
+        QCOMPARE(back[1].copyOf, qint64(7));
+        QCOMPARE(back[1].amountCents, qint64(50));
+        // A torn file: the whole rows read, the broken one counted.
+        QCOMPARE(JournalCsv::read(file.left(file.size() - 40), &skipped).size(), 1);
+        QCOMPARE(skipped, 1);
+    }
+
+    // The day's totals: printed labels and their amount per salesperson, copies and
+    // labels that did not come out apart, printed labels by the hour.
+    void dayTotals()
+    {
+        auto entry = [](const char *who, qint64 cents, LabelEnd end, int hour, qint64 copyOf = 0) {
+            JournalEntry e = sale(QString::fromUtf8(who), QStringLiteral("X"), QStringLiteral("1"),
+                                  QStringLiteral("1"), cents, QTime(hour, 5));
+            e.end = end;
+            e.copyOf = copyOf;
+            return e;
+        };
+        const DayTotals totals = DayTotals::of({
+            entry("ÇAĞLA", 1000, LabelEnd::Printed, 9), entry("ÇAĞLA", 250, LabelEnd::Printed, 9),
+            entry("ÇAĞLA", 250, LabelEnd::Printed, 11, 2), // a copy: not sold twice
+            entry("ZEYNEP", 700, LabelEnd::NotTaken, 11), entry("CEM", 300, LabelEnd::Printed, 17),
+            entry("CEM", 300, LabelEnd::PrinterFault, 17), // kept: not failed yet
+        });
+        QCOMPARE(totals.all.labels, 3);
+        QCOMPARE(totals.all.amountCents, qint64(1550));
+        QCOMPARE(totals.all.copies, 1);
+        QCOMPARE(totals.all.notPrinted, 1);
+        QCOMPARE(totals.bySalesperson[QStringLiteral("ÇAĞLA")].labels, 2);
+        QCOMPARE(totals.bySalesperson[QStringLiteral("ÇAĞLA")].amountCents, qint64(1250));
+        QCOMPARE(totals.bySalesperson[QStringLiteral("ZEYNEP")].labels, 0);
+        QCOMPARE(totals.labelsByHour[9], 2);
+        QCOMPARE(totals.labelsByHour[11], 0);
+        QCOMPARE(totals.labelsByHour[17], 1);
+        // In the Turkish alphabet C comes before Ç.
+        QCOMPARE(totals.salespeople(), (QStringList{QStringLiteral("CEM"), QStringLiteral("ÇAĞLA"),
+                                                    QStringLiteral("ZEYNEP")}));
+    }
+
+    // A journal that cannot be written (here its name is taken by a folder, which stops
+    // root too): the record says so once, not at every label, and writes again once it
+    // can.
+    void recordThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(LabelJournal::kFileName)));
+        JournalRecord record(dir.path(), QStringLiteral("Kasa"), 90);
+        LabelJob::Request request;
+        QCOMPARE(record.begin(request), qint64(0));
+        QVERIFY(record.takeProblem().contains(QStringLiteral("Etiket kaydı yazılamıyor")));
+        QCOMPARE(record.begin(request), qint64(0));
+        QCOMPARE(record.takeProblem(), QString());
+        QVERIFY(QDir(dir.path()).rmdir(QString::fromLatin1(LabelJournal::kFileName)));
+        QVERIFY(record.begin(request) > 0);
+        QCOMPARE(record.takeProblem(), QString());
+    }
+
+    void stationFolderNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Turkish letters") << "Kasa Şişli-1"
+                                         << "Kasa-Sisli-1_3f2a9c1e";
+        QTest::newRow("a path in the name") << "../../etc"
+                                            << "------etc_3f2a9c1e";
+        QTest::newRow("no name") << ""
+                                 << "istasyon_3f2a9c1e";
+    }
+    void stationFolderNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QCOMPARE(StationIdentity::folderName(name, QStringLiteral("3f2a9c1e-77aa-4b1c")), folder);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLabelJournal)
+#include "tst_label_journal.moc"
