@@ -187,6 +187,8 @@ QString JournalRecord::detailOf(const LabelJob::Result &result)
         said = QStringLiteral("kuyruk durmuştu (stopped)");
     else if (state == QLatin1String("processing"))
         said = QStringLiteral("yazıcıya gidiyordu (processing)");
+    else if (state == QLatin1String("not-found"))
+        said = QStringLiteral("iş kuyruktan silindi (not-found)");
     else if (state == QLatin1String("completed"))
         said = QStringLiteral("yazıcı aldı (completed)");
     return said;

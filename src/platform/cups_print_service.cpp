@@ -179,7 +179,9 @@ class CupsSession : public PrintSession
         silent.start();
         for (;;) {
             const JobStatus status = jobStatus(job);
-            m_lastJobState = QString::fromLatin1(ippEnumString("job-state", status.state));
+            m_lastJobState = status.gone
+                                 ? QStringLiteral("not-found")
+                                 : QString::fromLatin1(ippEnumString("job-state", status.state));
             switch (status.state) {
             case IPP_JSTATE_COMPLETED:
                 return JobEnd::Sent;
@@ -223,6 +225,7 @@ class CupsSession : public PrintSession
         // Every byte has gone to the printer (or to the printer application), which is
         // printing it and says nothing against it.
         bool printerHasIt = false;
+        bool gone = false; // the scheduler knows the job no more
     };
 
     // One text attribute of the queue as the scheduler reports it; "" when it has none.
@@ -266,10 +269,14 @@ class CupsSession : public PrintSession
                       nullptr, wanted);
         ipp_t *response = cupsDoRequest(http, request, "/");
         if (ipp_attribute_t *attr =
-                response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr)
+                response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr) {
             status.state = ipp_jstate_t(ippGetInteger(attr, 0));
-        else if (!response && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-            status.state = IPP_JSTATE_CANCELED; // gone from the queue and from its history
+        } else if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+            // Gone from the queue and from its history (its queue deleted, say): it will
+            // never print.
+            status.state = IPP_JSTATE_CANCELED;
+            status.gone = true;
+        }
         if (ipp_attribute_t *reasons =
                 response ? ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD)
                          : nullptr)

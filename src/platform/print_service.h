@@ -57,7 +57,8 @@ class PrintSession
     };
     virtual JobEnd awaitJob(int job) = 0;
     // The job's state when awaitJob last saw it, as the print system names it
-    // ("completed", "aborted", "canceled", "pending-held", …); "" before.
+    // ("completed", "aborted", "canceled", "pending-held", …, "not-found" when the
+    // system no longer knows it); "" before.
     virtual QString lastJobState() const { return {}; }
     virtual void cancelJob(int job) = 0;
     // The print system could not be reached, or did not answer in time, during this

@@ -1,5 +1,6 @@
 // Sales from the touch to a label that scans, through the real widgets and the CUPS
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
+#include "journal/label_journal.h"
 #include "keypad/miktar_frm.h"
 #include "platform/cups_printers.h"
 #include "support/label_bytes.h"
@@ -78,6 +79,18 @@ QStringList scannedTspl(const QString &job)
     if (!file.open(QIODevice::ReadOnly) || !LabelBytes::tspl(file.readAll()).save(png))
         return {};
     return PrintCheck::decode(png);
+}
+
+// How today's labels ended, in the journal of the station's folder, oldest first.
+QStringList journalEnds(Station &s)
+{
+    QString error;
+    auto journal = LabelJournal::open(s.folder.path(), LabelJournal::Mode::Read, &error);
+    QStringList ends;
+    if (journal)
+        for (const JournalEntry &e : journal->between(QDate::currentDate(), QDate::currentDate()))
+            ends << LabelEnds::text(e.end);
+    return ends;
 }
 
 // "Yazdır", and what the label's barcode says.
@@ -221,6 +234,45 @@ class TstStationPrint : public QObject
         seen << QFileInfo(jobs[0]).fileName();
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen, 2000),
                  QStringList());
+        // One label on record, kept and then printed; never two.
+        QTRY_COMPARE(journalEnds(s), QStringList{QStringLiteral("Basıldı")});
+    }
+
+    // A torn label printed again from the Dosya menu: the same code, on record as a copy
+    // of the first, which counts it.
+    void lastLabelPrintedAgain()
+    {
+        Station s;
+        CupsPrinters cups;
+        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        QVERIFY(keypad);
+        press(keypad, {"cmd(3)", "Tamam", "Tamam"});
+        QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700030001890003")});
+        // Another quantity on the line, not printed: the copy is of the label, not of the
+        // line.
+        s.form->setFieldText(0, QStringLiteral("7"));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7"));
+        auto *again = s.form->findChild<QAction *>(QStringLiteral("SonEtiket"));
+        QVERIFY(again);
+        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        again->trigger();
+        const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
+        QCOMPARE(jobs.size(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+        QFile::copy(jobs[0], pdf);
+        QCOMPARE(PrintCheck::decode(
+                     PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label")))),
+                 QStringList{QStringLiteral("8690002700030001890003")});
+        QTRY_COMPARE(journalEnds(s),
+                     (QStringList{QStringLiteral("Basıldı"), QStringLiteral("Basıldı")}));
+        QString error;
+        auto journal = LabelJournal::open(s.folder.path(), LabelJournal::Mode::Read, &error);
+        const QVector<JournalEntry> labels =
+            journal->between(QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(labels[0].copies, 1);
+        QCOMPARE(labels[1].copyOf, labels[0].id);
+        QCOMPARE(labels[1].code, labels[0].code);
     }
 
     // A raw queue whose printer says nothing of its language: the first label asks which
