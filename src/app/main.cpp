@@ -6,6 +6,8 @@
 #include "common/design.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
+#include "journal/day_report.h"
+#include "journal/journal_upload.h"
 #include "platform/cups_print_service.h"
 #include "platform/cups_printers.h"
 #include "platform/desktop_launcher.h"
@@ -53,9 +55,9 @@ QString updateWorkFolder()
 // the station is to start.
 std::optional<int> installerCommand(int argc, char *argv[])
 {
-    const QStringList known = {QStringLiteral("--help"), QStringLiteral("-h"),
-                               QStringLiteral("--version"), QStringLiteral("--autostart"),
-                               QStringLiteral("--no-autostart")};
+    const QStringList known = {QStringLiteral("--help"),         QStringLiteral("-h"),
+                               QStringLiteral("--version"),      QStringLiteral("--autostart"),
+                               QStringLiteral("--no-autostart"), QStringLiteral("--gun-sonu")};
     QString command;
     for (int i = 1; i < argc; ++i)
         if (known.contains(QString::fromLocal8Bit(argv[i])))
@@ -64,6 +66,12 @@ std::optional<int> installerCommand(int argc, char *argv[])
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    if (command == QLatin1String("--gun-sonu")) {
+        QTextStream err(stderr);
+        return DayReport::command(
+            app.arguments(), FtpSettings::defaultPath(SettingsStore::executableApplicationName()),
+            out, err);
+    }
     if (command == QLatin1String("--version")) {
         out << "Velmora Vovarid " << VELMORA_VERSION << "\n";
         return 0;
@@ -74,6 +82,10 @@ std::optional<int> installerCommand(int argc, char *argv[])
             "Satış tezgâhı etiket istasyonunu başlatır.\n\n"
             "  --autostart     oturum açılınca istasyonu başlat (bu kullanıcı için)\n"
             "  --no-autostart  oturum açılınca başlatmayı kaldır\n"
+            "  --gun-sonu <klasör | ftp | ftp://sunucu[:port]> [--gun YYYY-AA-GG[..YYYY-AA-GG]]\n"
+            "                  [--cikti dosya.html]\n"
+            "                  tezgâhların sunucuya gönderdiği etiketlerden gün sonu raporu\n"
+            "                  (HTML) yazar; pencere açmaz\n"
             "  --version       sürümü yaz\n"
             "  --help          bu yardımı yaz\n\n"
             "Katalog: Stok.Mdb ve Cari.Mdb programın klasöründe (yazılabiliyorsa) ya da\n"
@@ -128,6 +140,7 @@ int main(int argc, char *argv[])
         return 1;
     const QString fitted = ScreenFit::fitBeforeStart();
     QApplication app(argc, argv);
+    app.setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tr.velmora.Vovarid"));
     if (!fitted.isEmpty())
         qCInfo(lcApp, "%s", qPrintable(fitted));
@@ -197,5 +210,20 @@ int main(int argc, char *argv[])
             QMessageBox::warning(form1.get(), Design::kTitle, problems.join(QLatin1Char('\n')));
     });
     start.run();
-    return app.exec();
+    const int exitCode = app.exec();
+    if (!form1)
+        return exitCode;
+    // Closing: the day's labels to the shop's server, the window gone and the catalogue
+    // folder free for a new start meanwhile; a server that does not answer costs seconds.
+    form1.reset();
+    start.endSession();
+    lock.release();
+    constexpr int kClosingSeconds = 5;
+    const JournalUpload::Outcome sent =
+        JournalSender::sendNow(JournalUpload::Places::of(folder, updateWorkFolder()),
+                               FtpSettings::defaultPath(app.applicationName()),
+                               StationReport::of(settings, folder), kClosingSeconds);
+    if (!sent.ok)
+        qCInfo(lcApp, "Label journal not sent at closing: %s", qPrintable(sent.problem));
+    return exitCode;
 }

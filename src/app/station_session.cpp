@@ -6,6 +6,7 @@
 #include "common/logging.h"
 #include "common/shared_state.h"
 #include "journal/journal_record.h"
+#include "journal/journal_upload.h"
 #include "journal/station_identity.h"
 #include "platform/printer_system.h"
 #include "printing/label_printer.h"
@@ -24,7 +25,10 @@ StationSession::StationSession(Parts parts, QObject *parent)
           std::make_unique<JournalRecord>(m_parts.catalogueFolder,
                                           StationIdentity::name(m_parts.settings),
                                           StationIdentity::keepDays(m_parts.settings)),
-          this))
+          this)),
+      m_journalSender(new JournalSender(
+          JournalUpload::Places::of(m_parts.catalogueFolder, m_parts.update.places().workFolder),
+          m_parts.update.places().ftpSettingsFile, this))
 {
     connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
     // Told once; the labels go on printing.
@@ -335,6 +339,9 @@ void StationSession::startUpdate()
 // one, whole; the session moves to it when its list is there, in one step.
 void StationSession::updateFinished(bool renewed, const QStringList &)
 {
+    // The shop's server hears of the labels and of the catalogue at every update, whatever
+    // came of it.
+    sendJournal();
     tellWhenWorkEnded();
     if (!renewed)
         return;
@@ -527,4 +534,9 @@ void StationSession::tellWhenWorkEnded()
 {
     if (workUnderWay().isEmpty())
         emit workEnded();
+}
+
+void StationSession::sendJournal()
+{
+    m_journalSender->start(StationReport::of(m_parts.settings, m_parts.catalogueFolder));
 }

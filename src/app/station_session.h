@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class JournalSender;
 class LabelPrinter;
 class MainWindowState;
 class PrintService;
@@ -102,6 +103,11 @@ class StationSession : public QObject, private ActivationHandlers
     bool holdTick(double now);
     void storeLayoutLock();
 
+    // The labels' journal and what catalogue the station runs, to the shop's server (done
+    // after each update by itself).
+    void sendJournal();
+    JournalSender &journalSender() { return *m_journalSender; }
+
     // "Bilgileri Güncelle"; "Yazdır".
     void startUpdate();
     void printLabel();
@@ -178,6 +184,7 @@ class StationSession : public QObject, private ActivationHandlers
     bool recallLabel(const QString &code);
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
+
     void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
     void tellWhenWorkEnded();
     static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
@@ -186,6 +193,7 @@ class StationSession : public QObject, private ActivationHandlers
     Parts m_parts;
     SaleLine m_sale;
     LabelPrinter *m_labels;
+    JournalSender *m_journalSender;
     QStringList m_staff;
     HoldGesture m_hold;
     ActivationView *m_view = nullptr;

@@ -573,3 +573,14 @@ QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader,
             messages << message;
     return messages;
 }
+
+QString LocalCatalogue::sourceMark(File file) const
+{
+    const std::optional<SourceMark> made = readSourceMark(localPath(file));
+    if (!made)
+        return {};
+    return QStringLiteral("%1 %2 bayt, SHA-256 %3")
+        .arg(jetName(file))
+        .arg(made->size)
+        .arg(QString::fromLatin1(made->digest.left(16)));
+}

@@ -50,6 +50,9 @@ class LocalCatalogue
     bool needsInstall() const { return !filesToImport().isEmpty(); }
     // The local file was made from another content than the Jet file now beside it.
     bool isStale(File file) const;
+    // What the local file was first made from, for a person to compare ("Stok.Mdb
+    // 1.234.567 bayt, SHA-256 3f2a9c1e…"); "" when it carries no mark.
+    QString sourceMark(File file) const;
 
     // Checks that every table the reader wrote holds as many rows as it reported and as
     // the Jet file's definition states; the operator's message, or "".

@@ -185,9 +185,9 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
                            "printer TEXT, language TEXT, job INTEGER, outcome TEXT NOT NULL, "
                            "detail TEXT, copyOf INTEGER, copies INTEGER NOT NULL DEFAULT 0)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_day ON Labels(day)"),
-            // Which days changed since they were last sent to the shop's server.
+            // How often each day's labels changed: what the shop's server has is told by it.
             QStringLiteral("CREATE TABLE IF NOT EXISTS Days (day TEXT PRIMARY KEY, version "
-                           "INTEGER NOT NULL, sentVersion INTEGER NOT NULL DEFAULT 0)"),
+                           "INTEGER NOT NULL)"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS Info (name TEXT PRIMARY KEY, value TEXT)"),
             QStringLiteral("INSERT OR IGNORE INTO Info VALUES ('stationId', ?)"),
         };
@@ -316,21 +316,13 @@ QVector<JournalEntry> LabelJournal::between(QDate from, QDate to) const
                   {dayText(from), dayText(to)});
 }
 
-QVector<LabelJournal::DayChange> LabelJournal::unsentDays() const
+QVector<LabelJournal::DayChange> LabelJournal::dayVersions() const
 {
-    Statement st(*m_db, QStringLiteral("SELECT day, version FROM Days WHERE version > "
-                                       "sentVersion ORDER BY day"));
+    Statement st(*m_db, QStringLiteral("SELECT day, version FROM Days ORDER BY day"));
     QVector<DayChange> days;
     while (st.step())
         days.push_back(
             {QDate::fromString(st.value(0, {}).toString(), QString::fromLatin1(kDayFormat)),
              st.int64(1)});
     return days;
-}
-
-bool LabelJournal::markSent(QDate day, qint64 version, QString *error)
-{
-    return m_db->exec(QStringLiteral("UPDATE Days SET sentVersion = max(sentVersion, ?) WHERE "
-                                     "day = ?"),
-                      {version, dayText(day)}, error);
 }

@@ -100,13 +100,13 @@ class LabelJournal
     // The labels of the days from `from` to `to`, in the order they were asked for.
     QVector<JournalEntry> between(QDate from, QDate to) const;
 
-    // Days whose labels changed since they were last sent, with the change they are at.
+    // Each day kept, with a number that grows at every change to its labels: a day whose
+    // number moved since it was sent is sent again.
     struct DayChange {
         QDate day;
         qint64 version = 0;
     };
-    QVector<DayChange> unsentDays() const;
-    bool markSent(QDate day, qint64 version, QString *error);
+    QVector<DayChange> dayVersions() const;
 
   private:
     explicit LabelJournal(std::unique_ptr<Database> db);

@@ -26,8 +26,14 @@ StationLock::StationLock(const QString &catalogueFolder, QObject *parent)
 
 StationLock::~StationLock()
 {
+    release();
+}
+
+void StationLock::release()
+{
+    delete std::exchange(m_server, nullptr);
     if (m_fd >= 0)
-        ::close(m_fd); // lets go of the lock
+        ::close(std::exchange(m_fd, -1)); // lets go of the lock
 }
 
 // The same folder gives the same name for every start of the same user; the socket lies

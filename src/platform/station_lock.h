@@ -22,6 +22,9 @@ class StationLock : public QObject
     bool claim(QString *problem = nullptr);
     // Asks the station that holds the folder to come forward; true when it answered.
     bool callHolder(int timeoutMs = 3000) const;
+    // Lets go of the folder before the process ends (a station whose window has closed,
+    // finishing up): a new start takes it at once.
+    void release();
 
   signals:
     // A later start asked this station to come forward.

@@ -34,6 +34,7 @@ class UpdateRun : public QObject
     ~UpdateRun() override; // stops a download and waits for a copy in progress
 
     bool isRunning() const { return m_running; }
+    const Places &places() const { return m_places; }
 
     // Where the last run's time went, in milliseconds (-1: not reached). The unpacking
     // and the renewal run during the pause after the download, so the end may wait for

@@ -60,8 +60,7 @@ class TstLabelJournal : public QObject
 {
     Q_OBJECT
   private slots:
-    // A label through its steps, a copy of it, and the days the server has not seen since
-    // they last changed.
+    // A label through its steps, a copy of it, and the days' change numbers.
     void labelThroughItsSteps()
     {
         QTemporaryDir dir;
@@ -92,14 +91,13 @@ class TstLabelJournal : public QObject
         QCOMPARE(journal->between(QDate(2026, 12, 18), QDate(2026, 12, 18)).size(), 2);
         QCOMPARE(journal->between(QDate(2026, 12, 19), QDate(2026, 12, 31)).size(), 0);
 
-        const QVector<LabelJournal::DayChange> unsent = journal->unsentDays();
-        QCOMPARE(unsent.size(), 1);
-        QCOMPARE(unsent[0].day, QDate(2026, 12, 18));
-        QVERIFY(journal->markSent(unsent[0].day, unsent[0].version, &error));
-        QVERIFY(journal->unsentDays().isEmpty());
-        // A label's end learnt after the day was sent sends the day again.
+        // Every change to a day's labels moves its number: a label's end learnt after the
+        // day was sent sends the day again.
+        const QVector<LabelJournal::DayChange> days = journal->dayVersions();
+        QCOMPARE(days.size(), 1);
+        QCOMPARE(days[0].day, QDate(2026, 12, 18));
         QVERIFY(journal->setEnd(copyId, LabelEnd::NotTaken, {}, &error));
-        QCOMPARE(journal->unsentDays().size(), 1);
+        QVERIFY(journal->dayVersions()[0].version > days[0].version);
 
         // Another station's journal has a mark of its own.
         QTemporaryDir other;

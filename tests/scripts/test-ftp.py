@@ -2,14 +2,16 @@
 """An FTP server on 127.0.0.1 for the update's tests of a shop's line:
 
     test-ftp.py <port> <user> <password> <root> [--rate BYTES_PER_SECOND]
-                [--commands FILE] [--tls CERT KEY]
+                [--commands FILE] [--tls CERT KEY] [--write]
 
 --rate      sends files slowly, for stopping the server in the middle of a transfer
             (without --tls)
 --commands  appends the name of every command received (never its argument, but REST's
             offset) to FILE, so a test can tell whether USER and PASS ever reached the
             server, or from where a transfer went on
---tls       explicit TLS required on control and data (AUTH TLS before USER, PROT P)"""
+--tls       explicit TLS required on control and data (AUTH TLS before USER, PROT P)
+--write     the account may also make folders and put, append, rename and delete files
+            (the stations' label journals)"""
 import argparse
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -24,6 +26,7 @@ parser.add_argument("root")
 parser.add_argument("--rate", type=int)
 parser.add_argument("--commands")
 parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+parser.add_argument("--write", action="store_true")
 args = parser.parse_args()
 
 
@@ -55,6 +58,7 @@ elif args.rate:
     Handler.dtp_handler = ThrottledDTPHandler
     Handler.dtp_handler.read_limit = Handler.dtp_handler.write_limit = args.rate
 authorizer = DummyAuthorizer()
-authorizer.add_user(args.user, args.password, args.root, perm="elr")
+authorizer.add_user(args.user, args.password, args.root,
+                    perm="elradfmwMT" if args.write else "elr")
 Handler.authorizer = authorizer
 FTPServer(("127.0.0.1", args.port), Handler).serve_forever()

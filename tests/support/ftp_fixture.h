@@ -1,39 +1,15 @@
 #pragma once
 
 #include "station_fixture.h"
+#include "test_ftp_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-// The FTP server that scripts/services/ftp starts (pyftpdlib on 127.0.0.1) and the
-// station's account for it.
+// The station's account for the test servers.
 namespace FtpFixture
 {
-
-inline const int kPort = qEnvironmentVariableIntValue("VELMORA_FTP_PORT") > 0
-                             ? qEnvironmentVariableIntValue("VELMORA_FTP_PORT")
-                             : 2121;
-inline const QString kUser = qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora"));
-inline const QString kPassword =
-    qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1"));
-
-inline bool listening(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(fd);
-    return up;
-}
 
 // The station's ftp.ini for `host` with `password`.
 inline void writeFtpSettings(Station &s, const QString &host, const QString &password,

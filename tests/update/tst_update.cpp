@@ -25,16 +25,6 @@ using namespace FtpFixture;
 const QString kFtpRoot =
     qEnvironmentVariable("VELMORA_FTP_ROOT", QStringLiteral("/tmp/velmora-ftp/root"));
 
-// tests/scripts/test-ftp.py on `port`, serving `root`, listening when this returns true.
-bool startTestFtp(QProcess &server, int port, const QString &root, const QStringList &options)
-{
-    server.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral(VELMORA_TESTS_DIR "/scripts/test-ftp.py"),
-                             QString::number(port), kUser, kPassword, root} +
-                     options);
-    return server.waitForStarted() && QTest::qWaitFor([port] { return listening(port); }, 10000);
-}
-
 // Every message the station logs during the test, to look for the password in.
 QStringList g_messages;
 void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)

@@ -1,0 +1,242 @@
+// The stations' journals on one FTP server (servers of the test's own, pyftpdlib): each
+// in a folder of its own, a day sent again only when it changed, a transfer cut off and
+// gone on with; and the owner's day report made from the server's folder.
+#include "journal/day_report.h"
+#include "journal/day_totals.h"
+#include "journal/journal_csv.h"
+#include "journal/journal_upload.h"
+#include "journal/label_journal.h"
+#include "support/test_ftp_server.h"
+
+#include <QDirIterator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+using namespace FtpFixture;
+
+namespace
+{
+
+const QDate kToday = QDate::currentDate();
+
+// A counter: its catalogue folder with a journal, its outbox.
+struct Counter {
+    QTemporaryDir folder;
+    QTemporaryDir work;
+    StationReport station;
+    std::unique_ptr<LabelJournal> journal;
+
+    Counter(const QString &name, const QDateTime &catalogueDate)
+    {
+        station.name = name;
+        station.catalogueDate = catalogueDate;
+        station.catalogueSource = QStringLiteral("Stok.Mdb test");
+        QString error;
+        journal = LabelJournal::open(folder.path(), LabelJournal::Mode::Write, &error);
+    }
+
+    qint64 label(QDate day, int hour, const QString &salesperson, qint64 cents,
+                 LabelEnd end = LabelEnd::Printed)
+    {
+        JournalEntry e;
+        e.time = QDateTime(day, QTime(hour, 10));
+        e.station = station.name;
+        e.salesperson = salesperson;
+        e.itemCode = QStringLiteral("8690001");
+        e.itemName = QStringLiteral("ŞİFON EŞARP; uzun \"adı\" ile");
+        e.quantity = QStringLiteral("1");
+        e.price = JournalCsv::moneyText(cents);
+        e.amountCents = cents;
+        e.code = QStringLiteral("869000100010000125002");
+        e.end = end;
+        QString error;
+        return journal->add(e, &error);
+    }
+
+    JournalUpload::Outcome send(int port) const
+    {
+        FtpFiles::Account account;
+        account.url = QStringLiteral("ftp://127.0.0.1:%1").arg(port);
+        account.user = kUser;
+        account.password = kPassword;
+        account.connectSeconds = 5;
+        return JournalUpload::run(JournalUpload::Places::of(folder.path(), work.path()), account,
+                                  station, QDateTime::currentDateTime());
+    }
+
+    QByteArray dayFile(QDate day) const { return JournalCsv::write(journal->between(day, day)); }
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void stopServer(QProcess &server)
+{
+    server.kill();
+    server.waitForFinished();
+}
+
+QStringList partsLeft(const QString &root)
+{
+    QStringList parts;
+    QDirIterator it(root, {QStringLiteral("*.part")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        parts << it.next();
+    return parts;
+}
+
+} // namespace
+
+class TstJournalUpload : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/lib/python3/dist-packages/pyftpdlib")))
+            QSKIP("pyftpdlib is not installed (scripts/install-deps)");
+    }
+
+    // Three counters on one server, two of them of one name: three folders, each day's
+    // file as the counter's journal has it; a day goes again only once it changed. The
+    // report from the server's folder adds them up and flags the counter whose catalogue
+    // is days behind.
+    void countersOnOneServer()
+    {
+        QTemporaryDir root;
+        QProcess server;
+        const int port = kPort + 20;
+        QVERIFY(startTestFtp(server, port, root.path(), {QStringLiteral("--write")}));
+        const auto stop = qScopeGuard([&server] { stopServer(server); });
+        const QDateTime morning(kToday, QTime(7, 30));
+        Counter first(QStringLiteral("Kasa"), morning);
+        Counter second(QStringLiteral("Kasa"), morning);
+        Counter behind(QStringLiteral("Depo"), morning.addDays(-5));
+        first.label(kToday.addDays(-1), 16, QStringLiteral("AYŞE"), 1000);
+        first.label(kToday, 10, QStringLiteral("AYŞE"), 3125);
+        const qint64 torn = first.label(kToday, 11, QStringLiteral("CEM"), 500);
+        second.label(kToday, 10, QStringLiteral("CEM"), 250);
+        second.label(kToday, 12, QStringLiteral("CEM"), 700, LabelEnd::NotTaken);
+        behind.label(kToday, 15, QStringLiteral("ZEYNEP"), 1999);
+
+        QSet<QString> folders;
+        for (Counter *c : {&first, &second, &behind}) {
+            const JournalUpload::Outcome sent = c->send(port);
+            QVERIFY2(sent.ok, qPrintable(sent.problem));
+            folders << sent.folder;
+            QCOMPARE(contentOf(root.filePath(sent.folder + QStringLiteral("/%1.csv").arg(
+                                                               kToday.toString(Qt::ISODate)))),
+                     c->dayFile(kToday));
+        }
+        QCOMPARE(folders.size(), 3);
+        QCOMPARE(partsLeft(root.path()), QStringList());
+
+        // Nothing changed: nothing goes again but the station's own line; a copy counted
+        // on today's label sends today only.
+        QCOMPARE(first.send(port).filesSent, 0);
+        QString error;
+        QVERIFY(first.journal->countCopy(torn, &error));
+        const JournalUpload::Outcome again = first.send(port);
+        QCOMPARE(again.filesSent, 1);
+        QCOMPARE(contentOf(root.filePath(
+                     again.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
+                 first.dayFile(kToday));
+
+        // The report, from the folder and from the server: the journals' totals.
+        FtpFiles::Account account;
+        account.url = QStringLiteral("ftp://127.0.0.1:%1").arg(port);
+        account.user = kUser;
+        account.password = kPassword;
+        for (const DayReport::Source &source : {DayReport::readFolder(root.path(), kToday, kToday),
+                                                DayReport::readServer(account, kToday, kToday)}) {
+            QCOMPARE(source.problems, QStringList());
+            QCOMPARE(source.counters.size(), 3);
+            QVector<JournalEntry> all;
+            for (const DayReport::Counter &c : source.counters) {
+                all += c.entries;
+                QCOMPARE(DayReport::staleness(c, source.counters, kToday).isEmpty(),
+                         c.station.name != QLatin1String("Depo"));
+            }
+            const DayTotals totals = DayTotals::of(all);
+            QCOMPARE(totals.all.labels, 4);
+            QCOMPARE(totals.all.amountCents, qint64(3125 + 500 + 250 + 1999));
+            QCOMPARE(totals.all.notPrinted, 1);
+            QCOMPARE(totals.bySalesperson[QStringLiteral("CEM")].amountCents, qint64(750));
+        }
+
+        // The owner's command, without a window.
+        QTemporaryDir out;
+        QString said, complaints;
+        QTextStream toOut(&said), toErr(&complaints);
+        const QString page = out.filePath(QStringLiteral("rapor.html"));
+        QCOMPARE(
+            DayReport::command({QStringLiteral("velmora-vovarid"), QStringLiteral("--gun-sonu"),
+                                root.path(), QStringLiteral("--cikti"), page},
+                               {}, toOut, toErr),
+            0);
+        const QString html = QString::fromUtf8(contentOf(page));
+        QVERIFY(html.contains(QStringLiteral("<b id=\"etiket\">4</b>")));
+        QVERIFY(html.contains(QStringLiteral("<b id=\"tutar\">58,74</b>")));
+        QVERIFY(html.contains(QStringLiteral("Katalog eski")));
+        QVERIFY(html.contains(QStringLiteral("<svg")));
+        QVERIFY(said.contains(QStringLiteral("3 tezgâh")));
+    }
+
+    // A transfer cut off (the server gone mid-file) goes on from where it stopped once
+    // the server is back, and the file on the server is the day's, byte for byte.
+    void cutOffAndGoneOn()
+    {
+        QTemporaryDir root;
+        const int port = kPort + 21;
+        Counter counter(QStringLiteral("Kasa 2"), QDateTime::currentDateTime());
+        for (int i = 0; i < 3000; ++i)
+            counter.label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
+        const QByteArray day = counter.dayFile(kToday);
+        QVERIFY(day.size() > 300000);
+
+        QProcess slow;
+        QVERIFY(startTestFtp(
+            slow, port, root.path(),
+            {QStringLiteral("--write"), QStringLiteral("--rate"), QStringLiteral("100000")}));
+        JournalUpload::Outcome cut;
+        QThread *sending = QThread::create([&] { cut = counter.send(port); });
+        sending->start();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList parts = partsLeft(root.path());
+                return !parts.isEmpty() && QFileInfo(parts[0]).size() > 50000;
+            },
+            20000));
+        slow.kill();
+        slow.waitForFinished();
+        QVERIFY(sending->wait(30000));
+        delete sending;
+        QVERIFY(!cut.ok);
+        QVERIFY(cut.problem.startsWith(QStringLiteral("Etiket kayıtları sunucuya gönderilemedi")));
+        const qint64 kept = QFileInfo(partsLeft(root.path()).value(0)).size();
+        QVERIFY(kept > 0 && kept < day.size());
+
+        QTemporaryDir logs;
+        const QString commands = logs.filePath(QStringLiteral("commands"));
+        QProcess server;
+        QVERIFY(startTestFtp(server, port, root.path(),
+                             {QStringLiteral("--write"), QStringLiteral("--commands"), commands}));
+        const auto stop = qScopeGuard([&server] { stopServer(server); });
+        const JournalUpload::Outcome sent = counter.send(port);
+        QVERIFY2(sent.ok, qPrintable(sent.problem));
+        QCOMPARE(sent.filesSent, 1);
+        QVERIFY2(contentOf(commands).contains("APPE"), contentOf(commands).constData());
+        QCOMPARE(contentOf(root.filePath(
+                     sent.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
+                 day);
+        QCOMPARE(partsLeft(root.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstJournalUpload)
+#include "tst_journal_upload.moc"
