@@ -5,6 +5,7 @@
 #include "journal/day_totals.h"
 #include "journal/journal_csv.h"
 #include "widgets/finger_scroll.h"
+#include "widgets/touch_screen.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
@@ -153,10 +154,7 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    // Rows of one height: a day of ten thousand labels opens at once.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(44);
+    m_table->verticalHeader()->hide(); // rows of one height (below): ten thousand open at once
     m_table->horizontalHeader()->setSectionResizeMode(JournalTableModel::Item,
                                                       QHeaderView::Stretch);
     FingerScroll::attach(m_table);
@@ -192,8 +190,18 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);
 
-    // As large as suits a finger, never past the screen's work area.
+    // Every row, head and button a finger's size on this screen.
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const int finger = std::max(44, TouchScreen::fingerPixels(screen));
+    for (QTableView *view :
+         {static_cast<QTableView *>(m_table), static_cast<QTableView *>(m_people)}) {
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setDefaultSectionSize(finger);
+        view->horizontalHeader()->setMinimumHeight(finger);
+    }
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setMinimumHeight(std::max(60, finger));
+    // As large as suits a finger, never past the screen's work area.
     const QSize room = screen->availableGeometry().size() - QSize(8, 40);
     resize(QSize(1200, 700).boundedTo(room));
     showDay(QDate::currentDate());

@@ -2,6 +2,8 @@
 // (QTest::touchEvent on a touch screen), never a right button or a key. A held finger
 // opens the menus a right press opens, a tap does what a click does, every menu item is
 // reached by a tap, and every dialog the operator meets is finger-sized and Turkish.
+#include "journal/journal_csv.h"
+#include "journal/label_journal.h"
 #include "keypad/miktar_frm.h"
 #include "support/station_fixture.h"
 #include "widgets/touch_hold.h"
@@ -19,10 +21,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTableView>
 #include <QTimer>
 
 namespace
@@ -396,6 +400,77 @@ class TstTouch : public QObject
             asked = s.state.printerOptimize() ? QStringLiteral("optimize on")
                                               : QStringLiteral("optimize off");
         QCOMPARE(asked, opens);
+    }
+
+    // The day's labels by touch: a held finger on "Yazdır", "Etiket Geçmişi"; the page fits
+    // a finger and speaks Turkish, shows the day's totals per salesperson, and a tap on a
+    // label and on "Tekrar Bas" prints it again, on record as its copy.
+    void labelHistoryByTouch()
+    {
+        Station s;
+        {
+            QString error;
+            auto journal = LabelJournal::open(s.folder.path(), LabelJournal::Mode::Write, &error);
+            QVERIFY2(journal, qPrintable(error));
+            for (const auto &[who, cents, end] : {std::tuple{"AYŞE", 3125, LabelEnd::Printed},
+                                                  std::tuple{"CEM", 500, LabelEnd::Printed},
+                                                  std::tuple{"AYŞE", 1000, LabelEnd::NotTaken}}) {
+                JournalEntry e;
+                e.salesperson = QString::fromUtf8(who);
+                e.salespersonIndex = 1;
+                e.itemCode = QStringLiteral("8690001");
+                e.itemName = QStringLiteral("ŞİFON EŞARP");
+                e.quantity = QStringLiteral("2,5");
+                e.price = QStringLiteral("12,5");
+                e.amountCents = cents;
+                e.code = QStringLiteral("869000100025000125001");
+                e.end = end;
+                QVERIFY(journal->add(e, &error) > 0);
+            }
+        }
+        Form1 &form = s.startAndActivate();
+        QMenu *menu = menuByHeldFinger(form, s.child<QWidget>("Command1"));
+        QVERIFY(menu);
+        QVERIFY(tapItem(menu, QStringLiteral("Etiket Geçmişi")));
+        QDialog *page = nullptr;
+        QTRY_VERIFY((page = form.findChild<QDialog *>(QStringLiteral("EtiketGecmisi"))) &&
+                    page->isVisible());
+        QCOMPARE(checkDialog(page), QString());
+        QVERIFY(page->frameGeometry().width() <= page->screen()->availableGeometry().width());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("Toplam"))->text(),
+                 QStringLiteral("2 etiket, 36,25 TL\n1 etiket basılmadı"));
+        auto *people = page->findChild<QTableView *>(QStringLiteral("Saticilar"));
+        QCOMPARE(people->model()->index(0, 0).data().toString(), QStringLiteral("AYŞE"));
+        QCOMPARE(people->model()->index(0, 2).data().toString(), QStringLiteral("31,25"));
+
+        // The day as a spreadsheet file, where the box says.
+        auto *exportDay = page->findChild<QPushButton *>(QStringLiteral("GunuAktar"));
+        tap(exportDay, exportDay->rect().center());
+        QMessageBox *written = nullptr;
+        QTRY_VERIFY((written = page->findChild<QMessageBox *>(QStringLiteral("AktarmaSonucu"))));
+        const QString file = written->text().section(QLatin1Char('\n'), 1);
+        QVERIFY2(file.endsWith(QStringLiteral(".csv")), qPrintable(written->text()));
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(JournalCsv::read(csv.readAll()).size(), 3);
+        written->accept();
+
+        auto *labels = page->findChild<QTableView *>(QStringLiteral("Etiketler"));
+        auto *again = page->findChild<QPushButton *>(QStringLiteral("TekrarBas"));
+        QVERIFY(!again->isEnabled());
+        // The newest first: the label that did not come out, then CEM's, then AYŞE's.
+        QCOMPARE(labels->model()->index(2, 1).data().toString(), QStringLiteral("AYŞE"));
+        tap(labels->viewport(), labels->visualRect(labels->model()->index(2, 2)).center());
+        QTRY_VERIFY(again->isEnabled());
+        const QPointer<QDialog> open = page;
+        tap(again, again->rect().center());
+        QTRY_VERIFY(!open || !open->isVisible());
+
+        QString error;
+        auto journal = LabelJournal::open(s.folder.path(), LabelJournal::Mode::Read, &error);
+        QTRY_VERIFY(journal->last()->isCopy() && journal->last()->end != LabelEnd::Sending);
+        QCOMPARE(journal->last()->copyOf, qint64(1));
+        QCOMPARE(journal->last()->code, QStringLiteral("869000100025000125001"));
     }
 
     // One dialog of each kind the operator can open: every target at least 9 mm on this
