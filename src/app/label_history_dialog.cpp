@@ -8,6 +8,7 @@
 #include "widgets/touch_screen.h"
 
 #include <QAbstractTableModel>
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -145,6 +146,7 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
         {QStringLiteral("Satıcı"), QStringLiteral("Etiket"), QStringLiteral("Tutar")});
     m_people->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_people->setSelectionMode(QAbstractItemView::NoSelection);
+    m_people->setFocusPolicy(Qt::NoFocus);
     m_people->verticalHeader()->hide();
     m_people->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
@@ -155,8 +157,10 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide(); // rows of one height (below): ten thousand open at once
-    m_table->horizontalHeader()->setSectionResizeMode(JournalTableModel::Item,
-                                                      QHeaderView::Stretch);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    // The columns fit what they show (the first thousand rows measured), the item's name
+    // takes the rest.
+    m_table->horizontalHeader()->setResizeContentsPrecision(1000);
     FingerScroll::attach(m_table);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LabelHistoryDialog::updateButtons);
@@ -181,14 +185,16 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_reprint, exportDay, exportWeek, exportMonth, close})
         buttons->addWidget(b);
-    auto *grid = new QGridLayout(this);
-    grid->addLayout(dayRow, 0, 0, 1, 2);
-    grid->addWidget(m_table, 1, 0, 2, 1);
-    grid->addWidget(m_total, 1, 1);
-    grid->addWidget(m_people, 2, 1);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(m_total);
+    side->addWidget(m_people, 1);
+    m_body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body->addWidget(m_table, 3);
+    m_body->addLayout(side, 1);
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(dayRow);
+    page->addLayout(m_body, 1);
+    page->addLayout(buttons);
 
     // Every row, head and button a finger's size on this screen.
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
@@ -204,6 +210,11 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     // As large as suits a finger, never past the screen's work area.
     const QSize room = screen->availableGeometry().size() - QSize(8, 40);
     resize(QSize(1200, 700).boundedTo(room));
+    // A narrow screen has the totals below the labels, their columns the whole width.
+    if (width() < 1000) {
+        m_body->setDirection(QBoxLayout::TopToBottom);
+        m_people->setMaximumHeight(4 * finger);
+    }
     showDay(QDate::currentDate());
 }
 
@@ -218,10 +229,29 @@ void LabelHistoryDialog::showDay(QDate day)
     const QVector<JournalEntry> entries =
         journal ? journal->between(m_day, m_day) : QVector<JournalEntry>{};
     m_model->setEntries(entries);
+    fitColumns();
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     m_dayCaption->setText(turkish.toString(m_day, QStringLiteral("d MMMM yyyy dddd")));
     showTotals(entries);
     updateButtons();
+}
+
+// The columns as wide as what they show, the item's name taking the rest; measured again
+// once the page is on the screen with its fonts.
+void LabelHistoryDialog::fitColumns()
+{
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->resizeColumnsToContents();
+    head->setSectionResizeMode(JournalTableModel::Item, QHeaderView::Stretch);
+    m_people->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_people->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void LabelHistoryDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitColumns();
 }
 
 void LabelHistoryDialog::showTotals(const QVector<JournalEntry> &entries)

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -37,7 +38,11 @@ class LabelHistoryDialog : public QDialog
     // folder.
     static QString defaultExportFolder();
 
+  protected:
+    void showEvent(QShowEvent *event) override;
+
   private:
+    void fitColumns();
     void showTotals(const QVector<JournalEntry> &entries);
     void reprintSelected();
     void updateButtons();
@@ -47,6 +52,7 @@ class LabelHistoryDialog : public QDialog
     QDate m_day;
     JournalTableModel *m_model;
     QTableView *m_table;
+    QBoxLayout *m_body;
     QTableWidget *m_people;
     QLabel *m_dayCaption;
     QLabel *m_total;

@@ -22,6 +22,11 @@ StationSession &StationStart::openSession()
 
 StationStart::~StationStart() = default;
 
+void StationStart::endSession()
+{
+    m_session.reset();
+}
+
 void StationStart::run()
 {
     UpdateRun::removeLeftovers(m_parts.workFolder);

@@ -40,7 +40,7 @@ class StationStart : public QObject
     // Once ready: the session, its lists read (or on their way when read aside).
     StationSession &openSession();
     // The session ended, its work stopped and waited for.
-    void endSession() { m_session.reset(); }
+    void endSession();
 
   signals:
     // The start-up has finished; its messages for the operator (empty when all is well).
