@@ -2,6 +2,7 @@
 // scripts/services/cups) on each path a label takes — a raw queue, a CUPS label driver, a
 // driverless queue through a printer application — each beside the same page given to
 // the same queue with `lp`; and the page rendering alone at 203 dpi.
+#include "journal/journal_record.h"
 #include "platform/cups_paper.h"
 #include "platform/cups_print_service.h"
 #include "printing/label_job.h"
@@ -46,12 +47,44 @@ void BM_PressToAccepted(benchmark::State &state)
     QTemporaryDir config;
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
     settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
+    // The raw queue's device keeps PDF pages.
+    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"), QStringLiteral("PDF"));
     CupsPrintService service;
     LabelJob job(service);
     const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
     for (auto _ : state)
         if (job.print(request).outcome != LabelJob::Outcome::Printed)
             state.SkipWithError("the label was not printed");
+}
+
+// The same press with the label on record, as the labels' thread does it: the entry
+// before, the job, the end after (beside BM_PressToAccepted, the press without it).
+void BM_PressToAcceptedOnRecord(benchmark::State &state)
+{
+    const QString queue = QStringLiteral("VelmoraRaw");
+    if (QPrinterInfo::printerInfo(queue).isNull()) {
+        state.SkipWithError("no CUPS test queue: run scripts/services/cups start");
+        return;
+    }
+    QTemporaryDir config;
+    SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
+    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
+    // The raw queue's device keeps PDF pages.
+    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"), QStringLiteral("PDF"));
+    CupsPrintService service;
+    LabelJob job(service);
+    JournalRecord record(config.path(), QStringLiteral("Kasa 1"), 90);
+    const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
+    for (auto _ : state) {
+        const qint64 entry = record.begin(request);
+        const LabelJob::Result result =
+            job.print(request, [&record, entry](int id, const QString &language) {
+                record.submitted(entry, id, language);
+            });
+        record.ended(entry, request, result);
+        if (result.outcome != LabelJob::Outcome::Printed)
+            state.SkipWithError("the label was not printed");
+    }
 }
 
 // The paths, by the queues of scripts/services/cups and the folders their devices keep
@@ -240,6 +273,7 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
 
 BENCHMARK(BM_RenderLabel203)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressToAccepted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_PressToAcceptedOnRecord)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 // Each path beside its partner: the station's press, then `lp` of the same page.
 BENCHMARK(BM_PressToLabelAtDevice)
     ->Unit(benchmark::kMillisecond)

@@ -53,7 +53,7 @@ DayReport::Counter readCounter(const QString &folder, const QStringList &names, 
         const std::optional<QByteArray> bytes = read(dayFile(day));
         int skipped = 0;
         if (bytes)
-            counter.entries += JournalCsv::read(*bytes, &skipped);
+            counter.entries.append(JournalCsv::read(*bytes, &skipped));
         if (!bytes || skipped)
             *problems << QStringLiteral("%1/%2: %3")
                              .arg(folder, dayFile(day),
@@ -185,11 +185,11 @@ QString DayReport::html(const Source &source, QDate from, QDate to)
             ? turkish.toString(from, QStringLiteral("d MMMM yyyy dddd"))
             : QStringLiteral("%1 – %2").arg(turkish.toString(from, QStringLiteral("d MMMM yyyy")),
                                             turkish.toString(to, QStringLiteral("d MMMM yyyy")));
-    QVector<JournalEntry> everything;
+    DayTotals all;
     QString counters;
     for (const Counter &c : source.counters) {
         const DayTotals totals = DayTotals::of(c.entries);
-        everything += c.entries;
+        all.add(c.entries);
         const QString stale = staleness(c, source.counters, to);
         counters +=
             row({escaped(c.station.name), QString::number(totals.all.labels),
@@ -198,7 +198,6 @@ QString DayReport::html(const Source &source, QDate from, QDate to)
                  dateText(c.sentAt), stale.isEmpty() ? QStringLiteral("Güncel") : escaped(stale)},
                 stale.isEmpty() ? QString() : QStringLiteral("stale"));
     }
-    const DayTotals all = DayTotals::of(everything);
     QString people;
     for (const QString &name : all.salespeople()) {
         const LabelTotals &t = all.bySalesperson[name];

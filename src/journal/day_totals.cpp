@@ -23,13 +23,18 @@ void LabelTotals::add(const JournalEntry &entry)
 DayTotals DayTotals::of(const QVector<JournalEntry> &entries)
 {
     DayTotals totals;
-    for (const JournalEntry &e : entries) {
-        totals.all.add(e);
-        totals.bySalesperson[e.salesperson].add(e);
-        if (LabelEnds::printed(e.end) && !e.isCopy())
-            ++totals.labelsByHour[std::clamp(e.time.time().hour(), 0, 23)];
-    }
+    totals.add(entries);
     return totals;
+}
+
+void DayTotals::add(const QVector<JournalEntry> &entries)
+{
+    for (const JournalEntry &e : entries) {
+        all.add(e);
+        bySalesperson[e.salesperson].add(e);
+        if (LabelEnds::printed(e.end) && !e.isCopy())
+            ++labelsByHour[std::clamp(e.time.time().hour(), 0, 23)];
+    }
 }
 
 QStringList DayTotals::salespeople() const

@@ -23,6 +23,7 @@ struct DayTotals {
     std::array<int, 24> labelsByHour{};       // printed labels, copies apart
 
     static DayTotals of(const QVector<JournalEntry> &entries);
+    void add(const QVector<JournalEntry> &entries);
     // The salespeople in Turkish alphabetical order.
     QStringList salespeople() const;
 };

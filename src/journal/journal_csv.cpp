@@ -1,5 +1,7 @@
 #include "journal_csv.h"
 
+#include "journal_time.h"
+
 #include <QStringList>
 
 namespace
@@ -119,8 +121,7 @@ std::optional<JournalEntry> entryOf(const QStringList &cells)
     if (cells.size() < ColumnCount)
         return std::nullopt;
     JournalEntry e;
-    e.time = QDateTime(QDate::fromString(cells[Day], QStringLiteral("yyyy-MM-dd")),
-                       QTime::fromString(cells[Time], QStringLiteral("HH:mm:ss")));
+    e.time = JournalTime::moment(JournalTime::day(cells[Day]), JournalTime::time(cells[Time]));
     const std::optional<qint64> amount = centsOf(cells[Amount]);
     if (!e.time.isValid() || !amount)
         return std::nullopt;

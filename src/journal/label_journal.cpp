@@ -1,6 +1,7 @@
 #include "label_journal.h"
 
 #include "catalogue/database.h"
+#include "journal_time.h"
 
 #include <QDir>
 #include <QUuid>
@@ -59,7 +60,7 @@ JournalEntry entryOf(const Statement &row)
     auto text = [&row](int column) { return row.value(column, {}).toString(); };
     JournalEntry e;
     e.id = row.int64(0);
-    e.time = QDateTime::fromString(text(1), QString::fromLatin1(kTimeFormat));
+    e.time = JournalTime::moment(text(1));
     e.station = text(2);
     e.salesperson = text(3);
     e.salespersonIndex = int(row.int64(4));

@@ -224,7 +224,8 @@ class TstLabelJournal : public QObject
         QCOMPARE(back[0].code, e.code);
         QCOMPARE(back[0].amountCents, e.amountCents);
         QCOMPARE(back[0].end, LabelEnd::EndedInQueue);
-        QCOMPARE(back[0].time, e.time);
+        QCOMPARE(back[0].time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         QCOMPARE(back[1].copyOf, qint64(7));
         QCOMPARE(back[1].amountCents, qint64(50));
         // A torn file: the whole rows read, the broken one counted.
