@@ -154,10 +154,11 @@ void Form1::bindSession()
     });
     connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
     connect(m_scanner, &ScannerKeys::scanned, &m_session, &StationSession::takeScan);
-    connect(&m_session, &StationSession::scanNote, this, [this](const QString &text, bool problem) {
-        m_ui.showScanNote(text, problem);
-        m_scanNoteTimer->start();
-    });
+    connect(&m_session, &StationSession::screenNote, this,
+            [this](const QString &text, bool problem) {
+                m_ui.showScanNote(text, problem);
+                m_scanNoteTimer->start();
+            });
     connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
 }
 

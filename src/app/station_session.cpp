@@ -31,8 +31,9 @@ StationSession::StationSession(Parts parts, QObject *parent)
           m_parts.update.places().ftpSettingsFile, this))
 {
     connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
-    // Told once; the labels go on printing.
-    connect(m_labels, &LabelPrinter::recordProblem, this, &StationSession::operatorMessage);
+    // Told once, on a note that needs no touch: the labels go on printing.
+    connect(m_labels, &LabelPrinter::recordProblem, this,
+            [this](const QString &text) { emit screenNote(text, true); });
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
     // A setting the disk would not take is told at once: the operator knows it holds for
     // this run only until the store can be written again.
@@ -272,19 +273,20 @@ void StationSession::takeScan(const QString &code)
     if (row >= 0) {
         if (selectItem(row)) {
             emit itemFound(row);
-            emit scanNote(QStringLiteral("Okutulan ürün seçildi."), false);
+            emit screenNote(QStringLiteral("Okutulan ürün seçildi."), false);
         }
         return;
     }
     if (recallLabel(code))
         return;
     if (!m_sale.wholeListed()) {
-        emit scanNote(QStringLiteral("Ürün listesi daha okunuyor; birazdan yeniden okutun."), true);
+        emit screenNote(QStringLiteral("Ürün listesi daha okunuyor; birazdan yeniden okutun."),
+                        true);
         return;
     }
     qCInfo(lcApp) << "scanned code not in the catalogue:" << code;
-    emit scanNote(QStringLiteral("Okutulan kod (%1) katalogda yok; seçim değişmedi.").arg(code),
-                  true);
+    emit screenNote(QStringLiteral("Okutulan kod (%1) katalogda yok; seçim değişmedi.").arg(code),
+                    true);
 }
 
 // A label's code: the first reading whose barcode the list has and whose salesperson
@@ -308,9 +310,9 @@ bool StationSession::recallLabel(const QString &code)
         emit itemFound(row);
         m_sale.setField(SaleLine::Quantity, label.quantity);
         m_sale.setField(SaleLine::Price, label.price);
-        emit scanNote(QStringLiteral("Etiketten okundu: %1 × %2 — yeniden basmak için Yazdır.")
-                          .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price)),
-                      false);
+        emit screenNote(QStringLiteral("Etiketten okundu: %1 × %2 — yeniden basmak için Yazdır.")
+                            .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price)),
+                        false);
         return true;
     }
     return false;

@@ -90,7 +90,7 @@ class StationSession : public QObject, private ActivationHandlers
 
     // A code read by the barcode scanner: an item's own barcode selects the item as a
     // touch would; one of the station's labels brings its sale back (item, quantity, unit
-    // price, salesperson), ready to print again. Either is said by scanNote; a code that
+    // price, salesperson), ready to print again. Either is said by screenNote; a code that
     // is neither is said and changes nothing.
     void takeScan(const QString &code);
 
@@ -143,8 +143,9 @@ class StationSession : public QObject, private ActivationHandlers
     void searchFieldText(const QString &text);
     void itemFound(int row); // the search made the item at `row` current
     void operatorMessage(const QString &text);
-    // A word on the screen about the last scan; `problem` when it changed nothing.
-    void scanNote(const QString &text, bool problem);
+    // A word on the screen that needs no answer: about the last scan (`problem` when it
+    // changed nothing), or a labels' record that cannot be written (`problem`).
+    void screenNote(const QString &text, bool problem);
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     // A printer said it cannot print now (paper out, head open, paused): the label was not
     // sent and is kept until the operator says the fault is cleared (printHeldLabels).

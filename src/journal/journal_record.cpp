@@ -38,8 +38,8 @@ void JournalRecord::failed(const QString &error)
                               ? QStringLiteral("disk dolu, %1 boş")
                                     .arg(DiskSpace::sizeText(DiskSpace::freeBytes(m_folder)))
                               : error;
-    m_problem = QStringLiteral("Etiket kaydı yazılamıyor (%1).\nEtiketler basılıyor, ama "
-                               "kayda geçmiyor: tekrar basılamaz, gün sonunda görünmez.")
+    m_problem = QStringLiteral("Etiket kaydı yazılamıyor (%1): etiketler basılıyor, ama kayda "
+                               "geçmiyor.")
                     .arg(cause);
 }
 

@@ -1,7 +1,7 @@
 """A station copied with its catalogue into a folder an administrator has locked: it sells
 from the catalogue beside it, says on "Bilgileri Güncelle" that an update needs a writable
 folder (fetching nothing), and a second start brings it forward rather than opening a
-second window."""
+second window; its labels print, their record said once to be impossible there."""
 
 import os
 import subprocess
@@ -46,7 +46,12 @@ def main(stations):
         log = open(os.path.join(station.home, "station.log"), encoding="utf-8").read()
         c.check("Update not started: the catalogue folder" in log, "the update was tried")
 
+        # The label's record cannot be written there: said on a note, the label printed,
+        # nothing to answer.
         station.sell_two(barkod)
+        log = open(os.path.join(station.home, "station.log"), encoding="utf-8").read()
+        c.check("label journal" in log and "cannot be written" in log, "the journal was written")
+        c.check(not c.windows(c.MESSAGE_TITLE), "a message waits for an answer")
         station.close_by_touch()
     finally:
         if station.process.poll() is None:  # the folder is let go of by no one else
