@@ -37,6 +37,9 @@ void BM_RenderLabel203(benchmark::State &state)
     }
 }
 
+// The press on the raw queue until the queue has the label; with range(0) 1 the label on
+// record as the labels' thread keeps it (the entry before, the job, the end after), beside
+// the same press without it.
 void BM_PressToAccepted(benchmark::State &state)
 {
     const QString queue = QStringLiteral("VelmoraRaw");
@@ -44,28 +47,8 @@ void BM_PressToAccepted(benchmark::State &state)
         state.SkipWithError("no CUPS test queue: run scripts/services/cups start");
         return;
     }
-    QTemporaryDir config;
-    SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
-    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
-    // The raw queue's device keeps PDF pages.
-    settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"), QStringLiteral("PDF"));
-    CupsPrintService service;
-    LabelJob job(service);
-    const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
-    for (auto _ : state)
-        if (job.print(request).outcome != LabelJob::Outcome::Printed)
-            state.SkipWithError("the label was not printed");
-}
-
-// The same press with the label on record, as the labels' thread does it: the entry
-// before, the job, the end after (beside BM_PressToAccepted, the press without it).
-void BM_PressToAcceptedOnRecord(benchmark::State &state)
-{
-    const QString queue = QStringLiteral("VelmoraRaw");
-    if (QPrinterInfo::printerInfo(queue).isNull()) {
-        state.SkipWithError("no CUPS test queue: run scripts/services/cups start");
-        return;
-    }
+    const bool onRecord = state.range(0) == 1;
+    state.SetLabel(onRecord ? "on record" : "without a record");
     QTemporaryDir config;
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), config.path());
     settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
@@ -76,12 +59,14 @@ void BM_PressToAcceptedOnRecord(benchmark::State &state)
     JournalRecord record(config.path(), QStringLiteral("Kasa 1"), 90);
     const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
     for (auto _ : state) {
-        const qint64 entry = record.begin(request);
+        const qint64 entry = onRecord ? record.begin(request) : 0;
         const LabelJob::Result result =
             job.print(request, [&record, entry](int id, const QString &language) {
-                record.submitted(entry, id, language);
+                if (entry)
+                    record.submitted(entry, id, language);
             });
-        record.ended(entry, request, result);
+        if (entry)
+            record.ended(entry, request, result);
         if (result.outcome != LabelJob::Outcome::Printed)
             state.SkipWithError("the label was not printed");
     }
@@ -272,8 +257,11 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RenderLabel203)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PressToAccepted)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_PressToAcceptedOnRecord)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_PressToAccepted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->DenseRange(0, 1);
 // Each path beside its partner: the station's press, then `lp` of the same page.
 BENCHMARK(BM_PressToLabelAtDevice)
     ->Unit(benchmark::kMillisecond)

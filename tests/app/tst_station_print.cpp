@@ -93,11 +93,11 @@ QStringList journalEnds(Station &s)
     return ends;
 }
 
-// "Yazdır", and what the label's barcode says.
-QStringList printAndScan(Station &s)
+// What the one label `print` sends to the raw queue's device says, as a PDF page scanned.
+QStringList scanPrinted(const std::function<void()> &print)
 {
     const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
-    QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+    print();
     const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
     if (jobs.size() != 1)
         return {QStringLiteral("%1 jobs").arg(jobs.size())};
@@ -106,6 +106,13 @@ QStringList printAndScan(Station &s)
     QFile::copy(jobs[0], pdf);
     return PrintCheck::decode(
         PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label"))));
+}
+
+// "Yazdır", and what the label's barcode says.
+QStringList printAndScan(Station &s)
+{
+    return scanPrinted(
+        [&s] { QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton); });
 }
 
 } // namespace
@@ -119,18 +126,6 @@ class TstStationPrint : public QObject
         if (QPrinterInfo::printerInfo(QStringLiteral("VelmoraRaw")).isNull())
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")});
-    }
-
-    void saleToScannedLabel()
-    {
-        Station s;
-        CupsPrinters cups;
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
-        QVERIFY(keypad);
-        press(keypad, {"cmd(3)", "Tamam", "Tamam"}); // quantity 3, price as it is
-        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189"));
-        // KRAVAT İPEK's Barkod, 3 of it at 189, by the fourth salesperson.
-        QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700030001890003")});
     }
 
     // The main window becoming active again between the quantity and the price (a touch
@@ -238,15 +233,18 @@ class TstStationPrint : public QObject
         QTRY_COMPARE(journalEnds(s), QStringList{QStringLiteral("Basıldı")});
     }
 
-    // A torn label printed again from the Dosya menu: the same code, on record as a copy
+    // A sale from the touch to a label that scans (KRAVAT İPEK's Barkod, 3 of it at 189,
+    // by the fourth salesperson)...
+    // ...and torn, printed again from the Dosya menu: the same code, on record as a copy
     // of the first, which counts it.
-    void lastLabelPrintedAgain()
+    void saleToScannedLabelPrintedAgain()
     {
         Station s;
         CupsPrinters cups;
         MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(3)", "Tamam", "Tamam"});
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189"));
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700030001890003")});
         // Another quantity on the line, not printed: the copy is of the label, not of the
         // line.
@@ -254,15 +252,7 @@ class TstStationPrint : public QObject
         QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7"));
         auto *again = s.form->findChild<QAction *>(QStringLiteral("SonEtiket"));
         QVERIFY(again);
-        const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
-        again->trigger();
-        const QStringList jobs = PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before);
-        QCOMPARE(jobs.size(), 1);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
-        QFile::copy(jobs[0], pdf);
-        QCOMPARE(PrintCheck::decode(
-                     PrintCheck::rasterise(pdf, 203, dir.filePath(QStringLiteral("label")))),
+        QCOMPARE(scanPrinted([again] { again->trigger(); }),
                  QStringList{QStringLiteral("8690002700030001890003")});
         QTRY_COMPARE(journalEnds(s),
                      (QStringList{QStringLiteral("Basıldı"), QStringLiteral("Basıldı")}));
