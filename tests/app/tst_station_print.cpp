@@ -234,9 +234,8 @@ class TstStationPrint : public QObject
     }
 
     // A sale from the touch to a label that scans (KRAVAT İPEK's Barkod, 3 of it at 189,
-    // by the fourth salesperson)...
-    // ...and torn, printed again from the Dosya menu: the same code, on record as a copy
-    // of the first, which counts it.
+    // by the fourth salesperson); the label torn, printed again from the Dosya menu: the
+    // same code, on record as a copy of the first, which counts it.
     void saleToScannedLabelPrintedAgain()
     {
         Station s;
