@@ -3,8 +3,8 @@
 // driverless queue through a printer application — each beside the same page given to
 // the same queue with `lp`; and the page rendering alone at 203 dpi.
 #include "journal/journal_record.h"
-#include "platform/cups_paper.h"
-#include "platform/cups_print_service.h"
+#include "platform/cups/cups_paper.h"
+#include "platform/cups/cups_print_service.h"
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
 #include "settings/settings_store.h"

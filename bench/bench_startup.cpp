@@ -17,10 +17,11 @@
 #include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
-#include "platform/cups_print_service.h"
-#include "platform/cups_printers.h"
-#include "platform/ftp_transfer.h"
+#include "platform/cups/cups_print_service.h"
+#include "platform/cups/cups_printers.h"
 #include "platform/toggle_key.h"
+#include "platform/transfer/ftp_transfer.h"
+#include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
 
@@ -135,6 +136,7 @@ int runChild(int argc, char **argv)
     CupsPrintService printService;
     HelperProcessJetReader reader;
     RememberedToggleKey capsLock;
+    X11WindowSystem windowSystem;
     QElapsedTimer steady;
     steady.start();
     const QString folder = QString::fromUtf8(argv[3]);
@@ -153,8 +155,8 @@ int runChild(int argc, char **argv)
     std::unique_ptr<Form1> form;
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &) {
         StationSession &session = start.openSession();
-        form = std::make_unique<Form1>(
-            Form1Context{session, capsLock, [&] { return steady.elapsed() / 1000.0; }});
+        form = std::make_unique<Form1>(Form1Context{session, windowSystem, capsLock,
+                                                    [&] { return steady.elapsed() / 1000.0; }});
         QuitWhenReady *reporter = quitWhenReady(*form, false, false);
         QObject::connect(&session, &StationSession::firstItemSelected, reporter,
                          &QuitWhenReady::readyForSale);

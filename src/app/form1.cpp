@@ -11,7 +11,7 @@
 #include "keyboard/dialog_keyboard.h"
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
-#include "platform/window_band.h"
+#include "platform/window_system.h"
 #include "settings/settings_store.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
@@ -72,7 +72,7 @@ Form1::Form1(Form1Context context, QWidget *parent)
                       m_ui.updateButton);
     if (!m_session.shared().LayoutUnlocked) {
         m_lockedAtStart = true;
-        lockWindowFrame(this, [this] { return !m_session.shared().LayoutUnlocked; });
+        m_ctx.windowSystem.lockFrame(this, [this] { return !m_session.shared().LayoutUnlocked; });
     }
     m_ui.showStaff(m_session.staff());
     if (!m_session.listsPending())
@@ -342,18 +342,18 @@ void Form1::fieldTouched()
 {
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
-        m_keypad = new MiktarFrm(m_session.shared(), *this, this);
+        m_keypad = new MiktarFrm(m_session.shared(), m_ctx.windowSystem, *this, this);
     m_keypad->pullFullyOnScreen(); // a new one made on the screen
     comeUp(m_keypad);
-    if (windowManagerReportsFrames())
+    if (m_ctx.windowSystem.reportsFrames())
         m_keypad->pullFullyOnScreen(); // now with its frame
 }
 
 void Form1::showKeyboard()
 {
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
-        m_keyboard =
-            new Form2(m_session.shared(), m_session.settings(), m_ctx.capsLock, *this, this);
+        m_keyboard = new Form2(m_session.shared(), m_session.settings(), m_ctx.capsLock,
+                               m_ctx.windowSystem, *this, this);
     comeUp(m_keyboard);
 }
 

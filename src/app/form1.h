@@ -18,10 +18,12 @@ class MiktarFrm;
 class ScannerKeys;
 class ToggleKey;
 class WindowMessages;
+class WindowSystem;
 
 // What the main window works with; made by the start sequence.
 struct Form1Context {
     StationSession &session;
+    WindowSystem &windowSystem; // the desktop's, chosen at start
     ToggleKey &capsLock;
     std::function<double()> clock; // seconds, steady
     StationDialogs dialogs = {};   // those left empty: the standard ones

@@ -8,12 +8,13 @@
 #include "common/shared_state.h"
 #include "journal/day_report.h"
 #include "journal/journal_upload.h"
-#include "platform/cups_print_service.h"
-#include "platform/cups_printers.h"
+#include "platform/cups/cups_print_service.h"
+#include "platform/cups/cups_printers.h"
 #include "platform/desktop_launcher.h"
-#include "platform/ftp_transfer.h"
 #include "platform/station_lock.h"
 #include "platform/system_caps_lock.h"
+#include "platform/transfer/ftp_transfer.h"
+#include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
 #include "update/ftp_settings.h"
 #include "update/update_run.h"
@@ -138,7 +139,9 @@ int main(int argc, char *argv[])
         return *done;
     if (!chooseDesktop())
         return 1;
-    const QString fitted = ScreenFit::fitBeforeStart();
+    // The desktop's window system, chosen once: an X server (XWayland included, above).
+    X11WindowSystem windowSystem;
+    const QString fitted = ScreenFit::fitBeforeStart(windowSystem);
     QApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tr.velmora.Vovarid"));
@@ -202,8 +205,9 @@ int main(int argc, char *argv[])
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
         if (notice)
             notice->hide();
-        form1 = std::make_unique<Form1>(Form1Context{
-            start.openSession(), *capsLock, [&steady] { return steady.elapsed() / 1000.0; }});
+        form1 =
+            std::make_unique<Form1>(Form1Context{start.openSession(), windowSystem, *capsLock,
+                                                 [&steady] { return steady.elapsed() / 1000.0; }});
         form1->show();
         form1->activateWindow();
         if (!problems.isEmpty())

@@ -3,7 +3,7 @@
 #include "app/form1_layout.h"
 #include "common/design.h"
 #include "common/twips.h"
-#include "platform/screen_probe.h"
+#include "platform/window_system.h"
 
 #include <algorithm>
 
@@ -38,11 +38,11 @@ double millimetres(double twips, double factor, double pixelsPerMm)
     return Twips::toDots(twips, kDesignDpi) * factor / pixelsPerMm;
 }
 
-QString fitBeforeStart()
+QString fitBeforeStart(const WindowSystem &windowSystem)
 {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || !drawnOnX())
         return {};
-    const std::optional<ScreenProbe> probe = probeScreen();
+    const std::optional<ScreenProbe> probe = windowSystem.probeScreen();
     if (!probe)
         return {};
     const double factor = fitting(probe->workArea, probe->frame);

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+class WindowSystem;
+
 // How large the station's design is drawn: the whole of it (every window, font and touch
 // target) by one factor, the one that fits the main window with its frame into the
 // screen's work area, keeping its proportions. The toolkit applies it (QT_SCALE_FACTOR), so
@@ -19,6 +21,6 @@ double millimetres(double twips, double factor, double pixelsPerMm);
 
 // Before the toolkit starts, on X: sets the factor for the primary screen, unless the
 // installer has set QT_SCALE_FACTOR. What was decided, for the log ("" when nothing).
-QString fitBeforeStart();
+QString fitBeforeStart(const WindowSystem &windowSystem);
 
 } // namespace ScreenFit

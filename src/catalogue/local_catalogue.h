@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/jet_file_reader.h"
+#include "platform/jet_reader/jet_file_reader.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "journal_upload.h"
 #include "label_journal.h"
-#include "platform/ftp_files.h"
+#include "platform/transfer/ftp_files.h"
 
 #include <QDate>
 #include <QStringList>

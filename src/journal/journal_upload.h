@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ftp_files.h"
+#include "platform/transfer/ftp_files.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "keyboard_layout.h"
 #include "platform/key_injection.h"
 #include "platform/toggle_key.h"
-#include "platform/window_band.h"
+#include "platform/window_system.h"
 #include "settings/settings_store.h"
 #include "widgets/twips_place.h"
 
@@ -24,9 +24,10 @@ const QColor &kCyan = Design::kCyan;
 const QColor &kYellow = Design::kYellow;
 } // namespace
 
-Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, KeyboardHost &host,
-             QWidget *owner)
-    : FloatingWindow(shared, owner), m_settings(settings), m_capsLock(capsLock), m_host(host)
+Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
+             WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner)
+    : FloatingWindow(shared, windowSystem, owner), m_settings(settings), m_capsLock(capsLock),
+      m_host(host)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Velmora  Klavye"));
@@ -156,9 +157,9 @@ void Form2::firstActivation()
     // Placed before it was shown; moved again only where the frame did not land there
     // (moving the window again while the window manager frames it would put the inside
     // there instead), and only where the window manager says where its frames are.
-    if (const QPoint place = openingPlace(); windowManagerReportsFrames() && pos() != place)
+    if (const QPoint place = openingPlace(); m_windowSystem.reportsFrames() && pos() != place)
         move(place);
-    SetTopmost(this, true);
+    m_windowSystem.SetTopmost(this, true);
     lockUnlessUnlocked();
     SetCapsLock(m_capsLock, false);
 }

@@ -17,8 +17,8 @@ class Form2 : public FloatingWindow
 {
     Q_OBJECT
   public:
-    Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock, KeyboardHost &host,
-          QWidget *owner);
+    Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
+          WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner);
 
     void touchKey(int index);
     bool upperCaseOn() const { return m_upperCaseOn; }

@@ -3,7 +3,7 @@
 #include "common/design.h"
 #include "keypad_entry.h"
 #include "keypad_host.h"
-#include "platform/window_band.h"
+#include "platform/window_system.h"
 #include "widgets/touch_hold.h"
 #include "widgets/twips_place.h"
 
@@ -30,8 +30,9 @@ constexpr double kKeyWidth = 885, kWideKeyWidth = 1815;
 
 } // namespace
 
-MiktarFrm::MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner)
-    : FloatingWindow(shared, owner), m_host(host)
+MiktarFrm::MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host,
+                     QWidget *owner)
+    : FloatingWindow(shared, windowSystem, owner), m_host(host)
 {
     setObjectName(QStringLiteral("MiktarFrm"));
     setWindowTitle(QStringLiteral(" Miktar Girişi"));
@@ -218,7 +219,7 @@ void MiktarFrm::firstActivation()
     if (!m_confirmKey->isHidden())
         return;
     m_confirmKey->show();
-    SetTopmost(this, true);
+    m_windowSystem.SetTopmost(this, true);
     lockUnlessUnlocked();
     m_entry->setFocus();
 }

@@ -18,7 +18,7 @@ class MiktarFrm : public FloatingWindow
 {
     Q_OBJECT
   public:
-    MiktarFrm(SharedState &shared, KeypadHost &host, QWidget *owner);
+    MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host, QWidget *owner);
 
     QString entryText() const;
 

@@ -4,7 +4,7 @@
 #include "catalogue/local_catalogue.h"
 #include "common/logging.h"
 #include "ftp_settings.h"
-#include "platform/zip_package.h"
+#include "platform/transfer/zip_package.h"
 #include "transfer_monitor.h"
 
 #include <QDir>

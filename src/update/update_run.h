@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/file_transfer.h"
+#include "platform/transfer/file_transfer.h"
 
-#include "platform/file_transfer.h"
+#include "platform/transfer/file_transfer.h"
 
 #include <QElapsedTimer>
 #include <QMap>

@@ -1,13 +1,13 @@
 #include "floating_window.h"
 
-#include "platform/window_band.h"
+#include "platform/window_system.h"
 #include "twips_place.h"
 
 #include <QKeyEvent>
 #include <QScreen>
 
-FloatingWindow::FloatingWindow(SharedState &shared, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_shared(shared)
+FloatingWindow::FloatingWindow(SharedState &shared, WindowSystem &windowSystem, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_shared(shared), m_windowSystem(windowSystem)
 {
     setAttribute(Qt::WA_DeleteOnClose); // each opening starts afresh
     setMouseTracking(true);
@@ -75,20 +75,20 @@ QRect FloatingWindow::expectedFrameGeometry() const
 {
     if (testAttribute(Qt::WA_WState_Created) || !parentWidget())
         return frameGeometry();
-    return QRect(pos(), size().grownBy(windowManagerFrame(parentWidget()->window())));
+    return QRect(pos(), size().grownBy(m_windowSystem.frameOf(parentWidget()->window())));
 }
 
 void FloatingWindow::lockUnlessUnlocked()
 {
     if (!m_shared.LayoutUnlocked)
-        lockWindowFrame(this, [this] { return !m_shared.LayoutUnlocked; });
+        m_windowSystem.lockFrame(this, [this] { return !m_shared.LayoutUnlocked; });
 }
 
 void FloatingWindow::setVisible(bool visible)
 {
     if (visible && !testAttribute(Qt::WA_WState_Created)) {
         create(); // at the place already set (not winId(): that makes the owner's children native)
-        markAsPalette(this);
+        m_windowSystem.markAsPalette(this);
     }
     QWidget::setVisible(visible);
 }
@@ -99,7 +99,7 @@ void FloatingWindow::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            tieToOwner(this); // now that it stands where it was put
+            m_windowSystem.tieToOwner(this); // now that it stands where it was put
             firstActivation();
         },
         Qt::QueuedConnection);

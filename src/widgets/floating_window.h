@@ -8,11 +8,13 @@
 // What the keypad and the keyboard share: a window owned by the main window that floats
 // above the others, keeps on screen when the pointer crosses it, stays within the
 // screen's size, and follows the adjusting keys while the layout is unlocked.
+class WindowSystem;
+
 class FloatingWindow : public QWidget
 {
     Q_OBJECT
   public:
-    FloatingWindow(SharedState &shared, QWidget *owner);
+    FloatingWindow(SharedState &shared, WindowSystem &windowSystem, QWidget *owner);
 
     // Brings the whole window onto the screen (as it opens over the main window).
     void pullFullyOnScreen();
@@ -48,6 +50,7 @@ class FloatingWindow : public QWidget
     void resizeEvent(QResizeEvent *event) override;
 
     SharedState &m_shared;
+    WindowSystem &m_windowSystem;
 
   private:
     bool m_limiting = false;

@@ -3,8 +3,8 @@
 // printer is involved.
 #include "app/main_window_state.h"
 #include "app/printer_setup_dialog.h"
-#include "platform/cups_paper.h"
-#include "platform/cups_printers.h"
+#include "platform/cups/cups_paper.h"
+#include "platform/cups/cups_printers.h"
 #include "support/print_check.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"

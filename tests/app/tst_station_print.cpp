@@ -2,7 +2,7 @@
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
 #include "journal/label_journal.h"
 #include "keypad/miktar_frm.h"
-#include "platform/cups_printers.h"
+#include "platform/cups/cups_printers.h"
 #include "support/label_bytes.h"
 #include "support/print_check.h"
 #include "support/station_fixture.h"

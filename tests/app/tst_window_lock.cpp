@@ -3,7 +3,7 @@
 // Putting a shown window into the top band or locking it never takes it off the screen.
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
-#include "platform/window_band.h"
+#include "platform/x11/x11_window_system.h"
 #include "support/station_fixture.h"
 
 #include <QLineEdit>
@@ -200,17 +200,17 @@ class TstWindowLock : public QObject
         const WId id = window.winId();
         UnmapWatch watch(&window);
 
-        lockWindowFrame(&window);
+        X11WindowSystem().lockFrame(&window, {});
         QTRY_COMPARE(motifFunctions(&window), 32L);
         QTest::qWait(300);
         QCOMPARE(watch.count(), 0);
 
-        SetTopmost(&window, true);
+        X11WindowSystem().SetTopmost(&window, true);
         QTRY_VERIFY(inState(&window, "_NET_WM_STATE_ABOVE"));
         QTest::qWait(300);
         QCOMPARE(watch.count(), 0);
         QCOMPARE(motifFunctions(&window), 32L); // still close only
-        SetTopmost(&window, false);
+        X11WindowSystem().SetTopmost(&window, false);
         QTRY_VERIFY(!inState(&window, "_NET_WM_STATE_ABOVE"));
         QTest::qWait(300);
         QCOMPARE(watch.count(), 0);

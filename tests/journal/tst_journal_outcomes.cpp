@@ -3,8 +3,8 @@
 // its queue deleted under it; and a journal that cannot be written costing no label.
 #include "journal/journal_record.h"
 #include "journal/label_journal.h"
-#include "platform/cups_connection.h"
-#include "platform/cups_print_service.h"
+#include "platform/cups/cups_connection.h"
+#include "platform/cups/cups_print_service.h"
 #include "printing/label_printer.h"
 #include "settings/settings_store.h"
 #include "support/label_example.h"

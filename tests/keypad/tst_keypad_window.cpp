@@ -1,5 +1,6 @@
 #include "keyboard/form2.h"
 #include "keypad/miktar_frm.h"
+#include "support/fake_window_system.h"
 #include "support/station_fixture.h"
 
 #include <QFontInfo>
@@ -152,6 +153,29 @@ class TstKeypadWindow : public QObject
         const double expectedTop =
             keypad->twips(screen.height()) - keypad->twips(keypad->height()) - 400;
         QCOMPARE(keypad->y(), keypad->px(expectedTop));
+    }
+
+    // What the keypad asks of the desktop's window system, on a fake one (no X server):
+    // typed as a palette before it is mapped, tied to the main window and put above it
+    // once it stands on the screen, its frame locked with the layout's; its frame reckoned
+    // with the frame the window manager says it puts round the main window.
+    void keypadOnTheWindowSystem()
+    {
+        Station s;
+        FakeWindowSystem windows;
+        windows.frame = QMargins(6, 27, 6, 6);
+        s.windowSystem = &windows;
+        MiktarFrm *keypad = openKeypad(s);
+        QVERIFY(keypad);
+        QTRY_VERIFY(windows.asked.contains(QStringLiteral("locked MiktarFrm")));
+        QCOMPARE(windows.asked,
+                 (QStringList{QStringLiteral("locked Form1"), QStringLiteral("palette MiktarFrm"),
+                              QStringLiteral("tied MiktarFrm"), QStringLiteral("topmost MiktarFrm"),
+                              QStringLiteral("locked MiktarFrm")}));
+        // Before its first showing a pad's frame is the main window's, as the window
+        // system says it.
+        MiktarFrm unshown(s.shared, windows, *s.form, s.form.get());
+        QCOMPARE(unshown.expectedFrameGeometry().size(), unshown.size().grownBy(windows.frame));
     }
 
     void lockedKeypadStaysPut()

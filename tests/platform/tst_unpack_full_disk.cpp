@@ -1,4 +1,4 @@
-#include "platform/zip_package.h"
+#include "platform/transfer/zip_package.h"
 #include "support/catalogue_fixture.h"
 #include "support/small_disk.h"
 

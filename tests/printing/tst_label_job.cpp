@@ -1,9 +1,9 @@
 // The label job against a real CUPS scheduler (started by scripts/services/cups): a
 // cups-pdf queue whose PDFs are read back, and a raw queue on a socket listener.
-#include "platform/cups_connection.h"
-#include "platform/cups_paper.h"
-#include "platform/cups_print_service.h"
-#include "platform/cups_printers.h"
+#include "platform/cups/cups_connection.h"
+#include "platform/cups/cups_paper.h"
+#include "platform/cups/cups_print_service.h"
+#include "platform/cups/cups_printers.h"
 #include "printing/label_job.h"
 #include "printing/label_printer.h"
 #include "settings/settings_store.h"

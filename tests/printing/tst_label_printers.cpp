@@ -2,9 +2,9 @@
 // socket device that keeps the bytes. What reached the device is decoded back to the
 // printer's dots, the barcode scanned and every part of the label found whole inside
 // what the driver prints.
-#include "platform/cups_connection.h"
-#include "platform/cups_paper.h"
-#include "platform/cups_print_service.h"
+#include "platform/cups/cups_connection.h"
+#include "platform/cups/cups_paper.h"
+#include "platform/cups/cups_print_service.h"
 #include "printing/label_job.h"
 #include "settings/settings_store.h"
 #include "support/label_bytes.h"

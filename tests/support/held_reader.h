@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/database.h"
-#include "platform/jet_file_reader.h"
+#include "platform/jet_reader/jet_file_reader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,9 +7,10 @@
 #include "common/shared_state.h"
 #include "fake_printers.h"
 #include "held_reader.h"
-#include "platform/cups_print_service.h"
-#include "platform/ftp_transfer.h"
+#include "platform/cups/cups_print_service.h"
 #include "platform/toggle_key.h"
+#include "platform/transfer/ftp_transfer.h"
+#include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
 #include "update/update_run.h"
 
@@ -36,6 +37,8 @@ struct Station {
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
     ToggleKey *caps = &capsLock;        // a test may put the system's Caps Lock here
+    X11WindowSystem x11;                // the window system of the desktop the test has
+    WindowSystem *windowSystem = &x11;  // a test may give a fake one
     StationDialogs dialogs;             // those left empty: the standard ones
     bool readItemsInBackground = false; // as the station reads its list
     QTemporaryDir work;                 // the update's work folder
@@ -93,8 +96,8 @@ struct Station {
     Form1 &startWindow()
     {
         session = &starter->openSession();
-        form =
-            std::make_unique<Form1>(Form1Context{*session, *caps, [this] { return now; }, dialogs});
+        form = std::make_unique<Form1>(
+            Form1Context{*session, *windowSystem, *caps, [this] { return now; }, dialogs});
         return *form;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printer_system.h"
+#include "platform/printer_system.h"
 
 #include <QList>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_transfer.h"
+#include "platform/transfer/file_transfer.h"
 
 #include <atomic>
 

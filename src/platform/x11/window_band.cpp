@@ -1,7 +1,5 @@
 #include "window_band.h"
 
-#include "x11_query.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -11,6 +9,9 @@
 #include <QWindow>
 
 #include <algorithm>
+
+// Xlib last: its macros (Bool, Status) would break the Qt headers.
+#include "x11_query.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -135,7 +136,7 @@ void renewFrameLock(QWidget *window)
 
 } // namespace
 
-void SetTopmost(QWidget *window, bool on)
+void X11::SetTopmost(QWidget *window, bool on)
 {
     if (!window)
         return;
@@ -149,7 +150,7 @@ void SetTopmost(QWidget *window, bool on)
     }
 }
 
-void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
+void X11::lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
 {
     Qt::WindowFlags flags = window->windowFlags();
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -162,7 +163,7 @@ void lockWindowFrame(QWidget *window, std::function<bool()> stillLocked)
         renewFrameLock(window); // kept on the screen: no new Show event asks for it
 }
 
-void markAsPalette(QWidget *window)
+void X11::markAsPalette(QWidget *window)
 {
     QWindow *handle = window->windowHandle();
     Display *display = qtDisplay();
@@ -198,13 +199,13 @@ bool askWhetherFramesAreReported()
 } // namespace
 
 // Asked once: each pad's opening needs the answer, and the desktop's window manager stays.
-bool windowManagerReportsFrames()
+bool X11::windowManagerReportsFrames()
 {
     static const bool reported = askWhetherFramesAreReported();
     return reported;
 }
 
-QMargins windowManagerFrame(const QWidget *window)
+QMargins X11::windowManagerFrame(const QWidget *window)
 {
     Display *display = qtDisplay();
     if (!display || !window->internalWinId())
@@ -212,7 +213,7 @@ QMargins windowManagerFrame(const QWidget *window)
     return frameAround(display, static_cast<Window>(window->internalWinId()));
 }
 
-void tieToOwner(QWidget *window)
+void X11::tieToOwner(QWidget *window)
 {
     Display *display = qtDisplay();
     const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;

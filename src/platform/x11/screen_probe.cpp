@@ -82,7 +82,7 @@ QMargins frameExtents(Display *display, Window root)
 
 } // namespace
 
-std::optional<ScreenProbe> probeScreen()
+std::optional<ScreenProbe> X11::probeScreen()
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)

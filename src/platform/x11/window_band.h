@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// The X11 backend of the window system (x11_window_system.h).
+namespace X11
+{
+
 // Puts a window into the always-on-top band (on) or back into the ordinary band, without
 // moving or resizing it and without taking the focus; a hidden window is shown.
 void SetTopmost(QWidget *window, bool on);
@@ -42,3 +46,5 @@ bool windowManagerReportsFrames();
 // The frame the window manager put around a shown window (see frameAround). Nothing for
 // a window not yet framed.
 QMargins windowManagerFrame(const QWidget *window);
+
+} // namespace X11
