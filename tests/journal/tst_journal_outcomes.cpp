@@ -102,23 +102,25 @@ class TstJournalOutcomes : public QObject
     void labelsEndAsTheyReallyDid_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("meanwhile"); // done to the label's job in the queue
         QTest::addColumn<QString>("mend");
         QTest::addColumn<int>("end");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<bool>("atTheDevice");
         const QString held = QStringLiteral("lpadmin -p VelmoraRaw -o job-hold-until-default=indefinite");
         const QString unheld = QStringLiteral("lpadmin -p VelmoraRaw -o job-hold-until-default=no-hold");
-        QTest::newRow("printed") << "true" << "true" << int(LabelEnd::Printed) << "completed" << true;
-        QTest::newRow("queue stopped") << "cupsdisable VelmoraRaw" << "cupsenable VelmoraRaw" << int(LabelEnd::QueueStopped) << "" << false;
-        QTest::newRow("queue deleted") << "lpadmin -x VelmoraRaw" << rawQueueAdded() << int(LabelEnd::NoPrinter) << "" << false;
-        QTest::newRow("held past its time") << held << unheld << int(LabelEnd::NotTaken) << "held" << false;
-        QTest::newRow("cancelled in the queue") << held + " && (sleep 1; cancel -a VelmoraRaw) &" << unheld << int(LabelEnd::EndedInQueue) << "canceled" << false;
-        QTest::newRow("queue deleted under it") << held + " && (sleep 1; lpadmin -x VelmoraRaw) &" << rawQueueAdded() << int(LabelEnd::EndedInQueue) << "silindi" << false;
+        QTest::newRow("printed") << "true" << "" << "true" << int(LabelEnd::Printed) << "completed" << true;
+        QTest::newRow("queue stopped") << "cupsdisable VelmoraRaw" << "" << "cupsenable VelmoraRaw" << int(LabelEnd::QueueStopped) << "" << false;
+        QTest::newRow("queue deleted") << "lpadmin -x VelmoraRaw" << "" << rawQueueAdded() << int(LabelEnd::NoPrinter) << "" << false;
+        QTest::newRow("held past its time") << held << "" << unheld << int(LabelEnd::NotTaken) << "held" << false;
+        QTest::newRow("cancelled in the queue") << held << "cancel -a VelmoraRaw" << unheld << int(LabelEnd::EndedInQueue) << "canceled" << false;
+        QTest::newRow("queue deleted under it") << held << "lpadmin -x VelmoraRaw" << rawQueueAdded() << int(LabelEnd::EndedInQueue) << "silindi" << false;
     }
     // clang-format on
     void labelsEndAsTheyReallyDid()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, meanwhile);
         QFETCH(QString, mend);
         QFETCH(int, end);
         QFETCH(QString, detail);
@@ -126,9 +128,22 @@ class TstJournalOutcomes : public QObject
         Counter counter;
         QVERIFY(shell(fault));
         const auto mended = qScopeGuard([&mend] { shell(mend); });
+        // Beside the press, once the label's job is in the queue (however loaded the
+        // machine), and over before the queue is mended.
+        QProcess beside;
+        if (!meanwhile.isEmpty())
+            beside.start(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("for i in $(seq 300); do lpstat -o VelmoraRaw | grep -q . "
+                                         "&& break; sleep 0.05; done; ") +
+                              meanwhile});
         const QStringList before =
             QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         const std::optional<JournalEntry> entry = counter.print();
+        if (!meanwhile.isEmpty()) {
+            QVERIFY(beside.state() == QProcess::NotRunning || beside.waitForFinished(30000));
+            QCOMPARE(beside.exitCode(), 0);
+        }
         QVERIFY(entry);
         QCOMPARE(int(entry->end), end);
         QVERIFY2(entry->detail.contains(detail), qPrintable(entry->detail));
