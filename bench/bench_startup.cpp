@@ -11,7 +11,7 @@
 #include "bare_scan.h"
 #include "scaled_catalogue.h"
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/station_session.h"
 #include "app/station_start.h"
@@ -152,15 +152,15 @@ int runChild(int argc, char **argv)
                         update,
                         {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()},
                         folder + QStringLiteral("/update")});
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &) {
         StationSession &session = start.openSession();
-        form = std::make_unique<Form1>(Form1Context{session, windowSystem, capsLock,
-                                                    [&] { return steady.elapsed() / 1000.0; }});
+        form = std::make_unique<MainWindow>(MainWindowContext{
+            session, windowSystem, capsLock, [&] { return steady.elapsed() / 1000.0; }});
         QuitWhenReady *reporter = quitWhenReady(*form, false, false);
         QObject::connect(&session, &StationSession::firstItemSelected, reporter,
                          &QuitWhenReady::readyForSale);
-        QObject::connect(form.get(), &Form1::itemsShown, reporter, [reporter, &session] {
+        QObject::connect(form.get(), &MainWindow::itemsShown, reporter, [reporter, &session] {
             if (session.sale().wholeListed())
                 reporter->wholeList();
         });

@@ -32,10 +32,11 @@ QStringList runFirstActivation(const SettingsStore &settings, ActivationHandlers
 
     handlers.enableClose();
 
-    const std::optional<int> salesperson = storedInteger(settings, Eleman);
+    const std::optional<int> salesperson = storedInteger(settings, ChosenSalesperson);
     step("Eleman", salesperson && handlers.selectSalesperson(*salesperson));
 
-    const std::optional<double> percent = SettingsStore::toReal(settings.ReadSetting(MinYuzde));
+    const std::optional<double> percent =
+        SettingsStore::toReal(settings.ReadSetting(MinimumSalePercent));
     if (percent)
         handlers.setMinSalePercent(*percent);
     step("MinYüzde", percent.has_value());
@@ -43,17 +44,17 @@ QStringList runFirstActivation(const SettingsStore &settings, ActivationHandlers
     step("List1", handlers.selectFirstItem());
     handlers.placeWindowTopLeft();
 
-    const std::optional<int> size = storedInteger(settings, BarZum);
+    const std::optional<int> size = storedInteger(settings, BarcodeSizeIndex);
     step("BarZum", size && handlers.chooseBarcodeSize(*size));
 
     for (int slot = 0; slot < kSlotCount; ++slot)
         handlers.setSlotCaption(slot, settings.ReadSetting(kMain, slotKey(kSlotName, slot),
                                                            handlers.slotCaption(slot)));
 
-    const std::optional<int> slot = storedInteger(settings, YazNo);
+    const std::optional<int> slot = storedInteger(settings, ChosenSlot);
     step("YazNo", slot && handlers.chooseSlot(*slot));
 
-    step("Logo", handlers.loadLogo(settings.ReadSetting(Logo)));
-    handlers.setPackageName(settings.ReadSetting(DosyaAd));
+    step("Logo", handlers.loadLogo(settings.ReadSetting(LogoPath)));
+    handlers.setPackageName(settings.ReadSetting(PackageName));
     return skipped;
 }

@@ -1,5 +1,5 @@
-#include "app/form1.h"
 #include "app/install_places.h"
+#include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/screen_fit.h"
 #include "app/station_start.h"
@@ -197,29 +197,30 @@ int main(int argc, char *argv[])
         notice = installNotice();
         notice->show();
     }
-    std::unique_ptr<Form1> form1;
-    QObject::connect(&lock, &StationLock::calledForward, &app, [&form1] {
-        if (form1)
-            form1->comeForward();
+    std::unique_ptr<MainWindow> mainWindow;
+    QObject::connect(&lock, &StationLock::calledForward, &app, [&mainWindow] {
+        if (mainWindow)
+            mainWindow->comeForward();
     });
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &problems) {
         if (notice)
             notice->hide();
-        form1 =
-            std::make_unique<Form1>(Form1Context{start.openSession(), windowSystem, *capsLock,
-                                                 [&steady] { return steady.elapsed() / 1000.0; }});
-        form1->show();
-        form1->activateWindow();
+        mainWindow = std::make_unique<MainWindow>(
+            MainWindowContext{start.openSession(), windowSystem, *capsLock,
+                              [&steady] { return steady.elapsed() / 1000.0; }});
+        mainWindow->show();
+        mainWindow->activateWindow();
         if (!problems.isEmpty())
-            QMessageBox::warning(form1.get(), Design::kTitle, problems.join(QLatin1Char('\n')));
+            QMessageBox::warning(mainWindow.get(), Design::kTitle,
+                                 problems.join(QLatin1Char('\n')));
     });
     start.run();
     const int exitCode = app.exec();
-    if (!form1)
+    if (!mainWindow)
         return exitCode;
     // Closing: the day's labels to the shop's server, the window gone and the catalogue
     // folder free for a new start meanwhile; a server that does not answer costs seconds.
-    form1.reset();
+    mainWindow.reset();
     start.endSession();
     lock.release();
     constexpr int kClosingSeconds = 5;

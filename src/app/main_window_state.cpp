@@ -11,9 +11,10 @@ MainWindowState::MainWindowState(SettingsStore &settings, QObject *parent)
 
 void MainWindowState::readAtStartUp()
 {
-    m_printerDeviceName = m_settings.ReadSetting(Prnn);
-    m_printerOptimize = SettingsStore::toBoolean(m_settings.ReadSetting(PrnOpt)).value_or(false);
-    m_serverPath = m_settings.ReadSetting(Ip);
+    m_printerDeviceName = m_settings.ReadSetting(PrinterDevice);
+    m_printerOptimize =
+        SettingsStore::toBoolean(m_settings.ReadSetting(PrinterOptimize)).value_or(false);
+    m_serverPath = m_settings.ReadSetting(ServerAddress);
 }
 
 bool MainWindowState::chooseSlot(int slot)
@@ -21,7 +22,7 @@ bool MainWindowState::chooseSlot(int slot)
     if (slot < 0 || slot >= kSlotCount)
         return false;
     m_currentSlot = slot;
-    m_settings.WriteSetting(YazNo, QString::number(slot));
+    m_settings.WriteSetting(ChosenSlot, QString::number(slot));
     emit slotChosen(slot);
     return true;
 }
@@ -32,7 +33,7 @@ bool MainWindowState::chooseBarcodeSize(int index)
         return false;
     const int previous = m_barcodeSize;
     m_barcodeSize = index;
-    m_settings.WriteSetting(BarZum, QString::number(index));
+    m_settings.WriteSetting(BarcodeSizeIndex, QString::number(index));
     emit barcodeSizeChosen(previous, index);
     return true;
 }
@@ -40,19 +41,19 @@ bool MainWindowState::chooseBarcodeSize(int index)
 void MainWindowState::setPrinterOptimize(bool on)
 {
     m_printerOptimize = on;
-    m_settings.WriteSetting(PrnOpt, SettingsStore::fromBoolean(on));
+    m_settings.WriteSetting(PrinterOptimize, SettingsStore::fromBoolean(on));
 }
 
 void MainWindowState::changeServerPath(const QString &path)
 {
     m_serverPath = path;
     if (!path.isEmpty())
-        m_settings.WriteSetting(Ip, path);
+        m_settings.WriteSetting(ServerAddress, path);
 }
 
 void MainWindowState::changePackageName(const QString &name)
 {
     m_packageName = name;
     if (!name.isEmpty())
-        m_settings.WriteSetting(DosyaAd, name);
+        m_settings.WriteSetting(SettingKeys::PackageName, name);
 }

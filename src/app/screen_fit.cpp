@@ -1,6 +1,6 @@
 #include "screen_fit.h"
 
-#include "app/form1_layout.h"
+#include "app/main_window_layout.h"
 #include "common/design.h"
 #include "common/twips.h"
 #include "platform/window_system.h"

@@ -44,7 +44,8 @@ void Startup::prepare()
     Design::useFreeFonts();
     m_state.readAtStartUp();
     m_shared.LayoutUnlocked =
-        SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::Sabit)).value_or(false);
+        SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::LayoutUnlockedFlag))
+            .value_or(false);
     SelectPrinterByName(m_printers, m_state.PrinterDeviceName());
 }
 

@@ -147,7 +147,7 @@ void StationMenus::askMinSalePercent()
         percent = *value;
     }
     m_shared.MinSalePercent = percent;
-    m_settings.WriteSetting(MinYuzde, SettingsStore::fromReal(percent));
+    m_settings.WriteSetting(MinimumSalePercent, SettingsStore::fromReal(percent));
 }
 
 // "Yazıcı Adı": the current slot gets a new name, whichever slot button opened the menu.
@@ -212,7 +212,7 @@ void StationMenus::chooseLogo()
                                               QStringLiteral("Bmp Dosyaları (*.bmp)")});
     if (file && !QImageReader(*file).read().isNull())
         chosen = *file;
-    m_settings.WriteSetting(Logo, chosen);
+    m_settings.WriteSetting(LogoPath, chosen);
     if (!chosen.isEmpty())
         emit logoChosen(chosen);
 }
@@ -254,7 +254,7 @@ void StationMenus::addPaperSize()
 // "Server İp": the main machine's path, typed with the system's on-screen keyboard.
 void StationMenus::askServerPath()
 {
-    const QString designed = QString::fromUtf8(Ip.defaultValue);
+    const QString designed = QString::fromUtf8(ServerAddress.defaultValue);
     m_dialogs.onScreenKeyboard();
     if (m_state.ServerPath().isEmpty())
         m_state.setServerPath(designed); // proposed, not stored: the stored one stays

@@ -175,7 +175,7 @@ void StationSession::chooseSalesperson(int index)
     m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
     if (!listed)
         return;
-    m_parts.settings.WriteSetting(Eleman, QString::number(index));
+    m_parts.settings.WriteSetting(ChosenSalesperson, QString::number(index));
     emit salespersonChosen(index);
 }
 
@@ -328,7 +328,8 @@ bool StationSession::holdTick(double now)
 
 void StationSession::storeLayoutLock()
 {
-    m_parts.settings.WriteSetting(Sabit, SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
+    m_parts.settings.WriteSetting(LayoutUnlockedFlag,
+                                  SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
 }
 
 void StationSession::startUpdate()

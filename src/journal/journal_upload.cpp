@@ -86,7 +86,7 @@ StationReport StationReport::of(const SettingsStore &settings, const QString &ca
     report.catalogueDate =
         QFileInfo(catalogue.localPath(LocalCatalogue::File::Stock)).lastModified();
     report.catalogueSource = catalogue.sourceMark(LocalCatalogue::File::Stock);
-    const QString package = settings.ReadSetting(SettingKeys::DosyaAd);
+    const QString package = settings.ReadSetting(SettingKeys::PackageName);
     if (!package.isEmpty())
         report.catalogueSource += QStringLiteral("; paket %1").arg(package);
     report.version = QCoreApplication::applicationVersion();

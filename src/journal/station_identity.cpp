@@ -6,15 +6,16 @@
 
 QString StationIdentity::name(const SettingsStore &settings)
 {
-    const QString named = settings.ReadSetting(SettingKeys::Istasyon).trimmed();
+    const QString named = settings.ReadSetting(SettingKeys::StationName).trimmed();
     return named.isEmpty() ? QSysInfo::machineHostName() : named;
 }
 
 int StationIdentity::keepDays(const SettingsStore &settings)
 {
     bool ok = false;
-    const int days = settings.ReadSetting(SettingKeys::EtiketGun).trimmed().toInt(&ok);
-    return ok && days >= 1 ? days : QString::fromUtf8(SettingKeys::EtiketGun.defaultValue).toInt();
+    const int days = settings.ReadSetting(SettingKeys::JournalKeepDays).trimmed().toInt(&ok);
+    return ok && days >= 1 ? days
+                           : QString::fromUtf8(SettingKeys::JournalKeepDays.defaultValue).toInt();
 }
 
 QString StationIdentity::folderName(const QString &name, const QString &stationId)

@@ -59,7 +59,7 @@ LabelJob::Request LabelJob::requestAtPress(const SettingsStore &settings,
     request.inputs = inputs;
     request.slot = currentSlot;
     request.device = settings.slotPrinter(currentSlot);
-    request.logoPath = settings.ReadSetting(SettingKeys::Logo);
+    request.logoPath = settings.ReadSetting(SettingKeys::LogoPath);
     request.barcodeSizeIndex = barcodeSizeIndex;
     request.language = PrinterLanguages::fromSetting(
         settings.ReadSetting(QString::fromUtf8(SettingKeys::kMainSection),

@@ -17,20 +17,21 @@ inline constexpr const char *kMainSection = "Vovarid";
 inline constexpr const char *kLayoutSection = "FrmSize";
 inline constexpr const char *kKeyboardSection = "SizeKlv";
 
-inline constexpr Key Prnn{kMainSection, "Prnn", ""};
-inline constexpr Key YazNo{kMainSection, "YazNo", "0"};
-inline constexpr Key PrnOpt{kMainSection, "PrnOpt", "0"};
-inline constexpr Key BarZum{kMainSection, "BarZum", "0"};
-inline constexpr Key Logo{kMainSection, "Logo", ""};
-inline constexpr Key Eleman{kMainSection, "Eleman", "0"};
-inline constexpr Key MinYuzde{kMainSection, "MinYüzde", "0"};
-inline constexpr Key DosyaAd{kMainSection, "DosyaAd", ""};
-inline constexpr Key Ip{kMainSection, "ip", "\\\\127.0.0.1\\VedodedeVavu\\01"};
+inline constexpr Key PrinterDevice{kMainSection, "Prnn", ""};
+inline constexpr Key ChosenSlot{kMainSection, "YazNo", "0"};
+inline constexpr Key PrinterOptimize{kMainSection, "PrnOpt", "0"};
+inline constexpr Key BarcodeSizeIndex{kMainSection, "BarZum", "0"};
+inline constexpr Key LogoPath{kMainSection, "Logo", ""};
+inline constexpr Key ChosenSalesperson{kMainSection, "Eleman", "0"};
+inline constexpr Key MinimumSalePercent{kMainSection, "MinYüzde", "0"};
+inline constexpr Key PackageName{kMainSection, "DosyaAd", ""};
+inline constexpr Key ServerAddress{kMainSection, "ip", "\\\\127.0.0.1\\VedodedeVavu\\01"};
 // The station's name on its label records and the shop's server ("": the computer's
 // name), and how many days its labels are kept.
-inline constexpr Key Istasyon{kMainSection, "Istasyon", ""};
-inline constexpr Key EtiketGun{kMainSection, "EtiketGün", "90"};
-inline constexpr Key Sabit{kLayoutSection, "Sabit", "False"};
+inline constexpr Key StationName{kMainSection, "Istasyon", ""};
+inline constexpr Key JournalKeepDays{kMainSection, "EtiketGün", "90"};
+// True while the windows' layout may be moved and resized (the hold on the background).
+inline constexpr Key LayoutUnlockedFlag{kLayoutSection, "Sabit", "False"};
 inline constexpr Key KeyboardTop{kKeyboardSection, "hTop", "0"};
 inline constexpr Key KeyboardLeft{kKeyboardSection, "hLeft", "0"};
 

@@ -115,13 +115,13 @@ class TstAppLogic : public QObject
     {
         QTemporaryDir dir;
         SettingsStore settings(QStringLiteral("Velmora Vovarid"), dir.path());
-        settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("2"));
-        settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("12,5"));
-        settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("1"));
+        settings.WriteSetting(SettingKeys::ChosenSalesperson, QStringLiteral("2"));
+        settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("12,5"));
+        settings.WriteSetting(SettingKeys::BarcodeSizeIndex, QStringLiteral("1"));
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("YazInd3"),
                               QStringLiteral("Kasa"));
-        settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("3"));
-        settings.WriteSetting(SettingKeys::DosyaAd, QStringLiteral("mart"));
+        settings.WriteSetting(SettingKeys::ChosenSlot, QStringLiteral("3"));
+        settings.WriteSetting(SettingKeys::PackageName, QStringLiteral("mart"));
         RecordingHandlers h;
         QCOMPARE(runFirstActivation(settings, h), QStringList());
         QCOMPARE(h.calls, (QStringList{"enableClose", "salesperson 2", "percent 12.5", "firstItem",
@@ -134,12 +134,14 @@ class TstAppLogic : public QObject
     {
         QTemporaryDir dir;
         SettingsStore settings(QStringLiteral("Velmora Vovarid"), dir.path());
-        settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("99"));      // beyond the list
-        settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("yüzde")); // not a number
-        settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("abc"));
-        settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("7"));
-        settings.WriteSetting(SettingKeys::Logo, QStringLiteral("/yok/logo.bmp"));
-        settings.WriteSetting(SettingKeys::DosyaAd, QStringLiteral("mart"));
+        settings.WriteSetting(SettingKeys::ChosenSalesperson,
+                              QStringLiteral("99")); // beyond the list
+        settings.WriteSetting(SettingKeys::MinimumSalePercent,
+                              QStringLiteral("yüzde")); // not a number
+        settings.WriteSetting(SettingKeys::BarcodeSizeIndex, QStringLiteral("abc"));
+        settings.WriteSetting(SettingKeys::ChosenSlot, QStringLiteral("7"));
+        settings.WriteSetting(SettingKeys::LogoPath, QStringLiteral("/yok/logo.bmp"));
+        settings.WriteSetting(SettingKeys::PackageName, QStringLiteral("mart"));
         RecordingHandlers h;
         QCOMPARE(runFirstActivation(settings, h),
                  (QStringList{"Eleman", "MinYüzde", "BarZum", "YazNo", "Logo"}));
@@ -154,8 +156,8 @@ class TstAppLogic : public QObject
     {
         QTemporaryDir dir;
         SettingsStore settings(QStringLiteral("Velmora Vovarid"), dir.path());
-        settings.WriteSetting(SettingKeys::Prnn, QStringLiteral("Etiket-1"));
-        settings.WriteSetting(SettingKeys::PrnOpt, QStringLiteral("True"));
+        settings.WriteSetting(SettingKeys::PrinterDevice, QStringLiteral("Etiket-1"));
+        settings.WriteSetting(SettingKeys::PrinterOptimize, QStringLiteral("True"));
         MainWindowState state(settings);
         state.readAtStartUp();
         QCOMPARE(state.PrinterDeviceName(), QStringLiteral("Etiket-1"));
@@ -166,15 +168,15 @@ class TstAppLogic : public QObject
         QVERIFY(!state.chooseSlot(5));
         QVERIFY(!state.chooseSlot(-1));
         QCOMPARE(state.CurrentSlot(), 3);
-        QCOMPARE(settings.ReadSetting(SettingKeys::YazNo), QStringLiteral("3"));
+        QCOMPARE(settings.ReadSetting(SettingKeys::ChosenSlot), QStringLiteral("3"));
 
         QVERIFY(state.chooseBarcodeSize(2));
         QVERIFY(!state.chooseBarcodeSize(3));
         QCOMPARE(state.BarcodeSize(), 2);
-        QCOMPARE(settings.ReadSetting(SettingKeys::BarZum), QStringLiteral("2"));
+        QCOMPARE(settings.ReadSetting(SettingKeys::BarcodeSizeIndex), QStringLiteral("2"));
 
         state.setPrinterOptimize(false);
-        QCOMPARE(settings.ReadSetting(SettingKeys::PrnOpt), QStringLiteral("False"));
+        QCOMPARE(settings.ReadSetting(SettingKeys::PrinterOptimize), QStringLiteral("False"));
     }
 };
 

@@ -79,7 +79,7 @@ class TstPrinterSetup : public QObject
         s.startAndActivate();
         QTest::mouseClick(s.child<QPushButton>("Option1(3)"), Qt::LeftButton);
         QCOMPARE(s.state.CurrentSlot(), 3);
-        QCOMPARE(s.setting(SettingKeys::YazNo), QStringLiteral("3"));
+        QCOMPARE(s.setting(SettingKeys::ChosenSlot), QStringLiteral("3"));
         for (int i = 0; i < 5; ++i) {
             auto *b = s.child<QPushButton>(qPrintable(QStringLiteral("Option1(%1)").arg(i)));
             QCOMPARE(b->font().underline(), i == 3);
@@ -235,15 +235,15 @@ class TstPrinterSetup : public QObject
         QVERIFY(s.child<QAction>("BarZum(1)")->isChecked());
         QVERIFY(!s.child<QAction>("BarZum(0)")->isChecked());
         QCOMPARE(s.child<QMenu>("BarBoy")->title(), QStringLiteral("Orta"));
-        QCOMPARE(s.setting(SettingKeys::BarZum), QStringLiteral("1"));
+        QCOMPARE(s.setting(SettingKeys::BarcodeSizeIndex), QStringLiteral("1"));
         QCOMPARE(s.state.BarcodeSize(), 1);
         s.child<QAction>("BarZum(1)")->trigger(); // again: stays checked
         QVERIFY(s.child<QAction>("BarZum(1)")->isChecked());
 
         s.child<QAction>("PrnOpt")->trigger();
-        QCOMPARE(s.setting(SettingKeys::PrnOpt), QStringLiteral("True"));
+        QCOMPARE(s.setting(SettingKeys::PrinterOptimize), QStringLiteral("True"));
         s.child<QAction>("PrnOpt")->trigger();
-        QCOMPARE(s.setting(SettingKeys::PrnOpt), QStringLiteral("False"));
+        QCOMPARE(s.setting(SettingKeys::PrinterOptimize), QStringLiteral("False"));
     }
 
     void logoChoice()
@@ -260,16 +260,16 @@ class TstPrinterSetup : public QObject
         s.child<QAction>("LogoEk")->trigger();
         QCOMPARE(asked.files, (QStringList{QStringLiteral("/"), "Bütün Dosyalar (*.jpg *.bmp)",
                                            "Jpg Dosyaları (*.jpg)", "Bmp Dosyaları (*.bmp)"}));
-        QCOMPARE(s.setting(SettingKeys::Logo), bmp);
+        QCOMPARE(s.setting(SettingKeys::LogoPath), bmp);
         QCOMPARE(s.child<QLabel>("Resim")->size(), QSize(40, 20));
 
         asked.file = s.folder.filePath(QStringLiteral("Stok.Mdb")); // not a picture
         s.child<QAction>("LogoEk")->trigger();
-        QCOMPARE(s.setting(SettingKeys::Logo), QString());
-        s.settings.WriteSetting(SettingKeys::Logo, bmp);
+        QCOMPARE(s.setting(SettingKeys::LogoPath), QString());
+        s.settings.WriteSetting(SettingKeys::LogoPath, bmp);
         asked.file = std::nullopt; // cancelled
         s.child<QAction>("LogoEk")->trigger();
-        QCOMPARE(s.setting(SettingKeys::Logo), QString());
+        QCOMPARE(s.setting(SettingKeys::LogoPath), QString());
         QVERIFY(s.child<QLabel>("Resim")->isHidden());
     }
 

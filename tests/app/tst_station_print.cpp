@@ -1,7 +1,7 @@
 // Sales from the touch to a label that scans, through the real widgets and the CUPS
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
 #include "journal/label_journal.h"
-#include "keypad/miktar_frm.h"
+#include "keypad/keypad_window.h"
 #include "platform/cups/cups_printers.h"
 #include "support/label_bytes.h"
 #include "support/print_check.h"
@@ -27,7 +27,7 @@ QString rawDir()
 
 // The station on the raw queue (slot 1), the fourth salesperson chosen, `item` touched
 // and the keypad opened on the quantity by a touch.
-MiktarFrm *startSale(Station &s, CupsPrinters &cups, const QString &item)
+KeypadWindow *startSale(Station &s, CupsPrinters &cups, const QString &item)
 {
     s.printerSystem = &cups;
     s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn1"),
@@ -54,7 +54,7 @@ MiktarFrm *startSale(Station &s, CupsPrinters &cups, const QString &item)
     return s.form->keypad();
 }
 
-void press(MiktarFrm *keypad, const QStringList &keys)
+void press(KeypadWindow *keypad, const QStringList &keys)
 {
     for (const QString &key : keys)
         QTest::mouseClick(keypad->findChild<QPushButton *>(key), Qt::LeftButton);
@@ -64,7 +64,7 @@ void press(MiktarFrm *keypad, const QStringList &keys)
 bool keyTwoTies(Station &s, CupsPrinters &cups, const QString &language)
 {
     s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), language);
-    MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+    KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
     if (keypad)
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
     return keypad;
@@ -134,7 +134,7 @@ class TstStationPrint : public QObject
     {
         Station s;
         CupsPrinters cups;
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("ŞİFON EŞARP"));
+        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("ŞİFON EŞARP"));
         QVERIFY(keypad);
         QTRY_VERIFY(keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible());
         press(keypad, {"cmd(3)", "Tamam"});
@@ -180,7 +180,7 @@ class TstStationPrint : public QObject
         QFETCH(QString, told);
         Station s;
         CupsPrinters cups;
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fault}), 0);
@@ -240,7 +240,7 @@ class TstStationPrint : public QObject
     {
         Station s;
         CupsPrinters cups;
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(3)", "Tamam", "Tamam"});
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189"));
@@ -309,7 +309,7 @@ class TstStationPrint : public QObject
             return std::optional<PrinterChoice>(
                 PrinterChoice{QStringLiteral("VelmoraPDF"), {}, false, std::nullopt});
         };
-        MiktarFrm *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(device, {QStringLiteral("device-down")}), 0);
@@ -336,7 +336,7 @@ class TstStationPrint : public QObject
         const QString cups = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups");
         Station s;
         CupsPrinters printers;
-        MiktarFrm *keypad = startSale(s, printers, QStringLiteral("KRAVAT İPEK"));
+        KeypadWindow *keypad = startSale(s, printers, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(cups, {QStringLiteral("device-down")}), 0);

@@ -4,7 +4,7 @@
 // reached by a tap, and every dialog the operator meets is finger-sized and Turkish.
 #include "journal/journal_csv.h"
 #include "journal/label_journal.h"
-#include "keypad/miktar_frm.h"
+#include "keypad/keypad_window.h"
 #include "support/station_fixture.h"
 #include "widgets/touch_hold.h"
 #include "widgets/touch_screen.h"
@@ -66,14 +66,14 @@ void hold(QWidget *widget, QPoint at)
     QTest::qWait(TouchHold::kHoldMs + 200);
 }
 
-QPoint background(Form1 &form)
+QPoint background(MainWindow &form)
 {
     // Between the item list and the slot buttons: no control there.
     const int x = form.findChild<QListView *>(QStringLiteral("List1"))->geometry().right() + 10;
     return QPoint(x, form.height() / 2);
 }
 
-QMenu *openMenu(Form1 &form)
+QMenu *openMenu(MainWindow &form)
 {
     for (QMenu *menu : form.findChildren<QMenu *>())
         if (menu->isVisible())
@@ -82,7 +82,7 @@ QMenu *openMenu(Form1 &form)
 }
 
 // The menu a finger held on `target` (at `at`, its centre when not given) and lifted opens.
-QMenu *menuByHeldFinger(Form1 &form, QWidget *target, std::optional<QPoint> at = std::nullopt)
+QMenu *menuByHeldFinger(MainWindow &form, QWidget *target, std::optional<QPoint> at = std::nullopt)
 {
     const QPoint where = at.value_or(target->rect().center());
     hold(target, where);
@@ -292,7 +292,7 @@ class TstTouch : public QObject
         QFETCH(QString, menu);
         QFETCH(bool, clicked);
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         auto *button = control.isEmpty() ? nullptr : s.child<QPushButton>(qPrintable(control));
         QWidget *target = button ? static_cast<QWidget *>(button) : &form;
         const QPoint at = button ? button->rect().center() : background(form);
@@ -324,7 +324,7 @@ class TstTouch : public QObject
         }
         QCOMPARE(s.state.CurrentSlot(),
                  clicked && control.startsWith(QLatin1String("Option1")) ? 3 : 0);
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("False"));
     }
 
     // The background's four seconds keep their meaning: the layout turns over, and the
@@ -332,12 +332,12 @@ class TstTouch : public QObject
     void backgroundHeldFourSecondsUnlocks()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         hold(&form, background(form));
         s.now += 5;
         QMetaObject::invokeMethod(s.child<QTimer>("Timer1"), "timeout");
         fingerUp(&form, background(form));
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("True"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("True"));
         QCOMPARE(openMenu(form), nullptr);
     }
 
@@ -381,7 +381,7 @@ class TstTouch : public QObject
             return std::optional<PrinterChoice>();
         };
         s.dialogs.onScreenKeyboard = [] {};
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QWidget *target = control.isEmpty() ? static_cast<QWidget *>(&form)
                                             : s.child<QWidget>(qPrintable(control));
         QMenu *menu = menuByHeldFinger(form, target,
@@ -428,7 +428,7 @@ class TstTouch : public QObject
                 QVERIFY(journal->add(e, &error) > 0);
             }
         }
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QMenu *menu = menuByHeldFinger(form, s.child<QWidget>("Command1"));
         QVERIFY(menu);
         QVERIFY(tapItem(menu, QStringLiteral("Etiket Geçmişi")));
@@ -478,7 +478,7 @@ class TstTouch : public QObject
     void dialogsFitAFingerAndSpeakTurkish()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QString faults;
         bool seen = false;
 
@@ -534,7 +534,7 @@ class TstTouch : public QObject
         QFETCH(QString, typed);
         Station s;
         s.dialogs.onScreenKeyboard = [] {};
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         s.state.chooseSlot(2);
         QString shown;
         bool typedIn = false;
@@ -575,7 +575,7 @@ class TstTouch : public QObject
     void printerChosenByTouch()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QMenu *menu = menuByHeldFinger(form, s.child<QPushButton>("Command1"));
         QVERIFY(menu);
         bool chosen = false;
@@ -613,7 +613,7 @@ class TstTouch : public QObject
         folders.removeAll(QString());
 
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QMenu *menu = menuByHeldFinger(form, s.child<QPushButton>("Command1"));
         QVERIFY(menu);
         QString fault = QStringLiteral("the file chooser did not open");
@@ -627,17 +627,17 @@ class TstTouch : public QObject
         });
         QVERIFY(tapItem(menu, QStringLiteral("Logo Ekle")));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QCOMPARE(s.setting(SettingKeys::Logo), logo);
+        QCOMPARE(s.setting(SettingKeys::LogoPath), logo);
     }
 
     // A finger held on a keypad number key opens its menu and keys nothing.
     void keypadKeyHeld()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         auto *quantity = s.child<QLineEdit>("Text1(0)");
         tap(quantity, quantity->rect().center());
-        MiktarFrm *keypad = nullptr;
+        KeypadWindow *keypad = nullptr;
         QTRY_VERIFY((keypad = form.keypad()) && keypad->isVisible());
         auto *entry = keypad->findChild<QLineEdit *>();
         const QString before = entry ? entry->text() : QString();
@@ -656,7 +656,7 @@ class TstTouch : public QObject
     void listScrollsBySwipeAndSelectsByTap()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         auto *list = s.child<QListView>("List1");
         QWidget *viewport = list->viewport();
         QScrollBar *bar = list->verticalScrollBar();

@@ -1,8 +1,8 @@
 // Locked windows under a real window manager (openbox on a virtual screen): a move or
 // resize asked for from outside the station does not hold; the station's own moves do.
 // Putting a shown window into the top band or locking it never takes it off the screen.
-#include "keyboard/form2.h"
-#include "keypad/miktar_frm.h"
+#include "keyboard/keyboard_window.h"
+#include "keypad/keypad_window.h"
 #include "platform/x11/x11_window_system.h"
 #include "support/station_fixture.h"
 
@@ -146,7 +146,7 @@ class TstWindowLock : public QObject
     void lockedMainWindowStaysPut()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QVERIFY(managed(&form));
         QTRY_COMPARE(motifFunctions(&form), 32L); // close only
         const QRect kept = form.geometry();
@@ -169,7 +169,7 @@ class TstWindowLock : public QObject
         Station s;
         s.startAndActivate();
         QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
-        MiktarFrm *keypad = s.form->keypad();
+        KeypadWindow *keypad = s.form->keypad();
         QVERIFY(keypad);
         QTRY_VERIFY(keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible());
         QVERIFY(managed(keypad));
@@ -230,7 +230,7 @@ class TstWindowLock : public QObject
             if (s.form->KeyboardOpen()) // closed by hand: that touch would search
                 QTest::mouseClick(field, Qt::LeftButton);
             QTest::mouseClick(field, Qt::LeftButton);
-            QPointer<Form2> keyboard = s.form->keyboard();
+            QPointer<KeyboardWindow> keyboard = s.form->keyboard();
             QVERIFY(keyboard);
             QTRY_VERIFY(
                 keyboard->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
@@ -249,8 +249,8 @@ class TstWindowLock : public QObject
     void unlockedWindowMoves()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
-        Form1 &form = s.startAndActivate();
+        s.settings.WriteSetting(SettingKeys::LayoutUnlockedFlag, QStringLiteral("True"));
+        MainWindow &form = s.startAndActivate();
         QVERIFY(managed(&form));
         const QPoint target = form.pos() + QPoint(100, 60);
         moveFromOutside(&form, target);

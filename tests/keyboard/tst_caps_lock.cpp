@@ -1,6 +1,6 @@
 // Caps Lock through the case key, against the desktop's real Caps Lock where there is
 // one (run under Xvfb) and against the remembered state where there is none (offscreen).
-#include "keyboard/form2.h"
+#include "keyboard/keyboard_window.h"
 #include "platform/system_caps_lock.h"
 #include "support/station_fixture.h"
 
@@ -40,7 +40,7 @@ class TstCapsLock : public QObject
         s.caps = system.get();
         s.startAndActivate();
         QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
-        Form2 *keyboard = s.form->keyboard();
+        KeyboardWindow *keyboard = s.form->keyboard();
         QVERIFY(keyboard);
         QVERIFY(QTest::qWaitFor([keyboard] {
             return keyboard->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled();

@@ -1,4 +1,4 @@
-#include "keyboard/form2.h"
+#include "keyboard/keyboard_window.h"
 #include "support/station_fixture.h"
 
 #include <QLabel>
@@ -11,7 +11,7 @@ namespace
 {
 
 // The main window with the keyboard opened by a touch on the search field.
-Form2 *openKeyboard(Station &s)
+KeyboardWindow *openKeyboard(Station &s)
 {
     if (!s.form)
         s.startAndActivate();
@@ -20,7 +20,7 @@ Form2 *openKeyboard(Station &s)
     if (s.form->KeyboardOpen())
         QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
     QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
-    Form2 *keyboard = s.form->keyboard();
+    KeyboardWindow *keyboard = s.form->keyboard();
     // The first activation of an opening runs as soon as the window is on screen.
     if (keyboard && !QTest::qWaitFor([keyboard] {
             return keyboard->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled();
@@ -29,12 +29,12 @@ Form2 *openKeyboard(Station &s)
     return keyboard;
 }
 
-QLabel *key(Form2 *keyboard, int index)
+QLabel *key(KeyboardWindow *keyboard, int index)
 {
     return keyboard->findChild<QLabel *>(QStringLiteral("Label1(%1)").arg(index));
 }
 
-void touch(Form2 *keyboard, int index)
+void touch(KeyboardWindow *keyboard, int index)
 {
     QTest::mouseClick(key(keyboard, index), Qt::LeftButton);
 }
@@ -65,7 +65,7 @@ class TstKeyboardWindow : public QObject
         s.startAndActivate();
         auto *search = s.child<QLineEdit>("Text2");
         search->setText(QStringLiteral("eski"));
-        Form2 *keyboard = openKeyboard(s);
+        KeyboardWindow *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
         QCOMPARE(search->text(), QString()); // the touch emptied it
         QVERIFY(s.form->KeyboardOpen());
@@ -90,7 +90,7 @@ class TstKeyboardWindow : public QObject
     void caseKeyAndCapsLock()
     {
         Station s;
-        Form2 *keyboard = openKeyboard(s);
+        KeyboardWindow *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
         QLabel *caseKey = key(keyboard, 47);
         QCOMPARE(caseKey->text(), QStringLiteral("ab"));
@@ -104,11 +104,11 @@ class TstKeyboardWindow : public QObject
         // Closed while "AB" shows: the next opening starts at "ab" with Caps Lock off.
         touch(keyboard, 47);
         QVERIFY(s.capsLock.isOn());
-        QPointer<Form2> old(keyboard);
+        QPointer<KeyboardWindow> old(keyboard);
         QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("Command1")),
                           Qt::LeftButton);
         QTRY_VERIFY(!old);
-        Form2 *again = openKeyboard(s);
+        KeyboardWindow *again = openKeyboard(s);
         QVERIFY(again);
         QCOMPARE(key(again, 47)->text(), QStringLiteral("ab"));
         QVERIFY(!again->upperCaseOn());
@@ -120,18 +120,18 @@ class TstKeyboardWindow : public QObject
     void placeIsRemembered()
     {
         Station s;
-        Form2 *keyboard = openKeyboard(s);
+        KeyboardWindow *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
         // Nothing stored yet; on this 800-pixel screen the keyboard is wider than the
         // screen and has no place clear of the search field: it keeps to the corner.
         QCOMPARE(keyboard->pos(), QPoint(0, 0));
         keyboard->move(keyboard->px(1200), keyboard->px(3000));
-        QPointer<Form2> old(keyboard);
+        QPointer<KeyboardWindow> old(keyboard);
         keyboard->close();
         QTRY_VERIFY(!old);
         QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardLeft), QStringLiteral("1200"));
         QCOMPARE(s.settings.ReadSetting(SettingKeys::KeyboardTop), QStringLiteral("3000"));
-        Form2 *again = openKeyboard(s);
+        KeyboardWindow *again = openKeyboard(s);
         QVERIFY(again);
         // At the stored height, pulled left as far as the screen needs.
         const QRect screen = again->screen()->availableGeometry();
@@ -141,11 +141,11 @@ class TstKeyboardWindow : public QObject
 
         // A stored place that is not a number counts as 0.
         s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("sol"));
-        QPointer<Form2> second(again);
+        QPointer<KeyboardWindow> second(again);
         again->close();
         QTRY_VERIFY(!second);
         s.settings.WriteSetting(SettingKeys::KeyboardLeft, QStringLiteral("sol"));
-        Form2 *third = openKeyboard(s);
+        KeyboardWindow *third = openKeyboard(s);
         QVERIFY(third);
         QCOMPARE(third->pos(), QPoint(0, third->px(3000)));
     }
@@ -153,7 +153,7 @@ class TstKeyboardWindow : public QObject
     void highlightFollowsThePointer()
     {
         Station s;
-        Form2 *keyboard = openKeyboard(s);
+        KeyboardWindow *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
         auto *close = keyboard->findChild<QPushButton *>(QStringLiteral("Command1"));
         QVERIFY(close->isEnabled());
@@ -173,9 +173,9 @@ class TstKeyboardWindow : public QObject
     void secondTouchClosesTheKeyboard()
     {
         Station s;
-        Form2 *keyboard = openKeyboard(s);
+        KeyboardWindow *keyboard = openKeyboard(s);
         QVERIFY(keyboard);
-        QPointer<Form2> alive(keyboard);
+        QPointer<KeyboardWindow> alive(keyboard);
         QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
         QVERIFY(!s.form->KeyboardOpen());
         QTRY_VERIFY(!alive || !alive->isVisible());

@@ -1,5 +1,5 @@
-#include "keyboard/form2.h"
-#include "keypad/miktar_frm.h"
+#include "keyboard/keyboard_window.h"
+#include "keypad/keypad_window.h"
 #include "support/fake_window_system.h"
 #include "support/station_fixture.h"
 
@@ -12,7 +12,7 @@
 namespace
 {
 
-void press(MiktarFrm *keypad, const QStringList &keys)
+void press(KeypadWindow *keypad, const QStringList &keys)
 {
     for (const QString &key : keys)
         QTest::mouseClick(keypad->findChild<QPushButton *>(key), Qt::LeftButton);
@@ -24,11 +24,11 @@ QString styleOf(Station &s, const char *field)
 }
 
 // The main window, active, with the keypad opened on the quantity field.
-MiktarFrm *openKeypad(Station &s)
+KeypadWindow *openKeypad(Station &s)
 {
     s.startAndActivate();
     QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
-    MiktarFrm *keypad = s.form->keypad();
+    KeypadWindow *keypad = s.form->keypad();
     if (keypad && !QTest::qWaitFor([keypad] {
             return keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible();
         }))
@@ -45,7 +45,7 @@ class TstKeypadWindow : public QObject
     void layout()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QCOMPARE(keypad->windowTitle(), QStringLiteral(" Miktar Girişi"));
         QCOMPARE(keypad->parentWidget(), s.form.get()); // owned by the main window
@@ -76,9 +76,9 @@ class TstKeypadWindow : public QObject
     void quantityThenPriceThenClose()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
-        QPointer<MiktarFrm> alive(keypad);
+        QPointer<KeypadWindow> alive(keypad);
         s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
         s.shared.MinSalePercent = 10;
         s.shared.MinSalePrice = 110;
@@ -109,7 +109,7 @@ class TstKeypadWindow : public QObject
     void typingAndTextThatIsNoNumber()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         s.child<QLineEdit>("Text1(0)")->setText(QStringLiteral("7"));
         auto *entry = keypad->findChild<QLineEdit *>(QStringLiteral("Text1"));
@@ -131,7 +131,7 @@ class TstKeypadWindow : public QObject
         popup->close();
         QCOMPARE(entry->text(), QStringLiteral("4"));
 
-        QPointer<MiktarFrm> alive(keypad);
+        QPointer<KeypadWindow> alive(keypad);
         QTest::keyClick(entry, Qt::Key_F8);
         QTRY_VERIFY(!alive || !alive->isVisible());
         QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7"));
@@ -140,7 +140,7 @@ class TstKeypadWindow : public QObject
     void snapAndKeepOnScreen()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QTest::mouseDClick(keypad, Qt::LeftButton, {}, QPoint(1, keypad->height() - 1));
         const QRect main = s.form->frameGeometry();
@@ -165,7 +165,7 @@ class TstKeypadWindow : public QObject
         FakeWindowSystem windows;
         windows.frame = QMargins(6, 27, 6, 6);
         s.windowSystem = &windows;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QTRY_VERIFY(windows.asked.contains(QStringLiteral("locked MiktarFrm")));
         QCOMPARE(windows.asked,
@@ -174,14 +174,14 @@ class TstKeypadWindow : public QObject
                               QStringLiteral("locked MiktarFrm")}));
         // Before its first showing a pad's frame is the main window's, as the window
         // system says it.
-        MiktarFrm unshown(s.shared, windows, *s.form, s.form.get());
+        KeypadWindow unshown(s.shared, windows, *s.form, s.form.get());
         QCOMPARE(unshown.expectedFrameGeometry().size(), unshown.size().grownBy(windows.frame));
     }
 
     void lockedKeypadStaysPut()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QVERIFY(!(keypad->windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(keypad->minimumSize(), keypad->maximumSize());
@@ -194,8 +194,8 @@ class TstKeypadWindow : public QObject
     void unlockedKeypadFollowsTheKeys()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
-        MiktarFrm *keypad = openKeypad(s);
+        s.settings.WriteSetting(SettingKeys::LayoutUnlockedFlag, QStringLiteral("True"));
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QVERIFY(keypad->minimumSize() != keypad->maximumSize());
         keypad->move(100, 100);
@@ -222,7 +222,7 @@ class TstKeypadWindow : public QObject
     void closingTheMainWindowClosesBoth()
     {
         Station s;
-        MiktarFrm *keypad = openKeypad(s);
+        KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
         QPointer<QWidget> keyboard(s.form->keyboard());

@@ -226,7 +226,7 @@ class TstLabelJob : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
         f.close();
-        badLogo.settings.WriteSetting(SettingKeys::Logo, notAPicture);
+        badLogo.settings.WriteSetting(SettingKeys::LogoPath, notAPicture);
         QCOMPARE(badLogo.print(exampleLabel(), 0, 0), LabelJob::Outcome::Discarded);
         QVERIFY(!jobExists(kPdfQueue, held));
 
@@ -248,7 +248,7 @@ class TstLabelJob : public QObject
         QTemporaryDir dir;
         auto firstTextTop = [&](const QString &logoPath) -> std::optional<double> {
             Job j;
-            j.settings.WriteSetting(SettingKeys::Logo, logoPath);
+            j.settings.WriteSetting(SettingKeys::LogoPath, logoPath);
             const QStringList before =
                 QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
             if (j.print(exampleLabel(), 0, 0) != LabelJob::Outcome::Printed)

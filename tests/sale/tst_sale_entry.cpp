@@ -1,5 +1,5 @@
-#include "keyboard/form2.h"
-#include "keypad/miktar_frm.h"
+#include "keyboard/keyboard_window.h"
+#include "keypad/keypad_window.h"
 #include "support/station_fixture.h"
 #include "widgets/barcode_view.h"
 
@@ -63,7 +63,7 @@ class TstSaleEntry : public QObject
         auto *combo = s.child<QComboBox>("Combo1");
         combo->setCurrentIndex(2);
         emit combo->activated(2);
-        QCOMPARE(s.settings.ReadSetting(SettingKeys::Eleman), QStringLiteral("2"));
+        QCOMPARE(s.settings.ReadSetting(SettingKeys::ChosenSalesperson), QStringLiteral("2"));
         QCOMPARE(s.form->focusWidget(), list(s));
 
         touchItem(s, QStringLiteral("ŞİFON EŞARP"));
@@ -75,9 +75,9 @@ class TstSaleEntry : public QObject
         QCOMPARE(s.form->focusWidget(), s.child<QLineEdit>("Text1(0)"));
 
         QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
-        MiktarFrm *keypad = s.form->keypad();
+        KeypadWindow *keypad = s.form->keypad();
         QVERIFY(keypad);
-        QPointer<MiktarFrm> alive(keypad);
+        QPointer<KeypadWindow> alive(keypad);
         QVERIFY(QTest::qWaitFor([keypad] {
             return keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible();
         }));
@@ -216,7 +216,7 @@ class TstSaleEntry : public QObject
     void minimumPrice()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("10"));
+        s.settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("10"));
         s.startAndActivate();
         QCOMPARE(s.shared.MinSalePercent, 10.0);
         // The first item already used the stored percentage: BERE ÖRME, gFiyat 45.
@@ -246,14 +246,14 @@ class TstSaleEntry : public QObject
         QCOMPARE(asked, (QStringList{"Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi",
                                      "Velmora Vovarid", "0"}));
         QCOMPARE(s.shared.MinSalePercent, 12.5);
-        QCOMPARE(s.settings.ReadSetting(SettingKeys::MinYuzde), QStringLiteral("12,5"));
+        QCOMPARE(s.settings.ReadSetting(SettingKeys::MinimumSalePercent), QStringLiteral("12,5"));
         answer = QStringLiteral("yüzde");
         item->trigger(); // not a number: nothing changes
         QCOMPARE(s.shared.MinSalePercent, 12.5);
         answer = std::nullopt;
         item->trigger(); // cancelled
         QCOMPARE(s.shared.MinSalePercent, 0.0);
-        QCOMPARE(s.settings.ReadSetting(SettingKeys::MinYuzde), QStringLiteral("0"));
+        QCOMPARE(s.settings.ReadSetting(SettingKeys::MinimumSalePercent), QStringLiteral("0"));
     }
 };
 

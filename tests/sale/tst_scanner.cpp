@@ -1,4 +1,4 @@
-#include "keypad/miktar_frm.h"
+#include "keypad/keypad_window.h"
 #include "platform/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"
@@ -241,7 +241,7 @@ class TstScanner : public QObject
         // With the keypad open, its entry holding what was keyed: the scan selects the
         // item and types nothing into the entry.
         QTest::mouseClick(s.child<QLineEdit>("Text1(0)"), Qt::LeftButton);
-        MiktarFrm *keypad = s.form->keypad();
+        KeypadWindow *keypad = s.form->keypad();
         QVERIFY(keypad);
         QVERIFY(QTest::qWaitForWindowExposed(keypad));
         typeKeys(s.form->windowHandle(), unused, QStringLiteral("8690001000165"), 0, true);
@@ -259,7 +259,7 @@ class TstScanner : public QObject
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("12,5"));
         QCOMPARE(s.child<QLabel>("Label1(3)")->text(), QStringLiteral("25,00"));
         QCOMPARE(combo->currentIndex(), 3);
-        QCOMPARE(s.setting(SettingKeys::Eleman), QStringLiteral("3"));
+        QCOMPARE(s.setting(SettingKeys::ChosenSalesperson), QStringLiteral("3"));
         QVERIFY(s.child<QPushButton>("Command1")->isEnabled());
         QVERIFY(note->text().contains(QStringLiteral("Etiketten okundu")));
         // What prints is the label that was scanned.

@@ -16,14 +16,15 @@ class TstSettingsStore : public QObject
     {
         QTemporaryDir dir;
         SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
-        QCOMPARE(store.ReadSetting(YazNo), QStringLiteral("0"));
-        QCOMPARE(store.ReadSetting(BarZum), QStringLiteral("0"));
-        QCOMPARE(store.ReadSetting(Eleman), QStringLiteral("0"));
-        QCOMPARE(store.ReadSetting(MinYuzde), QStringLiteral("0"));
-        QCOMPARE(store.ReadSetting(Logo), QString());
-        QCOMPARE(store.ReadSetting(DosyaAd), QString());
-        QCOMPARE(store.ReadSetting(Ip), QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
-        QCOMPARE(store.ReadSetting(Sabit), QStringLiteral("False"));
+        QCOMPARE(store.ReadSetting(ChosenSlot), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(BarcodeSizeIndex), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(ChosenSalesperson), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(MinimumSalePercent), QStringLiteral("0"));
+        QCOMPARE(store.ReadSetting(LogoPath), QString());
+        QCOMPARE(store.ReadSetting(PackageName), QString());
+        QCOMPARE(store.ReadSetting(ServerAddress),
+                 QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
+        QCOMPARE(store.ReadSetting(LayoutUnlockedFlag), QStringLiteral("False"));
         QCOMPARE(store.ReadSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 2),
                                    defaultSlotName(2)),
                  QStringLiteral("3.Yazıcı"));
@@ -36,10 +37,10 @@ class TstSettingsStore : public QObject
         QTemporaryDir dir;
         {
             SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
-            QVERIFY(store.WriteSetting(MinYuzde, SettingsStore::fromReal(12.5)));
-            QVERIFY(store.WriteSetting(Eleman, QStringLiteral("-1")));
-            QVERIFY(store.WriteSetting(Logo, QString()));
-            QVERIFY(store.WriteSetting(Sabit, SettingsStore::fromBoolean(true)));
+            QVERIFY(store.WriteSetting(MinimumSalePercent, SettingsStore::fromReal(12.5)));
+            QVERIFY(store.WriteSetting(ChosenSalesperson, QStringLiteral("-1")));
+            QVERIFY(store.WriteSetting(LogoPath, QString()));
+            QVERIFY(store.WriteSetting(LayoutUnlockedFlag, SettingsStore::fromBoolean(true)));
             QVERIFY(store.WriteSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 0),
                                        QStringLiteral("Kasa Şükrü, \"arka\"")));
             QVERIFY(store.WriteSetting(KeyboardTop, SettingsStore::fromReal(1234.5)));
@@ -49,20 +50,20 @@ class TstSettingsStore : public QObject
             QVERIFY(file.readAll().contains("Sabit=True"));
         }
         SettingsStore again(QStringLiteral("Velmora Vovarid"), dir.path());
-        QCOMPARE(again.ReadSetting(MinYuzde), QStringLiteral("12,5"));
-        QCOMPARE(*SettingsStore::toReal(again.ReadSetting(MinYuzde)), 12.5);
-        QCOMPARE(again.ReadSetting(Eleman), QStringLiteral("-1"));
+        QCOMPARE(again.ReadSetting(MinimumSalePercent), QStringLiteral("12,5"));
+        QCOMPARE(*SettingsStore::toReal(again.ReadSetting(MinimumSalePercent)), 12.5);
+        QCOMPARE(again.ReadSetting(ChosenSalesperson), QStringLiteral("-1"));
         QCOMPARE(again.ReadSetting(QString::fromUtf8(kMainSection), QStringLiteral("Logo"),
                                    QStringLiteral("none")),
                  QString());
-        QCOMPARE(*SettingsStore::toBoolean(again.ReadSetting(Sabit)), true);
+        QCOMPARE(*SettingsStore::toBoolean(again.ReadSetting(LayoutUnlockedFlag)), true);
         QCOMPARE(again.ReadSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, 0), {}),
                  QStringLiteral("Kasa Şükrü, \"arka\""));
         QCOMPARE(again.ReadSetting(KeyboardTop), QStringLiteral("1234,5"));
 
         // Another executable name starts with an empty store.
         SettingsStore renamed(QStringLiteral("Velmora Kopya"), dir.path());
-        QCOMPARE(renamed.ReadSetting(MinYuzde), QStringLiteral("0"));
+        QCOMPARE(renamed.ReadSetting(MinimumSalePercent), QStringLiteral("0"));
     }
 
     // clang-format off
@@ -102,8 +103,8 @@ class TstSettingsStore : public QObject
         // A folder where the file should be: cannot be read nor written.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Velmora Vovarid.ini")));
         SettingsStore store(QStringLiteral("Velmora Vovarid"), dir.path());
-        QCOMPARE(store.ReadSetting(YazNo), QStringLiteral("0"));
-        QVERIFY(!store.WriteSetting(YazNo, QStringLiteral("3")));
+        QCOMPARE(store.ReadSetting(ChosenSlot), QStringLiteral("0"));
+        QVERIFY(!store.WriteSetting(ChosenSlot, QStringLiteral("3")));
 
         // A file of garbage reads as defaults.
         QTemporaryDir dir2;
@@ -112,11 +113,12 @@ class TstSettingsStore : public QObject
         junk.write(QByteArray("\x00\xff\xfe[[[=\n\x01\x02YazNo\n", 16));
         junk.close();
         SettingsStore garbage(QStringLiteral("Velmora Vovarid"), dir2.path());
-        QCOMPARE(garbage.ReadSetting(YazNo), QStringLiteral("0"));
+        QCOMPARE(garbage.ReadSetting(ChosenSlot), QStringLiteral("0"));
         // ... and takes new values, which are there at the next start.
-        QVERIFY(garbage.WriteSetting(YazNo, QStringLiteral("3")));
-        QCOMPARE(SettingsStore(QStringLiteral("Velmora Vovarid"), dir2.path()).ReadSetting(YazNo),
-                 QStringLiteral("3"));
+        QVERIFY(garbage.WriteSetting(ChosenSlot, QStringLiteral("3")));
+        QCOMPARE(
+            SettingsStore(QStringLiteral("Velmora Vovarid"), dir2.path()).ReadSetting(ChosenSlot),
+            QStringLiteral("3"));
     }
 
     // The settings folder locked or its disk full when the operator changes a slot: told at

@@ -279,7 +279,8 @@ int main(int argc, char **argv)
                           QStringLiteral("PDF"));
     // A shop that refuses prices within 10 % of cost.
     settings.WriteSetting(QString::fromLatin1(SettingKeys::kMainSection),
-                          QString::fromUtf8(SettingKeys::MinYuzde.name), QStringLiteral("10"));
+                          QString::fromUtf8(SettingKeys::MinimumSalePercent.name),
+                          QStringLiteral("10"));
     StationStart &start = station.start;
     std::unique_ptr<PauseMeter> pauses; // the day's, from the first sale on
     NoWindow window;

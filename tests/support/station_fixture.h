@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/main_window_state.h"
 #include "app/station_start.h"
 #include "catalogue_fixture.h"
@@ -52,7 +52,7 @@ struct Station {
     std::unique_ptr<StationStart> starter;
     QStringList problems;              // the start-up's messages
     StationSession *session = nullptr; // the window's, once started
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
                      const QString &accounts = QStringLiteral("small/Cari.Mdb"))
@@ -86,22 +86,22 @@ struct Station {
         return ready.isEmpty() ? QStringList() : ready.first().first().toStringList();
     }
 
-    Form1 &start()
+    MainWindow &start()
     {
         problems = runStartup();
         return startWindow();
     }
 
     // The session and the main window, on a start-up that has run.
-    Form1 &startWindow()
+    MainWindow &startWindow()
     {
         session = &starter->openSession();
-        form = std::make_unique<Form1>(
-            Form1Context{*session, *windowSystem, *caps, [this] { return now; }, dialogs});
+        form = std::make_unique<MainWindow>(
+            MainWindowContext{*session, *windowSystem, *caps, [this] { return now; }, dialogs});
         return *form;
     }
 
-    Form1 &startAndActivate()
+    MainWindow &startAndActivate()
     {
         start();
         form->show();

@@ -125,7 +125,7 @@ class TstUpdate : public QObject
         s.state.setPackageName(QStringLiteral("mart"));
         QSignalSpy finished(&s.update, &UpdateRun::finished);
         QSignalSpy progress(&s.update, &UpdateRun::progress);
-        QSignalSpy shown(s.form.get(), &Form1::itemsShown);
+        QSignalSpy shown(s.form.get(), &MainWindow::itemsShown);
         const QString stock = s.folder.filePath(QStringLiteral("Stok.db"));
         const QString layoutSql = QStringLiteral("SELECT type || ' ' || name || ': ' || sql FROM "
                                                  "sqlite_master ORDER BY type, name");
@@ -195,7 +195,7 @@ class TstUpdate : public QObject
             listed << items->index(i, 0).data().toString();
         QVERIFY(listed.contains(QStringLiteral("MONT ŞİŞME SİYAH")));
         QVERIFY(!listed.contains(QStringLiteral("TÜL PERDE")));
-        QCOMPARE(s.setting(SettingKeys::Eleman), QStringLiteral("0"));
+        QCOMPARE(s.setting(SettingKeys::ChosenSalesperson), QStringLiteral("0"));
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
         QVERIFY(!s.form->saleLine().hasItem());
         QVERIFY(!s.child<QPushButton>("Command1")->isEnabled());
@@ -467,23 +467,24 @@ class TstUpdate : public QObject
         QCOMPARE(asked,
                  (QStringList{"Ip Numarası Giriniz..\n\n( \\\\127.0.0.1\\VedodedeVavu\\01 ) Gibi",
                               "Ana Makina İp Numarası", "\\\\127.0.0.1\\VedodedeVavu\\01"}));
-        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5"));
+        QCOMPARE(s.setting(SettingKeys::ServerAddress), QStringLiteral("192.168.1.5"));
         answer = std::nullopt; // cancelled: nothing stored; the next time proposes the default
         s.child<QAction>("Server")->trigger();
-        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5"));
+        QCOMPARE(s.setting(SettingKeys::ServerAddress), QStringLiteral("192.168.1.5"));
         s.child<QAction>("Server")->trigger();
         QCOMPARE(asked.value(2), QStringLiteral("\\\\127.0.0.1\\VedodedeVavu\\01"));
-        QCOMPARE(s.setting(SettingKeys::Ip), QStringLiteral("192.168.1.5")); // proposed only
+        QCOMPARE(s.setting(SettingKeys::ServerAddress),
+                 QStringLiteral("192.168.1.5")); // proposed only
 
         answer = QStringLiteral("mart ");
         s.child<QAction>("DosyaAd")->trigger();
         QCOMPARE(asked.value(0), QStringLiteral("Lütfen Dasya Adı Yazın.\nDosya"));
         QCOMPARE(asked.value(1), QStringLiteral("Velmora Vovarid"));
-        QCOMPARE(s.setting(SettingKeys::DosyaAd), QStringLiteral("mart "));
+        QCOMPARE(s.setting(SettingKeys::PackageName), QStringLiteral("mart "));
         QCOMPARE(s.state.PackageName(), QStringLiteral("mart "));
         answer = std::nullopt;
         s.child<QAction>("DosyaAd")->trigger();
-        QCOMPARE(s.setting(SettingKeys::DosyaAd), QStringLiteral("mart "));
+        QCOMPARE(s.setting(SettingKeys::PackageName), QStringLiteral("mart "));
         QCOMPARE(s.state.PackageName(), QString());
 
         // No menu while an update runs.

@@ -267,7 +267,7 @@ class TstUpdateUnderSale : public QObject
         QVERIFY(QTest::qWaitFor([&] { return copy.entered.tryAcquire(); }, 60000));
 
         s.startWindow();
-        QSignalSpy shown(s.form.get(), &Form1::itemsShown);
+        QSignalSpy shown(s.form.get(), &MainWindow::itemsShown);
         QTRY_VERIFY_WITH_TIMEOUT(!s.session->listsPending(), 30000);
         QCOMPARE(s.form->saleLine().itemNames().size(), 38 + kScaledItems + 2);
         QVERIFY(s.session->selectItem(rowOf(s, kTwin, 1)));

@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "keyboard_window.h"
 
 #include "common/design.h"
 #include "keyboard_host.h"
@@ -24,8 +24,8 @@ const QColor &kCyan = Design::kCyan;
 const QColor &kYellow = Design::kYellow;
 } // namespace
 
-Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
-             WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner)
+KeyboardWindow::KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
+                               WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner)
     : FloatingWindow(shared, windowSystem, owner), m_settings(settings), m_capsLock(capsLock),
       m_host(host)
 {
@@ -67,13 +67,13 @@ Form2::Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Form2::paint(QWidget *key, const QColor &colour)
+void KeyboardWindow::paint(QWidget *key, const QColor &colour)
 {
     key->setStyleSheet(QStringLiteral("background: %1; color: black;").arg(colour.name()));
     key->setProperty("colour", colour);
 }
 
-void Form2::touchKey(int index)
+void KeyboardWindow::touchKey(int index)
 {
     QWidget *field = m_host.focusSearchField();
     const KeyboardLayout::Action action = KeyboardLayout::actionOf(index);
@@ -97,7 +97,7 @@ void Form2::touchKey(int index)
 
 // The counter's own keyboard (a USB one, on the desktop's layout) types into the search
 // field as these keys do, while this window has the focus the opening gave it.
-void Form2::keyPressEvent(QKeyEvent *event)
+void KeyboardWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool character = event->text().size() == 1 && event->text().front().isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -111,7 +111,7 @@ void Form2::keyPressEvent(QKeyEvent *event)
     QCoreApplication::sendEvent(field, &typed);
 }
 
-void Form2::pointerOver(int index)
+void KeyboardWindow::pointerOver(int index)
 {
     if (index < 0) {
         if (m_close->property("colour").value<QColor>() != kYellow) {
@@ -128,7 +128,7 @@ void Form2::pointerOver(int index)
     m_highlight = index;
 }
 
-bool Form2::eventFilter(QObject *watched, QEvent *event)
+bool KeyboardWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const int index = static_cast<int>(m_keys.indexOf(static_cast<QLabel *>(watched)));
     if (watched == m_close) {
@@ -149,7 +149,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 }
 
 // Once an opening is on screen; the close key being enabled marks it done.
-void Form2::firstActivation()
+void KeyboardWindow::firstActivation()
 {
     if (m_close->isEnabled())
         return;
@@ -166,7 +166,7 @@ void Form2::firstActivation()
 
 // The stored place, unless it would put the keyboard off the screen or over the search
 // field (another screen, another resolution, the first opening).
-QPoint Form2::openingPlace() const
+QPoint KeyboardWindow::openingPlace() const
 {
     const QWidget *field = m_host.searchField();
     const QScreen *screen = field->screen();
@@ -178,7 +178,7 @@ QPoint Form2::openingPlace() const
 }
 
 // A stored place that is not a number counts as 0.
-QPoint Form2::storedPlace() const
+QPoint KeyboardWindow::storedPlace() const
 {
     const double top =
         SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardTop)).value_or(0);
@@ -187,7 +187,7 @@ QPoint Form2::storedPlace() const
     return {px(left), px(top)};
 }
 
-void Form2::closeEvent(QCloseEvent *event)
+void KeyboardWindow::closeEvent(QCloseEvent *event)
 {
     m_settings.WriteSetting(SettingKeys::KeyboardTop, SettingsStore::fromReal(twips(y())));
     m_settings.WriteSetting(SettingKeys::KeyboardLeft, SettingsStore::fromReal(twips(x())));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1_ui.h"
+#include "app/main_window_ui.h"
 #include "app/station_menus.h"
 #include "app/station_session.h"
 #include "keyboard/keyboard_host.h"
@@ -12,16 +12,16 @@
 #include <functional>
 
 class BackgroundHold;
-class Form2;
+class KeyboardWindow;
 class TouchHold;
-class MiktarFrm;
+class KeypadWindow;
 class ScannerKeys;
 class ToggleKey;
 class WindowMessages;
 class WindowSystem;
 
 // What the main window works with; made by the start sequence.
-struct Form1Context {
+struct MainWindowContext {
     StationSession &session;
     WindowSystem &windowSystem; // the desktop's, chosen at start
     ToggleKey &capsLock;
@@ -33,19 +33,19 @@ struct Form1Context {
 // The station's main window, a shell over the session: the item list and the sale
 // line's fields on the right, the printer slots, the update and close buttons. It builds
 // the controls, forwards touches to the session and shows what the session says.
-class Form1 : public QWidget, private ActivationView, public KeypadHost, public KeyboardHost
+class MainWindow : public QWidget, private ActivationView, public KeypadHost, public KeyboardHost
 {
     Q_OBJECT
   public:
-    explicit Form1(Form1Context context, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(MainWindowContext context, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QStringList skippedActivationSteps() const { return m_skippedSteps; }
     bool lockedAtStart() const { return m_lockedAtStart; }
     const SaleLine &saleLine() const { return m_session.sale(); }
     bool KeyboardOpen() const { return m_session.KeyboardOpen(); }
-    MiktarFrm *keypad() const;
-    Form2 *keyboard() const;
+    KeypadWindow *keypad() const;
+    KeyboardWindow *keyboard() const;
     // Another start of the station on this catalogue: the window comes forward and says
     // that the station is already open.
     void comeForward();
@@ -96,18 +96,18 @@ class Form1 : public QWidget, private ActivationView, public KeypadHost, public 
     void showKeyboard();
     static void comeUp(QWidget *pad);
 
-    Form1Context m_ctx;
+    MainWindowContext m_ctx;
     StationSession &m_session;
     StationMenus *m_menus = nullptr;
     QStringList m_skippedSteps;
     BackgroundHold *m_hold = nullptr;
     TouchHold *m_touchHold = nullptr;
     bool m_lockedAtStart = false;
-    QPointer<MiktarFrm> m_keypad;
-    QPointer<Form2> m_keyboard;
+    QPointer<KeypadWindow> m_keypad;
+    QPointer<KeyboardWindow> m_keyboard;
     WindowMessages *m_messages = nullptr;
     ScannerKeys *m_scanner = nullptr;
     QTimer *m_scanNoteTimer = nullptr;
 
-    Form1Ui m_ui;
+    MainWindowUi m_ui;
 };

@@ -1,6 +1,6 @@
-#include "form1_ui.h"
+#include "main_window_ui.h"
 
-#include "app/form1_layout.h"
+#include "app/main_window_layout.h"
 #include "common/design.h"
 #include "widgets/barcode_view.h"
 #include "widgets/finger_scroll.h"
@@ -74,7 +74,7 @@ Control *add(QWidget *form, const QString &name, const QRectF &place, const QFon
 
 } // namespace
 
-void Form1Ui::setupUi(QWidget *form)
+void MainWindowUi::setupUi(QWidget *form)
 {
     form->setObjectName(QStringLiteral("Form1"));
     form->setWindowTitle(Design::kMainCaption);
@@ -164,12 +164,12 @@ void Form1Ui::setupUi(QWidget *form)
     holdTimer->setInterval(1000);
 }
 
-void Form1Ui::setFieldBackground(int field, const QColor &colour)
+void MainWindowUi::setFieldBackground(int field, const QColor &colour)
 {
     fields[field]->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
 }
 
-bool Form1Ui::loadLogo(const QString &path)
+bool MainWindowUi::loadLogo(const QString &path)
 {
     logoPicture->clear();
     if (path.isEmpty()) {
@@ -184,13 +184,13 @@ bool Form1Ui::loadLogo(const QString &path)
     return true;
 }
 
-void Form1Ui::showLogo(const QPixmap &picture)
+void MainWindowUi::showLogo(const QPixmap &picture)
 {
     logoPicture->setPixmap(picture);
     logoPicture->resize(picture.size());
 }
 
-void Form1Ui::showStaff(const QStringList &staff)
+void MainWindowUi::showStaff(const QStringList &staff)
 {
     salespersonBox->clear();
     salespersonBox->addItems(staff);
@@ -199,7 +199,7 @@ void Form1Ui::showStaff(const QStringList &staff)
     progressBar->setValue(int(staff.size()));
 }
 
-void Form1Ui::showSlot(int slot)
+void MainWindowUi::showSlot(int slot)
 {
     for (int j = 0; j < SettingKeys::kSlotCount; ++j) {
         QFont f = slotButtons[j]->font();
@@ -209,7 +209,7 @@ void Form1Ui::showSlot(int slot)
     slotButtons[slot]->setChecked(true);
 }
 
-void Form1Ui::showScanNote(const QString &text, bool problem)
+void MainWindowUi::showScanNote(const QString &text, bool problem)
 {
     scanNote->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 2px solid black;")
                                 .arg(problem ? Design::kRed.name() : Design::kLightCyan.name(),

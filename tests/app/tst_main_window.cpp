@@ -1,5 +1,5 @@
-#include "app/form1.h"
 #include "app/hold_gesture.h"
+#include "app/main_window.h"
 #include "catalogue/database.h"
 #include "common/design.h"
 #include "platform/printer_system.h"
@@ -28,7 +28,7 @@
 namespace
 {
 
-QPoint background(Form1 &form)
+QPoint background(MainWindow &form)
 {
     // Between the item list and the slot buttons: no control there.
     const int x = form.findChild<QListView *>(QStringLiteral("List1"))->geometry().right() + 10;
@@ -42,14 +42,14 @@ void tick(Station &s)
 
 } // namespace
 
-class TstForm1 : public QObject
+class TstMainWindow : public QObject
 {
     Q_OBJECT
   private slots:
     void layoutFollowsTheDesign()
     {
         Station s;
-        Form1 &form = s.start();
+        MainWindow &form = s.start();
         QCOMPARE(form.windowTitle(), QStringLiteral(" Velmora Satış Takip"));
         const double dpi = form.logicalDpiX();
         auto twips = [dpi](int px) { return qRound(px * 1440.0 / dpi / 15) * 15; };
@@ -230,15 +230,15 @@ class TstForm1 : public QObject
     void firstActivationRestoresChoices()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("3"));
-        s.settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("1"));
+        s.settings.WriteSetting(SettingKeys::ChosenSalesperson, QStringLiteral("3"));
+        s.settings.WriteSetting(SettingKeys::BarcodeSizeIndex, QStringLiteral("1"));
         s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("YazInd2"),
                                 QStringLiteral("Kasa"));
-        s.settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("2"));
-        s.settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("12,5"));
-        s.settings.WriteSetting(SettingKeys::DosyaAd, QStringLiteral("mart"));
-        s.settings.WriteSetting(SettingKeys::Prnn, QStringLiteral("Etiket-1"));
-        Form1 &form = s.startAndActivate();
+        s.settings.WriteSetting(SettingKeys::ChosenSlot, QStringLiteral("2"));
+        s.settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("12,5"));
+        s.settings.WriteSetting(SettingKeys::PackageName, QStringLiteral("mart"));
+        s.settings.WriteSetting(SettingKeys::PrinterDevice, QStringLiteral("Etiket-1"));
+        MainWindow &form = s.startAndActivate();
         QCOMPARE(s.printers.current, QStringLiteral("Etiket-1"));
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 3);
@@ -271,14 +271,15 @@ class TstForm1 : public QObject
     void firstActivationSkipsWhatFails()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("42"));
-        s.settings.WriteSetting(SettingKeys::BarZum, QStringLiteral("5"));
-        s.settings.WriteSetting(SettingKeys::YazNo, QStringLiteral("x"));
-        s.settings.WriteSetting(SettingKeys::Logo, s.folder.filePath(QStringLiteral("Stok.Mdb")));
-        s.settings.WriteSetting(SettingKeys::MinYuzde, QStringLiteral("7,5"));
-        s.settings.WriteSetting(SettingKeys::Prnn, QStringLiteral("etiket-1"));
-        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("belki"));
-        Form1 &form = s.startAndActivate();
+        s.settings.WriteSetting(SettingKeys::ChosenSalesperson, QStringLiteral("42"));
+        s.settings.WriteSetting(SettingKeys::BarcodeSizeIndex, QStringLiteral("5"));
+        s.settings.WriteSetting(SettingKeys::ChosenSlot, QStringLiteral("x"));
+        s.settings.WriteSetting(SettingKeys::LogoPath,
+                                s.folder.filePath(QStringLiteral("Stok.Mdb")));
+        s.settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("7,5"));
+        s.settings.WriteSetting(SettingKeys::PrinterDevice, QStringLiteral("etiket-1"));
+        s.settings.WriteSetting(SettingKeys::LayoutUnlockedFlag, QStringLiteral("belki"));
+        MainWindow &form = s.startAndActivate();
         QCOMPARE(s.printers.current, QStringLiteral("Kasa")); // not installed: default stays
         QCOMPARE(form.skippedActivationSteps(), (QStringList{"Eleman", "BarZum", "YazNo", "Logo"}));
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), -1); // no salesperson chosen
@@ -295,8 +296,8 @@ class TstForm1 : public QObject
     void unreadableSalespersonChoosesNobody()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Eleman, QStringLiteral("abc"));
-        Form1 &form = s.startAndActivate();
+        s.settings.WriteSetting(SettingKeys::ChosenSalesperson, QStringLiteral("abc"));
+        MainWindow &form = s.startAndActivate();
         QVERIFY(form.skippedActivationSteps().contains(QStringLiteral("Eleman")));
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), -1);
         const Label::Inputs in = form.saleLine().labelInputs();
@@ -307,15 +308,15 @@ class TstForm1 : public QObject
     void windowLockedUnlessUnlocked()
     {
         Station locked;
-        Form1 &a = locked.start();
+        MainWindow &a = locked.start();
         QVERIFY(!(a.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(a.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(a.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(a.minimumSize(), a.maximumSize());
 
         Station open;
-        open.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
-        Form1 &b = open.start();
+        open.settings.WriteSetting(SettingKeys::LayoutUnlockedFlag, QStringLiteral("True"));
+        MainWindow &b = open.start();
         QVERIFY(!b.lockedAtStart());
         QVERIFY(b.minimumSize() != b.maximumSize());
     }
@@ -323,7 +324,7 @@ class TstForm1 : public QObject
     void holdGestureTogglesTheLayout()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         auto *timer = s.child<QTimer>("Timer1");
 
         // Three seconds, then released: nothing changes, the pointer comes back.
@@ -336,17 +337,17 @@ class TstForm1 : public QObject
         QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
         QVERIFY(!timer->isActive());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("False"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 0, 192));
 
         // Held past four seconds: red, stored, pointer restored before the release.
         QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
         s.now += 4;
         tick(s); // not yet past
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("False"));
         s.now += 1;
         tick(s);
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("True"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("True"));
         QVERIFY(s.shared.LayoutUnlocked);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
         QVERIFY(!QApplication::overrideCursor());
@@ -358,7 +359,7 @@ class TstForm1 : public QObject
         s.now += 5;
         tick(s);
         QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
-        QCOMPARE(s.setting(SettingKeys::Sabit), QStringLiteral("False"));
+        QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("False"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
     }
 
@@ -368,11 +369,12 @@ class TstForm1 : public QObject
     void holdCompletesAtItsDeadline()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QTest::mousePress(&form, Qt::LeftButton, {}, background(form));
         s.child<QTimer>("Timer1")->stop(); // its next tick would come too late
         s.now += HoldGesture::kHoldSeconds + 0.001;
-        QTRY_COMPARE_WITH_TIMEOUT(s.setting(SettingKeys::Sabit), QStringLiteral("True"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.setting(SettingKeys::LayoutUnlockedFlag),
+                                  QStringLiteral("True"), 8000);
         QVERIFY(s.shared.LayoutUnlocked);
         QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
     }
@@ -380,7 +382,7 @@ class TstForm1 : public QObject
     void rightPressOpensMenus()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QTest::mousePress(&form, Qt::RightButton, {}, background(form));
         auto *minYuz = s.child<QMenu>("MinYüz");
         QVERIFY(minYuz->isVisible());
@@ -402,8 +404,8 @@ class TstForm1 : public QObject
     void adjustingKeysMoveTheUnlockedWindow()
     {
         Station s;
-        s.settings.WriteSetting(SettingKeys::Sabit, QStringLiteral("True"));
-        Form1 &form = s.startAndActivate();
+        s.settings.WriteSetting(SettingKeys::LayoutUnlockedFlag, QStringLiteral("True"));
+        MainWindow &form = s.startAndActivate();
         form.move(100, 100);
         auto *search = s.child<QLineEdit>("Text2");
         search->setText(QStringLiteral("abc def"));
@@ -424,7 +426,7 @@ class TstForm1 : public QObject
         QCOMPARE(form.pos(), QPoint(100 + step, 100));
 
         Station locked;
-        Form1 &still = locked.startAndActivate();
+        MainWindow &still = locked.startAndActivate();
         still.move(100, 100);
         QTest::keyClick(&still, Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(still.pos(), QPoint(100, 100));
@@ -433,11 +435,11 @@ class TstForm1 : public QObject
     void kapatClosesTheProgram()
     {
         Station s;
-        Form1 &form = s.startAndActivate();
+        MainWindow &form = s.startAndActivate();
         QTest::mouseClick(s.child<QPushButton>("Command2"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }
 };
 
-QTEST_MAIN(TstForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TstMainWindow)
+#include "tst_main_window.moc"

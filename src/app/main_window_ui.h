@@ -21,7 +21,7 @@ class QWidget;
 
 // The main window's designed controls: each made with its name, caption, font, colours
 // and place, as a form designer would write them. The window binds them.
-struct Form1Ui {
+struct MainWindowUi {
     QComboBox *salespersonBox = nullptr; // Combo1
     QLineEdit *searchField = nullptr;    // Text2
     QListView *itemList = nullptr;       // List1

@@ -13,12 +13,12 @@ class ToggleKey;
 // The on-screen Turkish keyboard: 49 keys in four rows that type into the main window's
 // search field, a case key that switches Caps Lock, and a close key. It remembers where
 // it stood.
-class Form2 : public FloatingWindow
+class KeyboardWindow : public FloatingWindow
 {
     Q_OBJECT
   public:
-    Form2(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
-          WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner);
+    KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
+                   WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner);
 
     void touchKey(int index);
     bool upperCaseOn() const { return m_upperCaseOn; }

@@ -14,11 +14,11 @@ class QPushButton;
 // The quantity and price keypad: a 4 x 4 block of large keys under the entry field,
 // with "Kapat" and "Tamam" below. "Tamam" writes the number into the main window's
 // field being edited, goes on from the quantity to the price and closes after the price.
-class MiktarFrm : public FloatingWindow
+class KeypadWindow : public FloatingWindow
 {
     Q_OBJECT
   public:
-    MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host, QWidget *owner);
+    KeypadWindow(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host, QWidget *owner);
 
     QString entryText() const;
 

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "main_window.h"
 
 #include "app/background_hold.h"
 #include "app/field_touches.h"
@@ -9,8 +9,8 @@
 #include "common/design.h"
 #include "common/shared_state.h"
 #include "keyboard/dialog_keyboard.h"
-#include "keyboard/form2.h"
-#include "keypad/miktar_frm.h"
+#include "keyboard/keyboard_window.h"
+#include "keypad/keypad_window.h"
 #include "platform/window_system.h"
 #include "settings/settings_store.h"
 #include "widgets/barcode_view.h"
@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-Form1::Form1(Form1Context context, QWidget *parent)
+MainWindow::MainWindow(MainWindowContext context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
 {
     TouchScreen::prepare(*qApp);
@@ -42,9 +42,9 @@ Form1::Form1(Form1Context context, QWidget *parent)
     m_menus->attach(m_ui.printButton, m_ui.updateButton,
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
-    connect(m_menus, &StationMenus::logoChosen, this, &Form1::loadLogo);
+    connect(m_menus, &StationMenus::logoChosen, this, &MainWindow::loadLogo);
     connect(m_menus, &StationMenus::reprintLastAsked, this, [this] { m_session.reprint(0); });
-    connect(m_menus, &StationMenus::historyAsked, this, &Form1::showLabelHistory);
+    connect(m_menus, &StationMenus::historyAsked, this, &MainWindow::showLabelHistory);
     // A finger held on a control, or lifted after a hold on the background, opens what
     // a right press opens there.
     m_touchHold = new TouchHold(
@@ -82,13 +82,13 @@ Form1::Form1(Form1Context context, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
 }
 
 // The operator's touches and edits on the controls go to the session.
-void Form1::bindControls()
+void MainWindow::bindControls()
 {
     connect(m_ui.salespersonBox, &QComboBox::activated, &m_session,
             &StationSession::chooseSalesperson);
@@ -123,14 +123,14 @@ void Form1::bindControls()
         this);
 }
 
-void Form1::bindSession()
+void MainWindow::bindSession()
 {
     SaleLine &sale = m_session.sale();
-    connect(&sale, &SaleLine::lineChanged, this, &Form1::showLine);
-    connect(&sale, &SaleLine::itemChanged, this, &Form1::showItem);
+    connect(&sale, &SaleLine::lineChanged, this, &MainWindow::showLine);
+    connect(&sale, &SaleLine::itemChanged, this, &MainWindow::showItem);
     connect(&m_session.state(), &MainWindowState::slotChosen, this,
             [this](int slot) { m_ui.showSlot(slot); });
-    connect(&m_session, &StationSession::itemsChanged, this, &Form1::showItems);
+    connect(&m_session, &StationSession::itemsChanged, this, &MainWindow::showItems);
     connect(&m_session, &StationSession::itemsGrew, this, [this] {
         m_ui.itemModel->extendNames(m_session.sale().itemNames());
         emit itemsShown();
@@ -147,36 +147,36 @@ void Form1::bindSession()
         m_ui.itemList->scrollTo(m_ui.itemModel->index(row), QAbstractItemView::PositionAtTop);
     });
     connect(&m_session, &StationSession::searchFieldText, m_ui.searchField, &QLineEdit::setText);
-    connect(&m_session, &StationSession::keyboardShown, this, &Form1::showKeyboard);
+    connect(&m_session, &StationSession::keyboardShown, this, &MainWindow::showKeyboard);
     connect(&m_session, &StationSession::keyboardClosed, this, [this] {
         if (m_keyboard)
             m_keyboard->close();
     });
-    connect(&m_session, &StationSession::labelPrinted, this, &Form1::labelPrinted);
+    connect(&m_session, &StationSession::labelPrinted, this, &MainWindow::labelPrinted);
     connect(m_scanner, &ScannerKeys::scanned, &m_session, &StationSession::takeScan);
     connect(&m_session, &StationSession::screenNote, this,
             [this](const QString &text, bool problem) {
                 m_ui.showScanNote(text, problem);
                 m_scanNoteTimer->start();
             });
-    connect(&m_session, &StationSession::updateReset, this, &Form1::showLine);
+    connect(&m_session, &StationSession::updateReset, this, &MainWindow::showLine);
 }
 
-void Form1::showItems()
+void MainWindow::showItems()
 {
     m_ui.itemModel->setNames(m_session.sale().itemNames());
     emit itemsShown();
 }
 
 // The list follows the current item without choosing it again.
-void Form1::showCurrentRow(int row)
+void MainWindow::showCurrentRow(int row)
 {
     const QSignalBlocker quiet(m_ui.itemList->selectionModel());
     m_ui.itemList->setCurrentIndex(m_ui.itemModel->index(row));
     m_ui.itemList->viewport()->update();
 }
 
-void Form1::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
@@ -184,20 +184,20 @@ void Form1::changeEvent(QEvent *event)
         m_skippedSteps = m_session.activateFirstTime(*this);
 }
 
-void Form1::enableClose()
+void MainWindow::enableClose()
 {
     m_ui.closeButton->setEnabled(true);
 }
 
 // A new current item: its name in the search field, the quantity field next.
-void Form1::showItem()
+void MainWindow::showItem()
 {
     m_ui.searchField->setText(m_session.sale().itemName());
     m_ui.fields[SaleLine::Quantity]->setFocus();
 }
 
 // The fields, the amount, the print button and the on-screen barcode as the line says.
-void Form1::showLine()
+void MainWindow::showLine()
 {
     const SaleLine &sale = m_session.sale();
     for (int i = 0; i < 2; ++i)
@@ -212,7 +212,7 @@ void Form1::showLine()
     m_ui.barcodeView->setData(sale.lineBarcodeData().value_or(QString()));
 }
 
-void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
+void MainWindow::labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result)
 {
     if (!LabelJob::pageComposed(result.outcome))
         return;
@@ -224,33 +224,33 @@ void Form1::labelPrinted(const LabelJob::Request &request, const LabelJob::Resul
         m_ui.barcodeView->setData(*data);
 }
 
-void Form1::comeForward()
+void MainWindow::comeForward()
 {
     m_messages->comeForward();
 }
 
-void Form1::placeWindowTopLeft()
+void MainWindow::placeWindowTopLeft()
 {
     setWindowState(Qt::WindowNoState);
     move(0, 0);
 }
 
-QString Form1::slotCaption(int slot) const
+QString MainWindow::slotCaption(int slot) const
 {
     return m_ui.slotButtons[slot]->text();
 }
 
-void Form1::setSlotCaption(int slot, const QString &caption)
+void MainWindow::setSlotCaption(int slot, const QString &caption)
 {
     m_ui.slotButtons[slot]->setText(caption);
 }
 
-bool Form1::loadLogo(const QString &path)
+bool MainWindow::loadLogo(const QString &path)
 {
     return m_ui.loadLogo(path);
 }
 
-void Form1::mousePressEvent(QMouseEvent *event)
+void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     if (childAt(event->position().toPoint())) {
         QWidget::mousePressEvent(event); // a label: not the background
@@ -264,7 +264,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
     m_touchHold->pressOnSurface(this, event);
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent *event)
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (childAt(event->position().toPoint()) && !m_session.holdPending()) {
         QWidget::mouseReleaseEvent(event);
@@ -279,7 +279,7 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // The keypad and the keyboard belong to the main window and go with it.
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_messages->mayClose()) {
         event->ignore();
@@ -293,73 +293,73 @@ void Form1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-MiktarFrm *Form1::keypad() const
+KeypadWindow *MainWindow::keypad() const
 {
     return m_keypad;
 }
 
-Form2 *Form1::keyboard() const
+KeyboardWindow *MainWindow::keyboard() const
 {
     return m_keyboard;
 }
 
-QString Form1::fieldText(int index) const
+QString MainWindow::fieldText(int index) const
 {
     return m_session.sale().field(index);
 }
 
-void Form1::setFieldText(int index, const QString &text)
+void MainWindow::setFieldText(int index, const QString &text)
 {
     m_session.sale().setField(index, text);
     showLine();
 }
 
-void Form1::setFieldBackground(int index, const QColor &colour)
+void MainWindow::setFieldBackground(int index, const QColor &colour)
 {
     m_ui.setFieldBackground(index, colour);
 }
 
-QWidget *Form1::focusSearchField()
+QWidget *MainWindow::focusSearchField()
 {
     activateWindow();
     m_ui.searchField->setFocus();
     return m_ui.searchField;
 }
 
-void Form1::clearSearchField()
+void MainWindow::clearSearchField()
 {
     m_ui.searchField->clear();
 }
 
-const QWidget *Form1::searchField() const
+const QWidget *MainWindow::searchField() const
 {
     return m_ui.searchField;
 }
 
 // Touching a quantity or price field: the quantity field lights up and the keypad opens
 // for the field the focus rule chose, pulled fully onto the screen.
-void Form1::fieldTouched()
+void MainWindow::fieldTouched()
 {
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
-        m_keypad = new MiktarFrm(m_session.shared(), m_ctx.windowSystem, *this, this);
+        m_keypad = new KeypadWindow(m_session.shared(), m_ctx.windowSystem, *this, this);
     m_keypad->pullFullyOnScreen(); // a new one made on the screen
     comeUp(m_keypad);
     if (m_ctx.windowSystem.reportsFrames())
         m_keypad->pullFullyOnScreen(); // now with its frame
 }
 
-void Form1::showKeyboard()
+void MainWindow::showKeyboard()
 {
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
-        m_keyboard = new Form2(m_session.shared(), m_session.settings(), m_ctx.capsLock,
-                               m_ctx.windowSystem, *this, this);
+        m_keyboard = new KeyboardWindow(m_session.shared(), m_session.settings(), m_ctx.capsLock,
+                                        m_ctx.windowSystem, *this, this);
     comeUp(m_keyboard);
 }
 
 // A pad already open comes to the top; a new one is mapped on top by itself, and raising
 // it before the window manager has framed it would cost it its place on weston.
-void Form1::comeUp(QWidget *pad)
+void MainWindow::comeUp(QWidget *pad)
 {
     if (pad->isVisible())
         pad->raise();
@@ -368,7 +368,7 @@ void Form1::comeUp(QWidget *pad)
     pad->activateWindow();
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui.itemList && event->type() == QEvent::FocusIn) {
         setFieldBackground(SaleLine::Quantity, Qt::white);
@@ -391,7 +391,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool Form1::adjustWithKeys(QKeyEvent *event)
+bool MainWindow::adjustWithKeys(QKeyEvent *event)
 {
     if (m_lockedAtStart)
         setFixedSize(size()); // the operator still cannot drag it; the keys can
@@ -401,7 +401,7 @@ bool Form1::adjustWithKeys(QKeyEvent *event)
 
 // The labels on record, over the window; a label printed again from it goes to the
 // current slot's printer.
-void Form1::showLabelHistory()
+void MainWindow::showLabelHistory()
 {
     auto *history = new LabelHistoryDialog(
         m_session.catalogueFolder(),

@@ -1,4 +1,4 @@
-#include "miktar_frm.h"
+#include "keypad_window.h"
 
 #include "common/design.h"
 #include "keypad_entry.h"
@@ -30,8 +30,8 @@ constexpr double kKeyWidth = 885, kWideKeyWidth = 1815;
 
 } // namespace
 
-MiktarFrm::MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host,
-                     QWidget *owner)
+KeypadWindow::KeypadWindow(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host,
+                           QWidget *owner)
     : FloatingWindow(shared, windowSystem, owner), m_host(host)
 {
     setObjectName(QStringLiteral("MiktarFrm"));
@@ -50,7 +50,7 @@ MiktarFrm::MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost
     m_entry->setFont(Design::font(Design::kAgencyFb, 27.75, true));
     m_design.insert(m_entry, {QRectF(75, 60, 3645, 780), 27.75});
     m_entry->installEventFilter(this);
-    connect(m_entry, &QLineEdit::textChanged, this, &MiktarFrm::entryChanged);
+    connect(m_entry, &QLineEdit::textChanged, this, &KeypadWindow::entryChanged);
 
     buildKeys();
     m_confirmKey->hide(); // shown at the first activation
@@ -71,7 +71,7 @@ MiktarFrm::MiktarFrm(SharedState &shared, WindowSystem &windowSystem, KeypadHost
     scaleToSize();
 }
 
-void MiktarFrm::buildKeys()
+void KeypadWindow::buildKeys()
 {
     const auto typeDigit = [this](const QString &caption) {
         return [this, caption] { setEntry(KeypadEntry::pressDigit(m_entry->text(), caption)); };
@@ -111,8 +111,8 @@ void MiktarFrm::buildKeys()
     }
 }
 
-QPushButton *MiktarFrm::addKey(const QString &name, const QString &caption, QPointF place,
-                               double points, const QColor &colour, std::function<void()> action)
+QPushButton *KeypadWindow::addKey(const QString &name, const QString &caption, QPointF place,
+                                  double points, const QColor &colour, std::function<void()> action)
 {
     auto *key = new QPushButton(caption, this);
     key->setObjectName(name);
@@ -127,30 +127,30 @@ QPushButton *MiktarFrm::addKey(const QString &name, const QString &caption, QPoi
     return key;
 }
 
-QString MiktarFrm::entryText() const
+QString KeypadWindow::entryText() const
 {
     return m_entry->text();
 }
 
-void MiktarFrm::setEntry(const QString &text)
+void KeypadWindow::setEntry(const QString &text)
 {
     m_entry->setText(text);
 }
 
-void MiktarFrm::entryChanged()
+void KeypadWindow::entryChanged()
 {
     m_confirmKey->setEnabled(KeypadEntry::canConfirm(m_entry->text()));
     if (KeypadEntry::isExitText(m_entry->text()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void MiktarFrm::clear()
+void KeypadWindow::clear()
 {
     setEntry(QString());
     m_host.setFieldText(m_shared.EditFieldIndex, QStringLiteral("0"));
 }
 
-void MiktarFrm::confirm()
+void KeypadWindow::confirm()
 {
     const int field = m_shared.EditFieldIndex;
     const KeypadEntry::Confirmation c =
@@ -174,7 +174,7 @@ void MiktarFrm::confirm()
     m_shared.EditFieldIndex = 1;
 }
 
-bool MiktarFrm::typed(QKeyEvent *event)
+bool KeypadWindow::typed(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F8) {
         close();
@@ -197,7 +197,7 @@ bool MiktarFrm::typed(QKeyEvent *event)
     return false;
 }
 
-bool MiktarFrm::eventFilter(QObject *watched, QEvent *event)
+bool KeypadWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_entry && event->type() == QEvent::KeyPress)
         return typed(static_cast<QKeyEvent *>(event));
@@ -214,7 +214,7 @@ bool MiktarFrm::eventFilter(QObject *watched, QEvent *event)
 }
 
 // Once an opening is on screen; "Tamam" being shown marks it done.
-void MiktarFrm::firstActivation()
+void KeypadWindow::firstActivation()
 {
     if (!m_confirmKey->isHidden())
         return;
@@ -224,32 +224,32 @@ void MiktarFrm::firstActivation()
     m_entry->setFocus();
 }
 
-void MiktarFrm::closeEvent(QCloseEvent *event)
+void KeypadWindow::closeEvent(QCloseEvent *event)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, false); // out of the band as it goes
     event->accept();
 }
 
-void MiktarFrm::mouseDoubleClickEvent(QMouseEvent *event)
+void KeypadWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (isBackground(event->position().toPoint()))
         snapBesideMainWindow();
 }
 
-void MiktarFrm::snapBesideMainWindow()
+void KeypadWindow::snapBesideMainWindow()
 {
     const QRect main = m_host.mainWindowFrame();
     setTwipsGeometry({twips(main.x() + main.width()), twips(main.y()), kSnapWidth, kSnapHeight});
 }
 
-void MiktarFrm::resizeEvent(QResizeEvent *event)
+void KeypadWindow::resizeEvent(QResizeEvent *event)
 {
     FloatingWindow::resizeEvent(event);
     scaleToSize();
 }
 
 // The keys and the field grow and shrink with the window from its design size.
-void MiktarFrm::scaleToSize()
+void KeypadWindow::scaleToSize()
 {
     const double fx = width() / double(px(kClientWidth));
     const double fy = height() / double(px(kClientHeight));
