@@ -115,21 +115,4 @@ std::optional<MappedQuery> recordSource(const Database &db, const QString &jetTe
     return q;
 }
 
-std::optional<MappedStatement> statement(const Database &db, const QString &jetText, QString *error)
-{
-    static const QRegularExpression deleteAll(
-        QStringLiteral(R"(^\s*delete\s+from\s+(\w+)\s*;?\s*$)"), kOptions);
-    const auto m = deleteAll.match(jetText);
-    if (!m.hasMatch()) {
-        fail(error, QStringLiteral("unsupported statement: %1").arg(jetText));
-        return std::nullopt;
-    }
-    const QString table = db.tableName(m.captured(1));
-    if (table.isEmpty()) {
-        fail(error, QStringLiteral("no table %1 in %2").arg(m.captured(1), db.path()));
-        return std::nullopt;
-    }
-    return MappedStatement{QStringLiteral("DELETE FROM ") + Database::quoted(table), {}};
-}
-
 } // namespace QueryMap

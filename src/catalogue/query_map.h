@@ -21,14 +21,7 @@ struct MappedQuery {
     QVariantList params;    // literals of the condition, bound by position
 };
 
-struct MappedStatement {
-    QString sql;
-    QVariantList params;
-};
-
 namespace QueryMap
 {
 std::optional<MappedQuery> recordSource(const Database &db, const QString &jetText, QString *error);
-std::optional<MappedStatement> statement(const Database &db, const QString &jetText,
-                                         QString *error);
 } // namespace QueryMap

@@ -101,8 +101,6 @@ QVariant RecordSet::value(int position) const
 {
     if (position < 0 || position >= fieldCount())
         return QVariant();
-    if (m_adding)
-        return m_newRow[position].value_or(QVariant());
     if (!readCurrent())
         return QVariant();
     return m_current[position];
@@ -111,53 +109,6 @@ QVariant RecordSet::value(int position) const
 QVariant RecordSet::value(const QString &name) const
 {
     return value(fieldPosition(name));
-}
-
-bool RecordSet::setValue(int position, const QVariant &value)
-{
-    if (!m_adding || position < 0 || position >= fieldCount())
-        return false;
-    m_newRow[position] = value;
-    return true;
-}
-
-bool RecordSet::setValue(const QString &name, const QVariant &value)
-{
-    return setValue(fieldPosition(name), value);
-}
-
-void RecordSet::AddNew()
-{
-    if (!m_open)
-        return;
-    m_adding = true;
-    m_newRow.fill(std::nullopt, fieldCount());
-}
-
-bool RecordSet::Update(QString *error)
-{
-    if (!m_adding) {
-        if (error)
-            *error = QStringLiteral("Update without AddNew");
-        return false;
-    }
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (!m_newRow[i])
-            continue;
-        names << Database::quoted(m_columns[i].name);
-        marks << QStringLiteral("?");
-        values << *m_newRow[i];
-    }
-    const QString table = Database::quoted(m_query.table);
-    const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, names.join(QLatin1Char(',')),
-                                                   marks.join(QLatin1Char(',')));
-    m_adding = false;
-    return m_db->exec(sql, values, error);
 }
 
 void RecordSet::FindFirst(const SearchCondition &condition)
@@ -245,7 +196,6 @@ QStringList RecordSet::texts(int position) const
 void RecordSet::Close()
 {
     m_open = false;
-    m_adding = false;
     m_bof = m_eof = true;
 }
 
@@ -314,21 +264,4 @@ bool RefreshDataSource(DataSource &source, QString *error)
     if (!rs->isEOF())
         rs->MoveFirst();
     return true;
-}
-
-std::unique_ptr<DirectConnection> DirectConnection::OpenDatabase(const QString &path,
-                                                                 QString *error)
-{
-    std::unique_ptr<Database> db = Database::open(path, error);
-    if (!db)
-        return nullptr;
-    auto connection = std::unique_ptr<DirectConnection>(new DirectConnection);
-    connection->m_db = std::move(db);
-    return connection;
-}
-
-bool DirectConnection::Execute(const QString &jetStatement, QString *error)
-{
-    const std::optional<MappedStatement> st = QueryMap::statement(*m_db, jetStatement, error);
-    return st && m_db->exec(st->sql, st->params, error);
 }

@@ -60,21 +60,13 @@ class RecordSet
     int fieldPosition(const QString &name) const;
 
     // The current row's value; a null QVariant for a null value, with no current row and
-    // for an unknown field. While a new row is being added, its written value.
+    // for an unknown field.
     QVariant value(int position) const;
     QVariant value(const QString &name) const;
     // Reads the current row's values from the file now. False with `error` when there is
     // no current row, the file cannot be read (busy, damaged) or the row is gone from
     // the table; the values read last are then not taken for this row's.
     bool readCurrent(QString *error = nullptr) const;
-    // Writes a field of the row being added; false outside AddNew or for an unknown field.
-    bool setValue(int position, const QVariant &value);
-    bool setValue(const QString &name, const QVariant &value);
-
-    void AddNew();
-    // Stores the row being added; fields not written take the table's defaults.
-    bool Update(QString *error = nullptr);
-
     void FindFirst(const SearchCondition &condition);
     bool NoMatch() const { return m_noMatch; }
 
@@ -98,8 +90,6 @@ class RecordSet
     bool m_eof = true;
     bool m_noMatch = false;
     bool m_open = true;
-    bool m_adding = false;
-    QVector<std::optional<QVariant>> m_newRow;
     int m_listedField = -1;
     TextColumn m_listedTexts;
     mutable QVector<QVariant> m_current;
@@ -145,14 +135,3 @@ class DataSource
 // Opens the record set anew and leaves a non-empty one on its first row with all rows
 // fetched; an empty one with BOF and EOF both true.
 bool RefreshDataSource(DataSource &source, QString *error = nullptr);
-
-// A connection of its own to a catalogue file, for statements.
-class DirectConnection
-{
-  public:
-    static std::unique_ptr<DirectConnection> OpenDatabase(const QString &path, QString *error);
-    bool Execute(const QString &jetStatement, QString *error = nullptr);
-
-  private:
-    std::unique_ptr<Database> m_db;
-};

@@ -209,9 +209,9 @@ class TstRecordSet : public QObject
         QCOMPARE(check.Recordset()->RecordCount(), 5);
     }
 
-    // The update's building blocks: a direct connection deletes, AddNew/Update copies a
-    // row field by field, null included; the data source sees it at its next refresh.
-    void deleteAndAddRows()
+    // Rows another connection deletes and adds (null values, a Yes/No field left to its
+    // default, No, included) are what a data source shows at its next refresh.
+    void refreshSeesAnotherConnectionsRows()
     {
         QTemporaryDir dir;
         const QString local =
@@ -223,40 +223,32 @@ class TstRecordSet : public QObject
         QCOMPARE(source.Recordset()->RecordCount(), 5);
 
         QString error;
-        auto connection = DirectConnection::OpenDatabase(local, &error);
-        QVERIFY2(connection, qPrintable(error));
-        QVERIFY(connection->Execute(QStringLiteral("DELETE FROM Birim"), &error));
-        QVERIFY(!connection->Execute(QStringLiteral("DELETE FROM Birim WHERE 1=1"), &error));
-        QVERIFY(!connection->Execute(QStringLiteral("DROP TABLE Birim"), &error));
+        auto other = Database::open(local, &error);
+        QVERIFY2(other, qPrintable(error));
+        const QString unit = other->columns(QStringLiteral("Birim")).value(0).name;
+        QVERIFY(other->exec(QStringLiteral("DELETE FROM Birim"), {}, &error));
         QVERIFY(RefreshDataSource(source));
         QCOMPARE(source.Recordset()->RecordCount(), 0);
 
-        RecordSet *rs = source.Recordset();
-        rs->AddNew();
-        QVERIFY(rs->setValue(0, QStringLiteral("TAKIM")));
-        QVERIFY(rs->setValue(1, QVariant())); // null copied as null
-        QVERIFY(rs->Update(&error));
-        rs->AddNew();
-        QVERIFY(rs->setValue(QStringLiteral("birimadi"), QStringLiteral("O'NEILL")));
-        QVERIFY(rs->Update(&error));
-        QVERIFY(!rs->Update(&error)); // no AddNew
+        QVERIFY(other->exec(QStringLiteral("INSERT INTO Birim (%1) VALUES (?)").arg(unit),
+                            {QStringLiteral("TAKIM")}, &error));
+        QVERIFY(other->exec(QStringLiteral("INSERT INTO Birim (%1) VALUES (?)").arg(unit),
+                            {QStringLiteral("O'NEILL")}, &error));
         QVERIFY(RefreshDataSource(source));
-        rs = source.Recordset();
+        RecordSet *rs = source.Recordset();
         QCOMPARE(rs->RecordCount(), 2);
         QCOMPARE(rs->value(0).toString(), QStringLiteral("TAKIM"));
-        QVERIFY(rs->value(1).isNull());
+        QVERIFY(rs->value(1).isNull()); // a field not written is null
         rs->MoveNext();
         QCOMPARE(rs->value(0).toString(), QStringLiteral("O'NEILL"));
 
-        // A Yes/No field left unwritten takes its default, No.
+        // A Yes/No field left unwritten takes its default, No: the item is listed.
+        const QVector<Database::Column> fields = other->columns(QStringLiteral("StokKartlar"));
+        QVERIFY(other->exec(QStringLiteral("INSERT INTO StokKartlar (%1, StokAdi) VALUES (?, ?)")
+                                .arg(Database::quoted(fields.value(0).name)),
+                            {QStringLiteral("Z999"), QStringLiteral("YENİ ÜRÜN")}, &error));
         DataSource items;
         items.setDatabaseName(local);
-        items.setRecordSource(QStringLiteral("StokKartlar"));
-        QVERIFY(RefreshDataSource(items));
-        items.Recordset()->AddNew();
-        items.Recordset()->setValue(0, QStringLiteral("Z999"));
-        items.Recordset()->setValue(1, QStringLiteral("YENİ ÜRÜN"));
-        QVERIFY(items.Recordset()->Update(&error));
         items.setRecordSource(kListed);
         QVERIFY(RefreshDataSource(items));
         QVERIFY(items.Recordset()->texts(1).contains(QStringLiteral("YENİ ÜRÜN")));

@@ -279,9 +279,9 @@ class TstSaleLine : public QObject
         QVERIFY(line.selectRow(0));
         line.setField(SaleLine::Quantity, QStringLiteral("2"));
         QString error;
-        auto connection = DirectConnection::OpenDatabase(stock, &error);
-        QVERIFY2(connection, qPrintable(error));
-        QVERIFY(connection->Execute(QStringLiteral("DELETE FROM StokKartlar"), &error));
+        auto other = Database::open(stock, &error); // another program's connection
+        QVERIFY2(other, qPrintable(error));
+        QVERIFY(other->exec(QStringLiteral("DELETE FROM StokKartlar"), {}, &error));
         QString problem;
         QVERIFY(!line.selectRow(1, &problem));
         QVERIFY2(problem.contains(QStringLiteral("no longer")), qPrintable(problem));
