@@ -9,6 +9,7 @@
 //     server on 127.0.0.1 (scripts/services/ftp start).
 // Each figure is beside a bare libmdb scan of the same Jet files in the same iteration.
 #include "bare_scan.h"
+#include "support/ftp_account.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,11 +180,7 @@ class Station
         write(config + QStringLiteral("/Velmora Vovarid.ini"),
               QStringLiteral("[Vovarid]\nDosyaAd=%1\n").arg(package));
         const QString ftp = config + QStringLiteral("/Velmora Vovarid/ftp.ini");
-        write(ftp, QStringLiteral("[Ftp]\nFtpHost=127.0.0.1:%1\nFtpUser=%2\nFtpPassword=%3\n")
-                       .arg(qEnvironmentVariable("VELMORA_FTP_PORT", QStringLiteral("2121")),
-                            qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora")),
-                            qEnvironmentVariable("VELMORA_FTP_PASSWORD",
-                                                 QStringLiteral("Gizli-Şifre1"))));
+        write(ftp, FtpFixture::ftpIni());
         QFile::setPermissions(ftp, QFile::ReadOwner | QFile::WriteOwner);
         QDir().mkpath(m_home.filePath(QStringLiteral("runtime")));
         QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),

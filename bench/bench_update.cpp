@@ -7,6 +7,7 @@
 #include "catalogue/local_catalogue.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "sale/sale_line.h"
+#include "support/ftp_account.h"
 #include "update/update_run.h"
 
 #include <QCoreApplication>
@@ -64,11 +65,7 @@ void BM_WholeUpdate(benchmark::State &state)
     const QString ini = config.filePath(QStringLiteral("ftp.ini"));
     QFile f(ini);
     f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("[Ftp]\nFtpHost=127.0.0.1:%1\nFtpUser=%2\nFtpPassword=%3\n")
-                .arg(qEnvironmentVariable("VELMORA_FTP_PORT", QStringLiteral("2121")),
-                     qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora")),
-                     qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1")))
-                .toUtf8());
+    f.write(FtpFixture::ftpIni().toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 

@@ -22,9 +22,18 @@ TEST_DATA = os.path.join(SOURCE, "tests", "data")
 SHARED_FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
 RAW_DIR = os.environ.get("VELMORA_RAW_DIR", "/tmp/velmora-cups/raw")
 CUPSD_PID = os.path.join(os.environ.get("VELMORA_CUPS_STATE", "/tmp/velmora-cups"), "cupsd.pid")
-FTP_PORT = int(os.environ.get("VELMORA_FTP_PORT", "2121"))
-FTP_USER = os.environ.get("VELMORA_FTP_USER", "velmora")
-FTP_PASSWORD = os.environ.get("VELMORA_FTP_PASSWORD", "Gizli-Şifre1")
+
+def _ftp_account():
+    """The tests' one FTP account (tests/scripts/ftp-account); the environment's win."""
+    with open(os.path.join(SOURCE, "tests", "scripts", "ftp-account"), encoding="utf-8") as f:
+        values = dict(line.strip().split("=", 1) for line in f
+                      if "=" in line and not line.startswith("#"))
+    return {name: os.environ.get(name, value) for name, value in values.items()}
+
+
+FTP_PORT = int(_ftp_account()["VELMORA_FTP_PORT"])
+FTP_USER = _ftp_account()["VELMORA_FTP_USER"]
+FTP_PASSWORD = _ftp_account()["VELMORA_FTP_PASSWORD"]
 
 MAIN_TITLE = " Velmora Satış Takip"
 KEYPAD_TITLE = " Miktar Girişi"

@@ -2,7 +2,7 @@
 """An FTP server on 127.0.0.1 for the update's tests of a shop's line:
 
     test-ftp.py <port> <user> <password> <root> [--rate BYTES_PER_SECOND]
-                [--commands FILE] [--tls CERT KEY] [--write]
+                [--commands FILE] [--tls CERT KEY] [--write] [--no-read-user NAME]
 
 --rate      sends files slowly, for stopping the server in the middle of a transfer
             (without --tls)
@@ -11,7 +11,11 @@
             server, or from where a transfer went on
 --tls       explicit TLS required on control and data (AUTH TLS before USER, PROT P)
 --write     the account may also make folders and put, append, rename and delete files
-            (the stations' label journals)"""
+            (the stations' label journals)
+--no-read-user  a second account of that name, same password, that may list but not read
+
+The account of the tests' servers is in ftp-account beside this script; every test and
+script starts its FTP server with this program."""
 import argparse
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -27,6 +31,7 @@ parser.add_argument("--rate", type=int)
 parser.add_argument("--commands")
 parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
 parser.add_argument("--write", action="store_true")
+parser.add_argument("--no-read-user")
 args = parser.parse_args()
 
 
@@ -60,5 +65,7 @@ elif args.rate:
 authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.root,
                     perm="elradfmwMT" if args.write else "elr")
+if args.no_read_user:
+    authorizer.add_user(args.no_read_user, args.password, args.root, perm="el")
 Handler.authorizer = authorizer
 FTPServer(("127.0.0.1", args.port), Handler).serve_forever()

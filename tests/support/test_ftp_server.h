@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp_account.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -14,13 +16,6 @@
 // the station's account on both.
 namespace FtpFixture
 {
-
-inline const int kPort = qEnvironmentVariableIntValue("VELMORA_FTP_PORT") > 0
-                             ? qEnvironmentVariableIntValue("VELMORA_FTP_PORT")
-                             : 2121;
-inline const QString kUser = qEnvironmentVariable("VELMORA_FTP_USER", QStringLiteral("velmora"));
-inline const QString kPassword =
-    qEnvironmentVariable("VELMORA_FTP_PASSWORD", QStringLiteral("Gizli-Şifre1"));
 
 inline bool listening(int port)
 {
