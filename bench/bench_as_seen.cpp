@@ -8,6 +8,7 @@
 //     and Cari.db in place (their renames seen by inotify), big.zip served by the FTP
 //     server on 127.0.0.1 (scripts/services/ftp start).
 // Each figure is beside a bare libmdb scan of the same Jet files in the same iteration.
+#include "app/main_window_layout.h"
 #include "bare_scan.h"
 #include "support/ftp_account.h"
 
@@ -35,10 +36,10 @@ namespace
 
 const QString kShared = QStringLiteral(VELMORA_SHARED_FIXTURES);
 const QByteArray kMainTitle = QByteArrayLiteral(" Velmora Satış Takip");
-constexpr double kClientWidth = 19320; // the main window's client area, in twips
-// In the main window's client area, in twips.
-constexpr int kBarcode[4] = {14880, 5340, 3795, 1245};
-constexpr int kUpdateButton[2] = {14910 + 3825 / 2, 7170 + 1635 / 2};
+// The main window's design (its client area, its places in twips), as the station has it.
+constexpr double kClientWidth = MainWindowLayout::kClientWidth;
+const QRectF kBarcode = MainWindowLayout::kBarcode;
+const QPointF kUpdateButton = MainWindowLayout::kUpdateButton.center();
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
@@ -96,8 +97,8 @@ class Screen
     // Bars: along the middle of the barcode's place, many changes between dark and light.
     bool barcodeShown(Window window) const
     {
-        const QPoint left = at(window, kBarcode[0], kBarcode[1] + kBarcode[3] / 2);
-        const int width = at(window, kBarcode[0] + kBarcode[2], 0).x() - left.x();
+        const QPoint left = at(window, kBarcode.left(), kBarcode.center().y());
+        const int width = at(window, kBarcode.right(), 0).x() - left.x();
         const int x = left.x(), y = left.y();
         XImage *row = XGetImage(m_display, DefaultRootWindow(m_display), x, y, unsigned(width), 1,
                                 AllPlanes, ZPixmap);
@@ -223,7 +224,7 @@ class Station
     {
         const int watch = inotify_init1(IN_CLOEXEC);
         inotify_add_watch(watch, QFile::encodeName(m_program).constData(), IN_MOVED_TO);
-        const QPoint button = screen.at(m_window, kUpdateButton[0], kUpdateButton[1]);
+        const QPoint button = screen.at(m_window, kUpdateButton.x(), kUpdateButton.y());
         const QString x = QString::number(button.x());
         const QString y = QString::number(button.y());
         const Clock::time_point start = Clock::now();

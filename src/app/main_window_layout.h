@@ -5,7 +5,7 @@
 #include <QRectF>
 
 // The main window's design: each control's place in twips within the client area.
-namespace Form1Layout
+namespace MainWindowLayout
 {
 
 inline constexpr double kClientWidth = 19320;
@@ -43,4 +43,4 @@ inline const QRectF kScanNote{180, 9150, 11295, 990};
 inline const QRectF kTransferLog{12000, 300, 6735, 9825};
 inline const QRectF kLogoPicture{20100, 5070, 525, 345}; // outside the window, as designed
 
-} // namespace Form1Layout
+} // namespace MainWindowLayout

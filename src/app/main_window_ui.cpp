@@ -19,7 +19,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
-namespace Layout = Form1Layout;
+namespace Layout = MainWindowLayout;
 
 namespace
 {

@@ -28,8 +28,9 @@ double fitting(const QRect &workArea, const QMargins &frame)
 {
     const double width = workArea.width() - frame.left() - frame.right();
     const double height = workArea.height() - frame.top() - frame.bottom();
-    const double factor = std::min(width / Twips::toDots(Form1Layout::kClientWidth, kDesignDpi),
-                                   height / Twips::toDots(Form1Layout::kClientHeight, kDesignDpi));
+    const double factor =
+        std::min(width / Twips::toDots(MainWindowLayout::kClientWidth, kDesignDpi),
+                 height / Twips::toDots(MainWindowLayout::kClientHeight, kDesignDpi));
     return std::clamp(factor, kSmallest, kLargest);
 }
 

@@ -7,6 +7,7 @@ Each test is a script that calls run(main); a failing test leaves a screenshot i
 $VELMORA_OPERATOR_OUT (the build folder)."""
 
 import os
+import re
 import shutil
 import signal
 import sqlite3
@@ -40,17 +41,42 @@ KEYPAD_TITLE = " Miktar Girişi"
 KEYBOARD_TITLE = " Velmora  Klavye"
 MESSAGE_TITLE = "Velmora Vovarid"
 TWIPS_PER_PIXEL = 15  # the design's 96 dots per inch, before the station fits it to the screen
-CLIENT_WIDTH = 19320  # the main window's client area, in twips
+
+
+def _main_window_layout():
+    """The main window's design as the station has it (src/app/main_window_layout.h): each
+    place's name to (left, top, width, height) in twips, arrays as lists of them."""
+    with open(os.path.join(SOURCE, "src", "app", "main_window_layout.h"), encoding="utf-8") as f:
+        text = f.read()
+    number = r"[0-9.]+"
+    box = r"\{\s*(%s),\s*(%s),\s*(%s),\s*(%s)\s*\}" % (number, number, number, number)
+    places = {}
+    for name, body in re.findall(r"inline const QRectF (k\w+)(?:\[[^\]]*\])?(?:\s*=)?\s*([^;]*);",
+                                 text):
+        boxes = [tuple(float(v) for v in b) for b in re.findall(box, body)]
+        places[name] = boxes if len(boxes) > 1 else boxes[0]
+    for name, value in re.findall(r"inline constexpr double (k\w+) = (%s);" % number, text):
+        places[name] = float(value)
+    return places
+
+
+def middle(place):
+    return (place[0] + place[2] / 2, place[1] + place[3] / 2)
+
+
+LAYOUT = _main_window_layout()
+CLIENT_WIDTH = LAYOUT["kClientWidth"]  # the main window's client area, in twips
 
 # Places on the main window, in twips (the window's design).
-SEARCH_BOX = (180, 1290, 11295, 990)  # left, top, width, height
-FIELDS_BOX = (14880, 300, 3825, 2100)  # Miktar and Fiyat
-SEARCH_FIELD = (SEARCH_BOX[0] + SEARCH_BOX[2] / 2, SEARCH_BOX[1] + SEARCH_BOX[3] / 2)
-QUANTITY_FIELD = (14880 + 3825 / 2, 300 + 990 / 2)
-PRINT_BUTTON = (14910 + 3825 / 2, 3690 + 1365 / 2)
-UPDATE_BUTTON = (14910 + 3825 / 2, 7170 + 1635 / 2)
-CLOSE_BUTTON = (14910 + 3825 / 2, 8880 + 1245 / 2)
-BARCODE = (14880, 5340, 3795, 1245)
+SEARCH_BOX = LAYOUT["kSearchField"]  # left, top, width, height
+FIELDS_BOX = (LAYOUT["kFields"][0][0], LAYOUT["kFields"][0][1], LAYOUT["kFields"][0][2],
+              LAYOUT["kFields"][1][1] + LAYOUT["kFields"][1][3] - LAYOUT["kFields"][0][1])
+SEARCH_FIELD = middle(SEARCH_BOX)
+QUANTITY_FIELD = middle(LAYOUT["kFields"][0])
+PRINT_BUTTON = middle(LAYOUT["kPrintButton"])
+UPDATE_BUTTON = middle(LAYOUT["kUpdateButton"])
+CLOSE_BUTTON = middle(LAYOUT["kCloseButton"])
+BARCODE = LAYOUT["kBarcode"]
 # A point of the blue background that the transfer log covers while it is shown.
 UNDER_THE_LOG = (14580, 4000)
 SILVER = (192, 192, 192)

@@ -12,7 +12,7 @@ COCUK_KAZAK = "8690001000035"  # at 189,5
 LEVIS = "8690001000080"  # 1.499
 SIFON_ESARP = "8690001000165"
 LABEL = LEVIS + "000200" + "001250" + "00"  # 2 × 12,5 by the first salesperson
-SCAN_NOTE = (180 + 300, 9150 + 300)  # twips: inside the word about the last scan
+SCAN_NOTE = (c.LAYOUT["kScanNote"][0] + 300, c.LAYOUT["kScanNote"][1] + 300)  # inside the note
 RED = (255, 0, 0)
 
 

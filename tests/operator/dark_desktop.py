@@ -12,8 +12,8 @@ WHITE = (255, 255, 255)
 YELLOW = (255, 255, 0)
 # Boxes in twips (left, top, width, height): each is drawn on white with dark text.
 WHITE_BOXES = {
-    "Fiyat": (14880, 1410, 3825, 885),
-    "Tutar": (14880, 2460, 3825, 885),
+    "Fiyat": c.LAYOUT["kFields"][1],
+    "Tutar": c.LAYOUT["kAmount"],
     "the search field": c.SEARCH_BOX,
 }
 

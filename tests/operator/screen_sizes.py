@@ -8,8 +8,8 @@ import time
 
 import counter as c
 
-BARCODE_MIDDLE = (14880, 5340 + 1245 / 2, 3795)
-FIRST_SLOT = (12000 + 2265 / 2, 3690 + 1245 / 2)
+BARCODE_MIDDLE = (c.BARCODE[0], c.BARCODE[1] + c.BARCODE[3] / 2, c.BARCODE[2])
+FIRST_SLOT = c.middle(c.LAYOUT["kSlots"][0])
 
 
 def screen_size():
