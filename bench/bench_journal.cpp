@@ -7,6 +7,7 @@
 #include "journal/journal_csv.h"
 #include "journal/journal_record.h"
 #include "journal/label_journal.h"
+#include "widgets_benchmark_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,9 +161,5 @@ BENCHMARK(BM_ReportOf30Days)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetsBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "printing/label_painter.h"
 #include "settings/settings_store.h"
 #include "support/label_example.h"
+#include "widgets_benchmark_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -276,9 +277,5 @@ BENCHMARK(BM_LpToLabelAtDevice)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetsBenchmarks(argc, argv);
 }
