@@ -17,6 +17,9 @@ import tempfile
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import label_scan  # noqa: E402  the scripts' one read-back of printed labels
+
 BUILD = os.environ.get("VELMORA_BUILD", "")
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEST_DATA = os.path.join(SOURCE, "tests", "data")
@@ -223,8 +226,7 @@ def decode_screen(left, top, width, height):
         png = os.path.join(folder, "part.png")
         sh("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
            "+repage", "-filter", "point", "-resize", "400%", png)
-        out = sh("zbarimg", "--nodbus", "-q", png, ok=False)
-    return [line.split(":", 1)[1] for line in out.splitlines() if ":" in line]
+        return label_scan.scan_png(png)
 
 
 # --- the printer ----------------------------------------------------------------------
@@ -250,15 +252,7 @@ def new_labels(before, seconds=20):
         fresh = wait_for("a label at the printer", arrived, seconds)
     except Failure:
         return []
-    labels = []
-    with tempfile.TemporaryDirectory() as folder:
-        for name in fresh:
-            pdf = os.path.join(folder, name + ".pdf")
-            shutil.copy(os.path.join(RAW_DIR, name), pdf)
-            sh("pdftoppm", "-r", "203", "-png", "-singlefile", pdf, pdf)
-            out = sh("zbarimg", "--nodbus", "-q", pdf + ".png", ok=False)
-            labels.append([line.split(":", 1)[1] for line in out.splitlines() if ":" in line])
-    return labels
+    return [label_scan.scan_pdf(os.path.join(RAW_DIR, name)) for name in fresh]
 
 
 def cupsd_pid():

@@ -29,8 +29,7 @@ def label_at(queue, language, before, seconds):
     with tempfile.TemporaryDirectory() as folder:
         png = os.path.join(folder, "label.png")
         c.sh(DECODE, language, os.path.join(LABELS, queue, fresh[0]), png)
-        out = c.sh("zbarimg", "--nodbus", "-q", png, ok=False)
-    return len(fresh), [line.split(":", 1)[1] for line in out.splitlines() if ":" in line]
+        return len(fresh), c.label_scan.scan_png(png)
 
 
 def sell_one(queue, language, seconds, stations, slot_language=None, paper=None):
