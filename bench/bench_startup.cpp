@@ -12,9 +12,6 @@
 #include "scaled_catalogue.h"
 
 #include "app/main_window.h"
-#include "app/main_window_state.h"
-#include "app/station_session.h"
-#include "app/station_start.h"
 #include "catalogue/local_catalogue.h"
 #include "common/shared_state.h"
 #include "platform/cups/cups_print_service.h"
@@ -23,6 +20,9 @@
 #include "platform/transfer/ftp_transfer.h"
 #include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
+#include "station/station_session.h"
+#include "station/station_start.h"
 #include "update/update_run.h"
 
 #include <QApplication>

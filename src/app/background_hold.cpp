@@ -1,7 +1,7 @@
 #include "background_hold.h"
 
-#include "app/hold_gesture.h"
-#include "app/station_session.h"
+#include "station/hold_gesture.h"
+#include "station/station_session.h"
 
 #include <QApplication>
 #include <QTimer>

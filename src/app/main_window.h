@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/keyboard_host.h"
+#include "app/keypad_host.h"
 #include "app/main_window_ui.h"
 #include "app/station_menus.h"
-#include "app/station_session.h"
-#include "keyboard/keyboard_host.h"
-#include "keypad/keypad_host.h"
+#include "station/station_session.h"
 
 #include <QPointer>
 #include <QTimer>

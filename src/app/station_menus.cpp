@@ -1,6 +1,5 @@
 #include "station_menus.h"
 
-#include "app/main_window_state.h"
 #include "common/design.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
@@ -9,6 +8,7 @@
 #include "platform/printer_system.h"
 #include "printing/paper_choice.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
 
 #include <QAbstractButton>
 #include <QAction>

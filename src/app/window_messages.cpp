@@ -1,7 +1,7 @@
 #include "window_messages.h"
 
-#include "app/station_session.h"
 #include "common/design.h"
+#include "station/station_session.h"
 
 #include <QHash>
 #include <QMessageBox>

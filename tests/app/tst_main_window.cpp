@@ -1,4 +1,3 @@
-#include "app/hold_gesture.h"
 #include "app/main_window.h"
 #include "catalogue/database.h"
 #include "common/design.h"
@@ -6,6 +5,7 @@
 #include "platform/toggle_key.h"
 #include "printing/label.h"
 #include "settings/settings_store.h"
+#include "station/hold_gesture.h"
 #include "support/catalogue_fixture.h"
 #include "support/station_fixture.h"
 

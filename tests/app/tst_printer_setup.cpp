@@ -1,10 +1,10 @@
 // The printer set-up from the main window's menus: slots, printer choice, barcode size,
 // logo and the custom paper size, against the CUPS scheduler scripts/test starts where a
 // printer is involved.
-#include "app/main_window_state.h"
 #include "app/printer_setup_dialog.h"
 #include "platform/cups/cups_paper.h"
 #include "platform/cups/cups_printers.h"
+#include "station/main_window_state.h"
 #include "support/print_check.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"

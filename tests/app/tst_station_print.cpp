@@ -1,7 +1,7 @@
 // Sales from the touch to a label that scans, through the real widgets and the CUPS
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
+#include "app/keypad_window.h"
 #include "journal/label_journal.h"
-#include "keypad/keypad_window.h"
 #include "platform/cups/cups_printers.h"
 #include "support/label_bytes.h"
 #include "support/print_check.h"

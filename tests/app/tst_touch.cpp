@@ -2,9 +2,9 @@
 // (QTest::touchEvent on a touch screen), never a right button or a key. A held finger
 // opens the menus a right press opens, a tap does what a click does, every menu item is
 // reached by a tap, and every dialog the operator meets is finger-sized and Turkish.
+#include "app/keypad_window.h"
 #include "journal/journal_csv.h"
 #include "journal/label_journal.h"
-#include "keypad/keypad_window.h"
 #include "support/station_fixture.h"
 #include "widgets/touch_hold.h"
 #include "widgets/touch_screen.h"

@@ -1,8 +1,8 @@
 // Locked windows under a real window manager (openbox on a virtual screen): a move or
 // resize asked for from outside the station does not hold; the station's own moves do.
 // Putting a shown window into the top band or locking it never takes it off the screen.
-#include "keyboard/keyboard_window.h"
-#include "keypad/keypad_window.h"
+#include "app/keyboard_window.h"
+#include "app/keypad_window.h"
 #include "platform/x11/x11_window_system.h"
 #include "support/station_fixture.h"
 

@@ -1,6 +1,6 @@
 // Caps Lock through the case key, against the desktop's real Caps Lock where there is
 // one (run under Xvfb) and against the remembered state where there is none (offscreen).
-#include "keyboard/keyboard_window.h"
+#include "app/keyboard_window.h"
 #include "platform/system_caps_lock.h"
 #include "support/station_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "keyboard/keyboard_window.h"
+#include "app/keyboard_window.h"
 #include "support/station_fixture.h"
 
 #include <QLabel>

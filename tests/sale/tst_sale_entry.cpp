@@ -1,5 +1,5 @@
-#include "keyboard/keyboard_window.h"
-#include "keypad/keypad_window.h"
+#include "app/keyboard_window.h"
+#include "app/keypad_window.h"
 #include "support/station_fixture.h"
 #include "widgets/barcode_view.h"
 

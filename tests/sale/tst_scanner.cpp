@@ -1,4 +1,4 @@
-#include "keypad/keypad_window.h"
+#include "app/keypad_window.h"
 #include "platform/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"

@@ -11,11 +11,11 @@
 // "OUTCOME <name> <count>" for the labels' outcomes; "LAG <longest pause of the window
 // thread during the day, ms>"; "FINISHED <seconds>". (The start's own pauses are
 // bench_startup's to measure.)
-#include "app/station_session.h"
 #include "keypad/keypad_entry.h"
 #include "pause_meter.h"
 #include "printing/label.h"
 #include "settings/setting_keys.h"
+#include "station/station_session.h"
 #include "windowless_station.h"
 
 #include <QDir>

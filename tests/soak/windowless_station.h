@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/main_window_state.h"
-#include "app/station_start.h"
 #include "common/shared_state.h"
 #include "platform/cups/cups_print_service.h"
 #include "platform/jet_reader/jet_file_reader.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
+#include "station/station_start.h"
 #include "support/fake_printers.h"
 #include "update/update_run.h"
 

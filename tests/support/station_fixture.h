@@ -1,8 +1,6 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "app/main_window_state.h"
-#include "app/station_start.h"
 #include "catalogue_fixture.h"
 #include "common/shared_state.h"
 #include "fake_printers.h"
@@ -12,6 +10,8 @@
 #include "platform/transfer/ftp_transfer.h"
 #include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
+#include "station/station_start.h"
 #include "update/update_run.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "app/first_activation.h"
-#include "app/hold_gesture.h"
-#include "app/install_places.h"
-#include "app/main_window_state.h"
 #include "settings/settings_store.h"
+#include "station/first_activation.h"
+#include "station/hold_gesture.h"
+#include "station/install_places.h"
+#include "station/main_window_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ class RecordingHandlers : public ActivationHandlers
 
 } // namespace
 
-class TstAppLogic : public QObject
+class TstStationLogic : public QObject
 {
     Q_OBJECT
   private slots:
@@ -180,5 +180,5 @@ class TstAppLogic : public QObject
     }
 };
 
-QTEST_GUILESS_MAIN(TstAppLogic)
-#include "tst_app_logic.moc"
+QTEST_GUILESS_MAIN(TstStationLogic)
+#include "tst_station_logic.moc"

@@ -1,7 +1,7 @@
 #include "dialog_keyboard.h"
 
 #include "common/design.h"
-#include "keyboard_layout.h"
+#include "keyboard/keyboard_layout.h"
 #include "platform/key_injection.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/first_activation.h"
-#include "app/hold_gesture.h"
 #include "printing/label_job.h"
 #include "sale/sale_line.h"
+#include "station/first_activation.h"
+#include "station/hold_gesture.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "station_start.h"
 
-#include "app/station_session.h"
+#include "station/station_session.h"
 #include "update/update_run.h"
 
 StationStart::StationStart(Parts parts, QObject *parent)

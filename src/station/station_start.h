@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "station/startup.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "keypad_window.h"
 
 #include "common/design.h"
-#include "keypad_entry.h"
+#include "keypad/keypad_entry.h"
 #include "keypad_host.h"
 #include "platform/window_system.h"
 #include "widgets/touch_hold.h"

@@ -1,8 +1,8 @@
 #include "keyboard_window.h"
 
 #include "common/design.h"
+#include "keyboard/keyboard_layout.h"
 #include "keyboard_host.h"
-#include "keyboard_layout.h"
 #include "platform/key_injection.h"
 #include "platform/toggle_key.h"
 #include "platform/window_system.h"

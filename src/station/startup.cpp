@@ -1,12 +1,12 @@
 #include "startup.h"
 
-#include "app/main_window_state.h"
 #include "common/design.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
 #include "platform/desktop_launcher.h"
 #include "platform/printer_system.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,5 @@
 #include "station_session.h"
 
-#include "app/main_window_state.h"
 #include "catalogue/local_catalogue.h"
 #include "catalogue/station_queries.h"
 #include "common/logging.h"
@@ -12,6 +11,7 @@
 #include "printing/label_printer.h"
 #include "sale/scanned_code.h"
 #include "settings/settings_store.h"
+#include "station/main_window_state.h"
 #include "update/update_run.h"
 
 #include <QThread>
