@@ -281,12 +281,9 @@ int DayReport::command(const QStringList &arguments, const QString &ftpSettingsF
             err << problem << "\n";
             return 1;
         }
-        FtpFiles::Account account;
-        account.url = where == QLatin1String("ftp") ? ftp->hostUrl() : where;
-        account.user = ftp->user;
-        account.password = ftp->password;
-        account.tls = ftp->tls;
-        account.caFile = ftp->caFile;
+        FtpFiles::Account account = JournalUpload::accountOf(*ftp);
+        if (where != QLatin1String("ftp"))
+            account.url = where; // another server, the same account
         source = readServer(account, from, to);
     } else {
         source = readFolder(where, from, to);

@@ -134,6 +134,17 @@ StationReport StationReport::read(const QByteArray &bytes, QString *stationId, Q
     return report;
 }
 
+FtpFiles::Account JournalUpload::accountOf(const FtpSettings &ftp)
+{
+    FtpFiles::Account account;
+    account.url = ftp.hostUrl();
+    account.user = ftp.user;
+    account.password = ftp.password;
+    account.tls = ftp.tls;
+    account.caFile = ftp.caFile;
+    return account;
+}
+
 JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::Account &account,
                                           const StationReport &station, const QDateTime &now)
 {
@@ -228,12 +239,7 @@ JournalUpload::Outcome JournalSender::sendNow(const JournalUpload::Places &place
         outcome.problem = problem;
         return outcome;
     }
-    FtpFiles::Account account;
-    account.url = ftp->hostUrl();
-    account.user = ftp->user;
-    account.password = ftp->password;
-    account.tls = ftp->tls;
-    account.caFile = ftp->caFile;
+    FtpFiles::Account account = JournalUpload::accountOf(*ftp);
     account.connectSeconds = seconds;
     account.cancel = cancel;
     return JournalUpload::run(places, account, station, QDateTime::currentDateTime());

@@ -7,6 +7,8 @@
 #include <QString>
 #include <atomic>
 
+struct FtpSettings;
+
 // What a station says of itself beside its labels on the shop's server.
 struct StationReport {
     QString name;
@@ -46,6 +48,9 @@ struct Outcome {
     QString folder;  // the station's folder on the server
     QString problem; // in Turkish, when not ok
 };
+
+// The update's FTP account, for the journal's files.
+FtpFiles::Account accountOf(const FtpSettings &ftp);
 
 Outcome run(const Places &places, const FtpFiles::Account &account, const StationReport &station,
             const QDateTime &now);
