@@ -7,6 +7,7 @@
 #include "journal/journal_csv.h"
 #include "journal/journal_record.h"
 #include "journal/label_journal.h"
+#include "widgets/design_scale.h"
 #include "widgets_benchmark_main.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ void BM_DayPageOpens(benchmark::State &state)
     QTemporaryDir folder;
     fillToday(folder.path(), int(state.range(0)));
     for (auto _ : state) {
-        LabelHistoryDialog page(folder.path(), {});
+        LabelHistoryDialog page(folder.path(), {}, DesignScale());
         page.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(page.isVisible());

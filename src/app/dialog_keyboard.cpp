@@ -15,8 +15,6 @@
 namespace
 {
 
-constexpr double kTwipsPerPixel = 15; // the designed keyboard's pixels at 96 dpi
-
 bool typesText(const QLineEdit *edit)
 {
     return edit->isVisible() && edit->isEnabled() && !edit->isReadOnly();
@@ -24,7 +22,7 @@ bool typesText(const QLineEdit *edit)
 
 } // namespace
 
-void DialogKeyboard::attach(QDialog *dialog)
+void DialogKeyboard::attach(QDialog *dialog, const DesignScale &scale)
 {
     const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
     if (std::none_of(edits.begin(), edits.end(), typesText))
@@ -35,7 +33,7 @@ void DialogKeyboard::attach(QDialog *dialog)
         edit->setCompleter(nullptr);
     auto *keyboard = dialog->findChild<DialogKeyboard *>(QString(), Qt::FindDirectChildrenOnly);
     if (!keyboard)
-        keyboard = new DialogKeyboard(dialog);
+        keyboard = new DialogKeyboard(dialog, scale);
     // Once the dialog is on the screen where it will stand: then the keyboard comes after
     // it, above it, and the dialog can be moved clear of it.
     QMetaObject::invokeMethod(
@@ -50,7 +48,7 @@ void DialogKeyboard::attach(QDialog *dialog)
         Qt::QueuedConnection);
 }
 
-DialogKeyboard::DialogKeyboard(QDialog *dialog)
+DialogKeyboard::DialogKeyboard(QDialog *dialog, const DesignScale &designScale)
     : QWidget(dialog, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
       m_dialog(dialog)
@@ -63,20 +61,19 @@ DialogKeyboard::DialogKeyboard(QDialog *dialog)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    // The station's keyboard without its close key (the dialog's buttons close it), as
-    // wide as the screen allows.
+    // The station's keyboard without its close key (the dialog's buttons close it), at the
+    // design's scale, narrowed further when the screen is narrower than that.
     const QRect screen = dialog->screen()->availableGeometry();
-    const double designed = KeyboardLayout::kClientWidth / kTwipsPerPixel;
-    const double scale = std::min(1.0, (screen.width() - 8) / designed);
-    const auto px = [scale](double twips) {
-        return int(std::lround(twips / kTwipsPerPixel * scale));
-    };
+    const double designed = designScale.px(this, KeyboardLayout::kClientWidth);
+    const double narrowing = std::min(1.0, (screen.width() - 8) / designed);
+    const DesignScale fit(designScale.factor() * narrowing);
+    const auto px = [this, &fit](double twips) { return fit.px(this, twips); };
     resize(px(KeyboardLayout::kClientWidth), px(KeyboardLayout::kClientHeight));
     for (const KeyboardLayout::Key &k : KeyboardLayout::keys()) {
         auto *key = new QPushButton(k.caption, this);
         key->setObjectName(QStringLiteral("Tus(%1)").arg(k.index));
         key->setFocusPolicy(Qt::NoFocus);
-        key->setFont(Design::font(Design::kTimesNewRoman, 20 * scale + 4, true));
+        key->setFont(designScale.font(Design::kTimesNewRoman, 20 * narrowing + 4, true));
         key->setStyleSheet(QStringLiteral("background: %1; color: black; border: none;")
                                .arg(Design::kCyan.name()));
         key->setGeometry(px(k.left), px(k.top), px(k.width), px(k.height));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/design_scale.h"
+
 #include <QWidget>
 
 class QDialog;
@@ -17,12 +19,12 @@ class DialogKeyboard : public QWidget
   public:
     // Gives `dialog` its keyboard when it has a text box to type in (once; later calls
     // show it again) and moves the dialog clear of it.
-    static void attach(QDialog *dialog);
+    static void attach(QDialog *dialog, const DesignScale &scale);
 
     void touchKey(int index);
 
   private:
-    explicit DialogKeyboard(QDialog *dialog);
+    DialogKeyboard(QDialog *dialog, const DesignScale &scale);
     QLineEdit *target() const;
     void showCase();
     void placeBelow(QDialog *dialog);

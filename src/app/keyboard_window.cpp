@@ -25,9 +25,10 @@ const QColor &kYellow = Design::kYellow;
 } // namespace
 
 KeyboardWindow::KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
-                               WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner)
-    : FloatingWindow(shared, windowSystem, owner), m_settings(settings), m_capsLock(capsLock),
-      m_host(host)
+                               WindowSystem &windowSystem, DesignScale scale, KeyboardHost &host,
+                               QWidget *owner)
+    : FloatingWindow(shared, windowSystem, scale, owner), m_settings(settings),
+      m_capsLock(capsLock), m_host(host)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Velmora  Klavye"));
@@ -43,7 +44,7 @@ KeyboardWindow::KeyboardWindow(SharedState &shared, SettingsStore &settings, Tog
         auto *key = new QLabel(k.caption, this);
         key->setObjectName(QStringLiteral("Label1(%1)").arg(k.index));
         key->setAlignment(Qt::AlignCenter);
-        key->setFont(Design::font(Design::kTimesNewRoman,
+        key->setFont(m_scale.font(Design::kTimesNewRoman,
                                   k.index == KeyboardLayout::kCaseKey ? 36 : 48, true));
         key->setGeometry(px(k.left), px(k.top), px(k.width), px(k.height));
         key->setMouseTracking(true);

@@ -18,7 +18,8 @@ class KeyboardWindow : public FloatingWindow
     Q_OBJECT
   public:
     KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
-                   WindowSystem &windowSystem, KeyboardHost &host, QWidget *owner);
+                   WindowSystem &windowSystem, DesignScale scale, KeyboardHost &host,
+                   QWidget *owner);
 
     void touchKey(int index);
     bool upperCaseOn() const { return m_upperCaseOn; }

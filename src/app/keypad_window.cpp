@@ -30,9 +30,9 @@ constexpr double kKeyWidth = 885, kWideKeyWidth = 1815;
 
 } // namespace
 
-KeypadWindow::KeypadWindow(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host,
-                           QWidget *owner)
-    : FloatingWindow(shared, windowSystem, owner), m_host(host)
+KeypadWindow::KeypadWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+                           KeypadHost &host, QWidget *owner)
+    : FloatingWindow(shared, windowSystem, scale, owner), m_host(host)
 {
     setObjectName(QStringLiteral("MiktarFrm"));
     setWindowTitle(QStringLiteral(" Miktar Girişi"));
@@ -47,7 +47,7 @@ KeypadWindow::KeypadWindow(SharedState &shared, WindowSystem &windowSystem, Keyp
     m_entry->setToolTip(QStringLiteral(" DblClick veya F8  Miktar / Fiyat Seçimi "));
     m_entry->setStyleSheet(
         QStringLiteral("background: %1; color: blue;").arg(Design::kYellow.name()));
-    m_entry->setFont(Design::font(Design::kAgencyFb, 27.75, true));
+    m_entry->setFont(m_scale.font(Design::kAgencyFb, 27.75, true));
     m_design.insert(m_entry, {QRectF(75, 60, 3645, 780), 27.75});
     m_entry->installEventFilter(this);
     connect(m_entry, &QLineEdit::textChanged, this, &KeypadWindow::entryChanged);
@@ -106,7 +106,7 @@ void KeypadWindow::buildKeys()
                                   confirm();
                           });
     for (QPushButton *wide : {kapat, m_confirmKey}) {
-        wide->setFont(Design::font(Design::kArialNarrow, 24, true));
+        wide->setFont(m_scale.font(Design::kArialNarrow, 24, true));
         m_design[wide].twips.setWidth(kWideKeyWidth);
     }
 }
@@ -117,7 +117,7 @@ QPushButton *KeypadWindow::addKey(const QString &name, const QString &caption, Q
     auto *key = new QPushButton(caption, this);
     key->setObjectName(name);
     key->setFocusPolicy(Qt::NoFocus); // the entry field keeps the keyboard focus
-    key->setFont(Design::font(Design::kAgencyFb, points, true));
+    key->setFont(m_scale.font(Design::kAgencyFb, points, true));
     key->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; }"
                                       "QPushButton:disabled { color: gray; }")
                            .arg(colour.name()));
@@ -258,7 +258,7 @@ void KeypadWindow::scaleToSize()
         it.key()->setGeometry(qRound(px(r.x()) * fx), qRound(px(r.y()) * fy),
                               qRound(px(r.width()) * fx), qRound(px(r.height()) * fy));
         QFont font = it.key()->font();
-        font.setPointSizeF(std::max(6.0, Design::points(it.value().points) * std::min(fx, fy)));
+        font.setPointSizeF(std::max(6.0, m_scale.points(it.value().points) * std::min(fx, fy)));
         it.key()->setFont(font);
     }
 }

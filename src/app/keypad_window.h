@@ -18,7 +18,8 @@ class KeypadWindow : public FloatingWindow
 {
     Q_OBJECT
   public:
-    KeypadWindow(SharedState &shared, WindowSystem &windowSystem, KeypadHost &host, QWidget *owner);
+    KeypadWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+                 KeypadHost &host, QWidget *owner);
 
     QString entryText() const;
 

@@ -4,6 +4,7 @@
 #include "common/turkish_number.h"
 #include "journal/day_totals.h"
 #include "journal/journal_csv.h"
+#include "widgets/design_scale.h"
 #include "widgets/finger_scroll.h"
 #include "widgets/touch_screen.h"
 
@@ -33,12 +34,13 @@ QString money(qint64 cents)
     return TurkishNumber::formatAmount(double(cents) / 100);
 }
 
-QPushButton *touchButton(const QString &caption, const char *name, QWidget *parent)
+QPushButton *touchButton(const QString &caption, const char *name, const DesignScale &scale,
+                         QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromUtf8(name));
     b->setMinimumSize(120, 60);
-    b->setFont(Design::font(Design::kArial, 16, true));
+    b->setFont(scale.font(Design::kArial, 16, true));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -119,26 +121,27 @@ class JournalTableModel : public QAbstractTableModel
     QVector<JournalEntry> m_entries;
 };
 
-LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, QWidget *owner)
+LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions,
+                                       const DesignScale &scale, QWidget *owner)
     : QDialog(owner), m_folder(std::move(journalFolder)), m_actions(std::move(actions)),
       m_model(new JournalTableModel(this))
 {
     setObjectName(QStringLiteral("EtiketGecmisi"));
     setWindowTitle(QStringLiteral("Etiket Geçmişi"));
-    setFont(Design::font(Design::kArial, 14));
+    setFont(scale.font(Design::kArial, 14));
 
-    QPushButton *previous = touchButton(QStringLiteral("◀ Önceki Gün"), "OncekiGun", this);
-    m_next = touchButton(QStringLiteral("Sonraki Gün ▶"), "SonrakiGun", this);
+    QPushButton *previous = touchButton(QStringLiteral("◀ Önceki Gün"), "OncekiGun", scale, this);
+    m_next = touchButton(QStringLiteral("Sonraki Gün ▶"), "SonrakiGun", scale, this);
     m_dayCaption = new QLabel(this);
     m_dayCaption->setObjectName(QStringLiteral("Gun"));
     m_dayCaption->setAlignment(Qt::AlignCenter);
-    m_dayCaption->setFont(Design::font(Design::kArial, 18, true));
+    m_dayCaption->setFont(scale.font(Design::kArial, 18, true));
     connect(previous, &QPushButton::clicked, this, [this] { showDay(m_day.addDays(-1)); });
     connect(m_next, &QPushButton::clicked, this, [this] { showDay(m_day.addDays(1)); });
 
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("Toplam"));
-    m_total->setFont(Design::font(Design::kArial, 16, true));
+    m_total->setFont(scale.font(Design::kArial, 16, true));
     m_total->setWordWrap(true);
     m_people = new QTableWidget(0, 3, this);
     m_people->setObjectName(QStringLiteral("Saticilar"));
@@ -165,12 +168,13 @@ LabelHistoryDialog::LabelHistoryDialog(QString journalFolder, Actions actions, Q
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LabelHistoryDialog::updateButtons);
 
-    m_reprint = touchButton(QStringLiteral("Tekrar Bas"), "TekrarBas", this);
+    m_reprint = touchButton(QStringLiteral("Tekrar Bas"), "TekrarBas", scale, this);
     connect(m_reprint, &QPushButton::clicked, this, &LabelHistoryDialog::reprintSelected);
-    QPushButton *exportDay = touchButton(QStringLiteral("Günü Aktar"), "GunuAktar", this);
-    QPushButton *exportWeek = touchButton(QStringLiteral("7 Günü Aktar"), "HaftayiAktar", this);
-    QPushButton *exportMonth = touchButton(QStringLiteral("Ayı Aktar"), "AyiAktar", this);
-    QPushButton *close = touchButton(QStringLiteral("Kapat"), "Kapat", this);
+    QPushButton *exportDay = touchButton(QStringLiteral("Günü Aktar"), "GunuAktar", scale, this);
+    QPushButton *exportWeek =
+        touchButton(QStringLiteral("7 Günü Aktar"), "HaftayiAktar", scale, this);
+    QPushButton *exportMonth = touchButton(QStringLiteral("Ayı Aktar"), "AyiAktar", scale, this);
+    QPushButton *close = touchButton(QStringLiteral("Kapat"), "Kapat", scale, this);
     connect(exportDay, &QPushButton::clicked, this, [this] { exportDays(m_day, m_day); });
     connect(exportWeek, &QPushButton::clicked, this,
             [this] { exportDays(m_day.addDays(-6), m_day); });

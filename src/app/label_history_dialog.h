@@ -12,6 +12,7 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 class JournalTableModel;
+class DesignScale;
 
 // "Etiket Geçmişi": a day's labels from the journal, newest first, with the totals per
 // salesperson; any of today's printed again by a touch; the day, its week or its month
@@ -27,7 +28,8 @@ class LabelHistoryDialog : public QDialog
         QString exportFolder;
     };
 
-    LabelHistoryDialog(QString journalFolder, Actions actions, QWidget *owner = nullptr);
+    LabelHistoryDialog(QString journalFolder, Actions actions, const DesignScale &scale,
+                       QWidget *owner = nullptr);
     ~LabelHistoryDialog() override;
 
     QDate day() const { return m_day; }

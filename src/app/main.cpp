@@ -31,7 +31,7 @@ namespace
 {
 
 // Shown while a first install converts the Jet files (seconds for a large catalogue).
-std::unique_ptr<QLabel> installNotice()
+std::unique_ptr<QLabel> installNotice(const DesignScale &scale)
 {
     auto notice =
         std::make_unique<QLabel>(QStringLiteral("Katalog hazırlanıyor, lütfen bekleyin..."));
@@ -39,7 +39,7 @@ std::unique_ptr<QLabel> installNotice()
     notice->setAlignment(Qt::AlignCenter);
     notice->setMargin(40);
     QFont font = notice->font();
-    font.setPointSizeF(Design::points(24));
+    font.setPointSizeF(scale.points(24));
     notice->setFont(font);
     return notice;
 }
@@ -141,12 +141,12 @@ int main(int argc, char *argv[])
         return 1;
     // The desktop's window system, chosen once: an X server (XWayland included, above).
     X11WindowSystem windowSystem;
-    const QString fitted = ScreenFit::fitBeforeStart(windowSystem);
+    const ScreenFit::Decision fitted = ScreenFit::fitBeforeStart(windowSystem);
     QApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tr.velmora.Vovarid"));
-    if (!fitted.isEmpty())
-        qCInfo(lcApp, "%s", qPrintable(fitted));
+    if (!fitted.said.isEmpty())
+        qCInfo(lcApp, "%s", qPrintable(fitted.said));
     app.setApplicationName(SettingsStore::executableApplicationName());
     TouchScreen::prepare(app);
 
@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
          updateWorkFolder()});
     std::unique_ptr<QLabel> notice;
     if (start.needsInstall()) {
-        notice = installNotice();
+        notice = installNotice(fitted.design);
         notice->show();
     }
     std::unique_ptr<MainWindow> mainWindow;
@@ -206,8 +206,12 @@ int main(int argc, char *argv[])
         if (notice)
             notice->hide();
         mainWindow = std::make_unique<MainWindow>(
-            MainWindowContext{start.openSession(), windowSystem, *capsLock,
-                              [&steady] { return steady.elapsed() / 1000.0; }});
+            MainWindowContext{start.openSession(),
+                              windowSystem,
+                              *capsLock,
+                              [&steady] { return steady.elapsed() / 1000.0; },
+                              {},
+                              fitted.design});
         mainWindow->show();
         mainWindow->activateWindow();
         if (!problems.isEmpty())

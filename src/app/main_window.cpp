@@ -35,10 +35,11 @@ MainWindow::MainWindow(MainWindowContext context, QWidget *parent)
     : QWidget(parent), m_ctx(std::move(context)), m_session(m_ctx.session)
 {
     TouchScreen::prepare(*qApp);
-    TouchScreen::setKeyboardForDialogs(&DialogKeyboard::attach);
-    m_ui.setupUi(this);
+    TouchScreen::setKeyboardForDialogs(
+        [scale = m_ctx.scale](QDialog *dialog) { DialogKeyboard::attach(dialog, scale); });
+    m_ui.setupUi(this, m_ctx.scale);
     m_menus = new StationMenus(this, m_session.settings(), m_session.shared(), m_session.state(),
-                               m_session.printers(), m_ctx.dialogs);
+                               m_session.printers(), m_ctx.dialogs, m_ctx.scale);
     m_menus->attach(m_ui.printButton, m_ui.updateButton,
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
@@ -342,7 +343,8 @@ void MainWindow::fieldTouched()
 {
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
-        m_keypad = new KeypadWindow(m_session.shared(), m_ctx.windowSystem, *this, this);
+        m_keypad =
+            new KeypadWindow(m_session.shared(), m_ctx.windowSystem, m_ctx.scale, *this, this);
     m_keypad->pullFullyOnScreen(); // a new one made on the screen
     comeUp(m_keypad);
     if (m_ctx.windowSystem.reportsFrames())
@@ -353,7 +355,7 @@ void MainWindow::showKeyboard()
 {
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
         m_keyboard = new KeyboardWindow(m_session.shared(), m_session.settings(), m_ctx.capsLock,
-                                        m_ctx.windowSystem, *this, this);
+                                        m_ctx.windowSystem, m_ctx.scale, *this, this);
     comeUp(m_keyboard);
 }
 
@@ -395,7 +397,7 @@ bool MainWindow::adjustWithKeys(QKeyEvent *event)
 {
     if (m_lockedAtStart)
         setFixedSize(size()); // the operator still cannot drag it; the keys can
-    return TwipsPlace::adjustWithKeys(this, event->key(), event->modifiers(),
+    return TwipsPlace::adjustWithKeys(this, m_ctx.scale, event->key(), event->modifiers(),
                                       m_session.shared().LayoutUnlocked);
 }
 
@@ -405,7 +407,8 @@ void MainWindow::showLabelHistory()
 {
     auto *history = new LabelHistoryDialog(
         m_session.catalogueFolder(),
-        {[this](qint64 entry) { m_session.reprint(entry); }, m_ctx.exportFolder}, this);
+        {[this](qint64 entry) { m_session.reprint(entry); }, m_ctx.exportFolder}, m_ctx.scale,
+        this);
     history->setAttribute(Qt::WA_DeleteOnClose);
     history->open();
 }

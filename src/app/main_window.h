@@ -5,6 +5,7 @@
 #include "app/main_window_ui.h"
 #include "app/station_menus.h"
 #include "station/station_session.h"
+#include "widgets/design_scale.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +28,7 @@ struct MainWindowContext {
     ToggleKey &capsLock;
     std::function<double()> clock; // seconds, steady
     StationDialogs dialogs = {};   // those left empty: the standard ones
+    DesignScale scale = {};        // beyond the toolkit's, decided at start
     QString exportFolder = {};     // where label files are written ("": the documents folder)
 };
 

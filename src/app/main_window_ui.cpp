@@ -3,6 +3,7 @@
 #include "app/main_window_layout.h"
 #include "common/design.h"
 #include "widgets/barcode_view.h"
+#include "widgets/design_scale.h"
 #include "widgets/finger_scroll.h"
 #include "widgets/item_list_model.h"
 #include "widgets/twips_place.h"
@@ -39,14 +40,14 @@ QString buttonStyle()
         .arg(Design::kYellow.name());
 }
 
-QPushButton *addButton(QWidget *form, const QString &name, const QString &caption,
-                       const QRectF &place, double points)
+QPushButton *addButton(QWidget *form, const DesignScale &scale, const QString &name,
+                       const QString &caption, const QRectF &place, double points)
 {
     auto *b = new WrappingButton(caption, form);
     b->setObjectName(name);
-    b->setFont(Design::font(Design::kTimesNewRoman, points));
+    b->setFont(scale.font(Design::kTimesNewRoman, points));
     b->setFocusPolicy(Qt::NoFocus);
-    TwipsPlace::place(b, place);
+    scale.place(b, place);
     return b;
 }
 
@@ -63,28 +64,28 @@ void keepToBox(QLabel *caption)
 }
 
 template <typename Control>
-Control *add(QWidget *form, const QString &name, const QRectF &place, const QFont &font)
+Control *add(QWidget *form, const DesignScale &scale, const QString &name, const QRectF &place,
+             const QFont &font)
 {
     auto *control = new Control(form);
     control->setObjectName(name);
     control->setFont(font);
-    TwipsPlace::place(control, place);
+    scale.place(control, place);
     return control;
 }
 
 } // namespace
 
-void MainWindowUi::setupUi(QWidget *form)
+void MainWindowUi::setupUi(QWidget *form, const DesignScale &scale)
 {
     form->setObjectName(QStringLiteral("Form1"));
     form->setWindowTitle(Design::kMainCaption);
     TwipsPlace::paintBackground(form, Design::kBlue);
-    form->resize(TwipsPlace::px(form, Layout::kClientWidth),
-                 TwipsPlace::px(form, Layout::kClientHeight));
+    form->resize(scale.px(form, Layout::kClientWidth), scale.px(form, Layout::kClientHeight));
     form->setStyleSheet(buttonStyle());
     for (const Layout::Heading &h : Layout::kHeadings) {
-        auto *label = add<QLabel>(form, QString::fromUtf8(h.name), h.place,
-                                  Design::font(Design::kTimesNewRoman, 36));
+        auto *label = add<QLabel>(form, scale, QString::fromUtf8(h.name), h.place,
+                                  scale.font(Design::kTimesNewRoman, 36));
         label->setText(QString::fromUtf8(h.caption));
         keepToBox(label);
         QPalette p = label->palette();
@@ -93,16 +94,16 @@ void MainWindowUi::setupUi(QWidget *form)
     }
 
     salespersonBox = add<QComboBox>(
-        form, QStringLiteral("Combo1"),
+        form, scale, QStringLiteral("Combo1"),
         {Layout::kSalespersonLeft, Layout::kSalespersonTop, Layout::kSalespersonWidth, 0},
-        Design::font(Design::kTimesNewRoman, 27.75));
+        scale.font(Design::kTimesNewRoman, 27.75));
     salespersonBox->resize(salespersonBox->width(), salespersonBox->sizeHint().height());
-    searchField = add<QLineEdit>(form, QStringLiteral("Text2"), Layout::kSearchField,
-                                 Design::font(Design::kTimesNewRoman, 36));
+    searchField = add<QLineEdit>(form, scale, QStringLiteral("Text2"), Layout::kSearchField,
+                                 scale.font(Design::kTimesNewRoman, 36));
 
     itemModel = new ItemListModel(form);
-    itemList = add<QListView>(form, QStringLiteral("List1"), Layout::kItemList,
-                              Design::font(Design::kTimesNewRoman, 48));
+    itemList = add<QListView>(form, scale, QStringLiteral("List1"), Layout::kItemList,
+                              scale.font(Design::kTimesNewRoman, 48));
     itemList->setModel(itemModel);
     itemList->setUniformItemSizes(true); // stays fast with 200,000 rows
     itemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -111,50 +112,51 @@ void MainWindowUi::setupUi(QWidget *form)
     itemList->setStyleSheet(
         QStringLiteral("QListView { background: %1; color: black; }").arg(Design::kYellow.name()));
 
-    progressBar =
-        add<QProgressBar>(form, QStringLiteral("ProgressBar1"), Layout::kProgressBar, form->font());
+    progressBar = add<QProgressBar>(form, scale, QStringLiteral("ProgressBar1"),
+                                    Layout::kProgressBar, form->font());
     progressBar->setTextVisible(false);
 
     for (int i = 0; i < 2; ++i) {
-        fields[i] = add<QLineEdit>(form, indexed("Text1", i), Layout::kFields[i],
-                                   Design::font(Design::kAgencyFb, 36));
+        fields[i] = add<QLineEdit>(form, scale, indexed("Text1", i), Layout::kFields[i],
+                                   scale.font(Design::kAgencyFb, 36));
         fields[i]->setText(QStringLiteral("0"));
         setFieldBackground(i, i == 0 ? Design::kYellow : QColor(Qt::white));
     }
-    amountLabel = add<QLabel>(form, QStringLiteral("Label1(3)"), Layout::kAmount,
-                              Design::font(Design::kAgencyFb, 36));
+    amountLabel = add<QLabel>(form, scale, QStringLiteral("Label1(3)"), Layout::kAmount,
+                              scale.font(Design::kAgencyFb, 36));
     amountLabel->setText(QStringLiteral("0"));
     amountLabel->setAutoFillBackground(true);
     amountLabel->setPalette(QApplication::palette());
     amountLabel->setBackgroundRole(QPalette::Base);
     amountLabel->setForegroundRole(QPalette::Text);
 
-    printButton = addButton(form, QStringLiteral("Command1"), QStringLiteral("Yazdır"),
+    printButton = addButton(form, scale, QStringLiteral("Command1"), QStringLiteral("Yazdır"),
                             Layout::kPrintButton, 36);
-    updateButton = addButton(form, QStringLiteral("Command3"), QStringLiteral("Bilgileri Güncelle"),
-                             Layout::kUpdateButton, 36);
-    closeButton = addButton(form, QStringLiteral("Command2"), QStringLiteral("Kapat"),
+    updateButton = addButton(form, scale, QStringLiteral("Command3"),
+                             QStringLiteral("Bilgileri Güncelle"), Layout::kUpdateButton, 36);
+    closeButton = addButton(form, scale, QStringLiteral("Command2"), QStringLiteral("Kapat"),
                             Layout::kCloseButton, 36);
     closeButton->setEnabled(false); // the first activation enables it
     for (int i = 0; i < SettingKeys::kSlotCount; ++i) {
-        slotButtons[i] = addButton(form, indexed("Option1", i), SettingKeys::defaultSlotName(i),
-                                   Layout::kSlots[i], 18);
+        slotButtons[i] = addButton(form, scale, indexed("Option1", i),
+                                   SettingKeys::defaultSlotName(i), Layout::kSlots[i], 18);
         slotButtons[i]->setCheckable(true);
         slotButtons[i]->setAutoExclusive(true);
     }
     slotButtons[0]->setChecked(true);
 
     barcodeView =
-        add<BarcodeView>(form, QStringLiteral("BarCode1"), Layout::kBarcode, form->font());
-    transferLog =
-        add<QPlainTextEdit>(form, QStringLiteral("txtResults"), Layout::kTransferLog, form->font());
+        add<BarcodeView>(form, scale, QStringLiteral("BarCode1"), Layout::kBarcode, form->font());
+    transferLog = add<QPlainTextEdit>(form, scale, QStringLiteral("txtResults"),
+                                      Layout::kTransferLog, form->font());
     transferLog->setReadOnly(true);
     transferLog->setStyleSheet(QStringLiteral("background: %1;").arg(Design::kSilver.name()));
     transferLog->hide();
-    logoPicture = add<QLabel>(form, QStringLiteral("Resim"), Layout::kLogoPicture, form->font());
+    logoPicture =
+        add<QLabel>(form, scale, QStringLiteral("Resim"), Layout::kLogoPicture, form->font());
     logoPicture->hide();
-    scanNote = add<QLabel>(form, QStringLiteral("ScanNote"), Layout::kScanNote,
-                           Design::font(Design::kArial, 14, true));
+    scanNote = add<QLabel>(form, scale, QStringLiteral("ScanNote"), Layout::kScanNote,
+                           scale.font(Design::kArial, 14, true));
     scanNote->setWordWrap(true);
     scanNote->setAlignment(Qt::AlignCenter);
     scanNote->hide();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class BarcodeView;
+class DesignScale;
 class ItemListModel;
 class QColor;
 class QPixmap;
@@ -39,7 +40,7 @@ struct MainWindowUi {
     QLabel *scanNote = nullptr;                             // what the last scan did
     QTimer *holdTimer = nullptr;                            // Timer1
 
-    void setupUi(QWidget *form);
+    void setupUi(QWidget *form, const DesignScale &scale);
     void setFieldBackground(int field, const QColor &colour);
     // The logo picture box sizes itself to its picture. False for a file that is not one.
     bool loadLogo(const QString &path);

@@ -1,6 +1,7 @@
 #include "printer_setup_dialog.h"
 
 #include "common/design.h"
+#include "widgets/design_scale.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -22,22 +23,23 @@ QString paperCaption(const PaperSize &paper)
              QString::number(paper.millimetres.height(), 'g', 6), paper.media);
 }
 
-QLabel *heading(const char *text, QWidget *parent)
+QLabel *heading(const char *text, const DesignScale &scale, QWidget *parent)
 {
     auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setFont(Design::font(Design::kArial, 16, true));
+    label->setFont(scale.font(Design::kArial, 16, true));
     return label;
 }
 
 } // namespace
 
 PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice,
-                                       PrinterLanguage startLanguage, QWidget *owner)
+                                       PrinterLanguage startLanguage, const DesignScale &scale,
+                                       QWidget *owner)
     : QDialog(owner), m_printers(printers)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Yazıcı Seçimi"));
-    setFont(Design::font(Design::kArial, 16));
+    setFont(scale.font(Design::kArial, 16));
 
     m_printerList = new QListWidget(this);
     m_printerList->setObjectName(QStringLiteral("Printers"));
@@ -65,7 +67,7 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
         b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
         b->setCheckable(true);
         b->setMinimumHeight(60);
-        b->setFont(Design::font(Design::kArial, 16, true));
+        b->setFont(scale.font(Design::kArial, 16, true));
         b->setChecked(language == startLanguage);
         m_languages->addButton(b, int(language));
         languageRow->addWidget(b);
@@ -83,23 +85,23 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
 
     // Large enough to touch.
     for (QListWidget *list : {m_printerList, m_paperList}) {
-        list->setFont(Design::font(Design::kArial, 20));
+        list->setFont(scale.font(Design::kArial, 20));
         list->setSpacing(4);
     }
     for (QPushButton *b : {m_portrait, m_landscape, ok, cancel})
-        b->setFont(Design::font(Design::kArial, 18, true));
+        b->setFont(scale.font(Design::kArial, 18, true));
 
     auto *grid = new QGridLayout(this);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 3);
-    grid->addWidget(heading("Yazıcı", this), 0, 0);
-    grid->addWidget(heading("Kağıt", this), 0, 1, 1, 2);
+    grid->addWidget(heading("Yazıcı", scale, this), 0, 0);
+    grid->addWidget(heading("Kağıt", scale, this), 0, 1, 1, 2);
     grid->addWidget(m_printerList, 1, 0, 2, 1);
     grid->addWidget(m_paperList, 1, 1, 1, 2);
     grid->addWidget(m_portrait, 2, 1);
     grid->addWidget(m_landscape, 2, 2);
-    grid->addWidget(heading("Yazıcı Dili", this), 3, 0);
+    grid->addWidget(heading("Yazıcı Dili", scale, this), 3, 0);
     grid->addLayout(languageRow, 4, 0, 1, 3); // the whole width: six captions side by side
     grid->addWidget(buttons, 5, 0, 1, 3);
 

@@ -22,12 +22,14 @@ struct PrinterChoice {
 // the one chosen (its own and its named sizes), the orientation and the language the
 // printer is spoken to in. It starts on `startDevice` (when installed) with that printer's
 // default paper, and on `startLanguage`.
+class DesignScale;
+
 class PrinterSetupDialog : public QDialog
 {
     Q_OBJECT
   public:
     PrinterSetupDialog(PrinterSystem &printers, const QString &startDevice,
-                       PrinterLanguage startLanguage, QWidget *owner);
+                       PrinterLanguage startLanguage, const DesignScale &scale, QWidget *owner);
 
     PrinterChoice choice() const;
 

@@ -1,7 +1,6 @@
 #include "screen_fit.h"
 
 #include "app/main_window_layout.h"
-#include "common/design.h"
 #include "common/twips.h"
 #include "platform/window_system.h"
 
@@ -11,7 +10,7 @@ namespace ScreenFit
 {
 namespace
 {
-constexpr double kDesignDpi = 96;
+constexpr double kDesignDpi = Twips::kDesignDpi;
 constexpr double kSmallest = 0.5;
 constexpr double kLargest = 4.0;
 constexpr double kKeypadKeyTwips = 885; // the keypad's keys, the smallest finger targets
@@ -39,7 +38,7 @@ double millimetres(double twips, double factor, double pixelsPerMm)
     return Twips::toDots(twips, kDesignDpi) * factor / pixelsPerMm;
 }
 
-QString fitBeforeStart(const WindowSystem &windowSystem)
+Decision fitBeforeStart(const WindowSystem &windowSystem)
 {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || !drawnOnX())
         return {};
@@ -51,16 +50,18 @@ QString fitBeforeStart(const WindowSystem &windowSystem)
     // It draws badly below 1, so a screen smaller than the design is served by the
     // design's own scale (its twips and fonts) instead.
     const double rest = factor / probe->toolkitScale;
+    Decision decided;
     if (rest >= 1)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(rest, 'f', 4));
     else
-        Design::setScale(rest);
-    QString said = QStringLiteral("Screen %1x%2, work area %3x%4: the design drawn x%5")
-                       .arg(probe->screenPixels.width())
-                       .arg(probe->screenPixels.height())
-                       .arg(probe->workArea.width())
-                       .arg(probe->workArea.height())
-                       .arg(factor, 0, 'f', 3);
+        decided.design = DesignScale(rest);
+    QString &said = decided.said;
+    said = QStringLiteral("Screen %1x%2, work area %3x%4: the design drawn x%5")
+               .arg(probe->screenPixels.width())
+               .arg(probe->screenPixels.height())
+               .arg(probe->workArea.width())
+               .arg(probe->workArea.height())
+               .arg(factor, 0, 'f', 3);
     if (probe->millimetres.width() > 0) {
         const double perMm = probe->screenPixels.width() / double(probe->millimetres.width());
         const double key = millimetres(kKeypadKeyTwips, factor, perMm);
@@ -69,7 +70,7 @@ QString fitBeforeStart(const WindowSystem &windowSystem)
             said += QStringLiteral(" (the screen is too small for %1 mm finger targets)")
                         .arg(kFingerMm);
     }
-    return said;
+    return decided;
 }
 
 } // namespace ScreenFit

@@ -42,9 +42,10 @@ QAction *addItem(QMenu *m, const char *name, const char *caption)
 } // namespace
 
 StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                           MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs)
+                           MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs,
+                           DesignScale scale)
     : QObject(window), m_window(window), m_settings(settings), m_shared(shared), m_state(state),
-      m_printers(printers), m_dialogs(std::move(dialogs))
+      m_printers(printers), m_dialogs(std::move(dialogs)), m_scale(scale)
 {
     useStandardDialogs();
     m_fileMenu = makeMenu(window, "Dosya", "Dosya");
@@ -321,7 +322,7 @@ void StationMenus::useStandardDialogs()
             const QString language = m_settings.ReadSetting(
                 QString::fromUtf8(kMainSection), slotKey(kSlotLanguage, m_state.CurrentSlot()), {});
             PrinterSetupDialog dialog(m_printers, device, PrinterLanguages::fromSetting(language),
-                                      m_window);
+                                      m_scale, m_window);
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
             return dialog.choice();

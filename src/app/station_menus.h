@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/printer_setup_dialog.h"
+#include "widgets/design_scale.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -48,7 +49,8 @@ class StationMenus : public QObject
     Q_OBJECT
   public:
     StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                 MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs);
+                 MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs,
+                 DesignScale scale);
 
     // The controls the menus open on and read: the print and update buttons, the slot
     // buttons, and the price field (the slot naming box stands at its top).
@@ -85,6 +87,7 @@ class StationMenus : public QObject
     MainWindowState &m_state;
     PrinterSystem &m_printers;
     StationDialogs m_dialogs;
+    const DesignScale m_scale;
 
     QWidget *m_printButton = nullptr;
     QWidget *m_updateButton = nullptr;

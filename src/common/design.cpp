@@ -1,5 +1,7 @@
 #include "design.h"
 
+#include <QFont>
+
 namespace Design
 {
 
@@ -15,34 +17,6 @@ void useFreeFonts()
     };
     for (const auto &[family, twin] : twins)
         QFont::insertSubstitution(family, twin);
-}
-
-namespace
-{
-double g_scale = 1.0;
-}
-
-double scale()
-{
-    return g_scale;
-}
-
-void setScale(double factor)
-{
-    g_scale = factor;
-}
-
-double points(double designPoints)
-{
-    return designPoints * g_scale;
-}
-
-QFont font(const QString &family, double designPoints, bool bold)
-{
-    QFont f(family);
-    f.setPointSizeF(points(designPoints));
-    f.setBold(bold);
-    return f;
 }
 
 QPalette palette()

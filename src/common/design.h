@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -40,15 +39,5 @@ inline const QString kCourierNewTur = QStringLiteral("Courier New Tur");
 // fonts-liberation; Agency FB has none, the narrow sans serif comes closest). Safe to
 // call more than once.
 void useFreeFonts();
-
-// The size the design is drawn at on this screen, beyond what the toolkit scales on its
-// own (1 unless the screen is smaller than the design). Set once, before any window.
-double scale();
-void setScale(double factor);
-
-// The design's font, at the design's scale.
-QFont font(const QString &family, double points, bool bold = false);
-// A design size in points at the design's scale.
-double points(double designPoints);
 
 } // namespace Design

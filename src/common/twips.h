@@ -7,6 +7,9 @@ namespace Twips
 {
 constexpr double kPerInch = 1440.0;
 constexpr double kMillimetresPerInch = 25.4;
+// The design was drawn on a 96 dpi screen: 15 twips to its pixel.
+constexpr double kDesignDpi = 96.0;
+constexpr double kPerDesignPixel = kPerInch / kDesignDpi;
 
 constexpr double millimetresToInches(double mm)
 {

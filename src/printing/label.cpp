@@ -10,6 +10,11 @@
 
 namespace Label
 {
+namespace
+{
+// The symbol's picture box counts a design pixel as 16 twips across (15 down).
+constexpr double kBoxTwipsPerPixelWide = 16.0;
+} // namespace
 
 std::optional<BarcodeSize> barcodeSize(int index)
 {
@@ -35,9 +40,9 @@ QSizeF barcodeBox(int modules, int dots, double dpi, double heightMm)
 {
     const double widthTwips = Twips::fromDots((modules + 2 * kCode128QuietModules) * dots, dpi);
     const double heightTwips = Twips::fromMillimetres(heightMm);
-    const double widthPixels = std::ceil(widthTwips / 16.0);
-    const double heightPixels = std::round(heightTwips / 15.0);
-    return {16.0 * widthPixels, 15.0 * heightPixels};
+    const double widthPixels = std::ceil(widthTwips / kBoxTwipsPerPixelWide);
+    const double heightPixels = std::round(heightTwips / Twips::kPerDesignPixel);
+    return {kBoxTwipsPerPixelWide * widthPixels, Twips::kPerDesignPixel * heightPixels};
 }
 
 QString fontName(const QString &printerFont)

@@ -6,8 +6,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-FloatingWindow::FloatingWindow(SharedState &shared, WindowSystem &windowSystem, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_shared(shared), m_windowSystem(windowSystem)
+FloatingWindow::FloatingWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+                               QWidget *owner)
+    : QWidget(owner, Qt::Window), m_shared(shared), m_windowSystem(windowSystem), m_scale(scale)
 {
     setAttribute(Qt::WA_DeleteOnClose); // each opening starts afresh
     setMouseTracking(true);
@@ -15,22 +16,22 @@ FloatingWindow::FloatingWindow(SharedState &shared, WindowSystem &windowSystem, 
 
 int FloatingWindow::px(double t) const
 {
-    return TwipsPlace::px(this, t);
+    return m_scale.px(this, t);
 }
 
 double FloatingWindow::twips(int pixels) const
 {
-    return TwipsPlace::twips(this, pixels);
+    return m_scale.twips(this, pixels);
 }
 
 TwipsGeometry FloatingWindow::twipsGeometry() const
 {
-    return TwipsPlace::geometry(this);
+    return m_scale.geometry(this);
 }
 
 void FloatingWindow::setTwipsGeometry(const TwipsGeometry &g)
 {
-    TwipsPlace::setGeometry(this, g);
+    m_scale.setGeometry(this, g);
 }
 
 QSizeF FloatingWindow::screenTwips() const

@@ -2,6 +2,7 @@
 
 #include "common/shared_state.h"
 #include "common/window_adjust.h"
+#include "widgets/design_scale.h"
 
 #include <QWidget>
 
@@ -14,7 +15,8 @@ class FloatingWindow : public QWidget
 {
     Q_OBJECT
   public:
-    FloatingWindow(SharedState &shared, WindowSystem &windowSystem, QWidget *owner);
+    FloatingWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+                   QWidget *owner);
 
     // Brings the whole window onto the screen (as it opens over the main window).
     void pullFullyOnScreen();
@@ -51,6 +53,7 @@ class FloatingWindow : public QWidget
 
     SharedState &m_shared;
     WindowSystem &m_windowSystem;
+    const DesignScale m_scale;
 
   private:
     bool m_limiting = false;

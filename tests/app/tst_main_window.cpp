@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/main_window_layout.h"
 #include "catalogue/database.h"
 #include "common/design.h"
 #include "platform/printer_system.h"
@@ -95,10 +96,12 @@ class TstMainWindow : public QObject
     void captionsKeepToTheirBoxes()
     {
         QFETCH(double, scale);
-        Design::setScale(scale);
-        const auto restore = qScopeGuard([] { Design::setScale(1.0); });
         Station s;
+        s.scale = DesignScale(scale);
         s.start();
+        // The whole window at the design's scale, the captions' type with it.
+        QCOMPARE(s.form->width(), qRound(Twips::toDots(MainWindowLayout::kClientWidth * scale,
+                                                       s.form->logicalDpiX())));
         for (const char *name : {"Label1(0)", "Label1(1)", "Label1(2)", "Label1(4)"}) {
             auto *caption = s.child<QLabel>(name);
             const double wide = QFontMetricsF(caption->font()).horizontalAdvance(caption->text());

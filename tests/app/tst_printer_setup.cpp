@@ -199,7 +199,7 @@ class TstPrinterSetup : public QObject
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         CupsPrinters cups;
         QWidget owner;
-        PrinterSetupDialog dialog(cups, kPdfQueue, PrinterLanguage::Zpl, &owner);
+        PrinterSetupDialog dialog(cups, kPdfQueue, PrinterLanguage::Zpl, DesignScale(), &owner);
         // On the screen it opens on (the test's is 800 pixels wide), "Tamam" within reach.
         const QSize room = owner.screen()->availableGeometry().size();
         QVERIFY2(dialog.width() <= room.width() && dialog.height() <= room.height(),

@@ -174,7 +174,7 @@ class TstKeypadWindow : public QObject
                               QStringLiteral("locked MiktarFrm")}));
         // Before its first showing a pad's frame is the main window's, as the window
         // system says it.
-        KeypadWindow unshown(s.shared, windows, *s.form, s.form.get());
+        KeypadWindow unshown(s.shared, windows, DesignScale(), *s.form, s.form.get());
         QCOMPARE(unshown.expectedFrameGeometry().size(), unshown.size().grownBy(windows.frame));
     }
 

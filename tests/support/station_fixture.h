@@ -40,6 +40,7 @@ struct Station {
     X11WindowSystem x11;                // the window system of the desktop the test has
     WindowSystem *windowSystem = &x11;  // a test may give a fake one
     StationDialogs dialogs;             // those left empty: the standard ones
+    DesignScale scale;                  // the design's, beyond the toolkit's
     bool readItemsInBackground = false; // as the station reads its list
     QTemporaryDir work;                 // the update's work folder
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
@@ -96,8 +97,8 @@ struct Station {
     MainWindow &startWindow()
     {
         session = &starter->openSession();
-        form = std::make_unique<MainWindow>(
-            MainWindowContext{*session, *windowSystem, *caps, [this] { return now; }, dialogs});
+        form = std::make_unique<MainWindow>(MainWindowContext{
+            *session, *windowSystem, *caps, [this] { return now; }, dialogs, scale});
         return *form;
     }
 
