@@ -3,6 +3,7 @@
 #include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "sale/sale_line.h"
 #include "scaled_catalogue.h"
 

@@ -13,17 +13,15 @@
 
 #include "app/main_window.h"
 #include "catalogue/local_catalogue.h"
-#include "common/shared_state.h"
 #include "platform/cups/cups_print_service.h"
 #include "platform/cups/cups_printers.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/toggle_key.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
-#include "station/main_window_state.h"
+#include "station/station_assembly.h"
 #include "station/station_session.h"
-#include "station/station_start.h"
-#include "update/update_run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,8 +128,6 @@ int runChild(int argc, char **argv)
         return app.exec();
     }
     SettingsStore settings(QStringLiteral("Velmora Vovarid"), QString::fromUtf8(argv[4]));
-    SharedState shared;
-    MainWindowState state(settings);
     CupsPrinters printers;
     CupsPrintService printService;
     HelperProcessJetReader reader;
@@ -142,21 +138,15 @@ int runChild(int argc, char **argv)
     const QString folder = QString::fromUtf8(argv[3]);
     // The program's own path: the start-up, then the main window.
     FtpTransfer transfer;
-    UpdateRun update(reader, transfer, {folder, folder + QStringLiteral("/update"), QString()});
-    StationStart start({settings,
-                        shared,
-                        state,
-                        printers,
-                        printService,
-                        reader,
-                        update,
-                        {folder, folder + QStringLiteral("/Velmora Vovarid"), QString()},
-                        folder + QStringLiteral("/update")});
+    StationAssembly station({settings, printers, printService, reader, transfer},
+                            {folder, folder + QStringLiteral("/update"), QString(),
+                             folder + QStringLiteral("/Velmora Vovarid"), QString()});
+    StationStart &start = station.start;
     std::unique_ptr<MainWindow> form;
     QObject::connect(&start, &StationStart::ready, &app, [&](const QStringList &) {
         StationSession &session = start.openSession();
         form = std::make_unique<MainWindow>(MainWindowContext{
-            session, windowSystem, capsLock, [&] { return steady.elapsed() / 1000.0; }});
+            session, station, windowSystem, capsLock, [&] { return steady.elapsed() / 1000.0; }});
         QuitWhenReady *reporter = quitWhenReady(*form, false, false);
         QObject::connect(&session, &StationSession::firstItemSelected, reporter,
                          &QuitWhenReady::readyForSale);

@@ -5,6 +5,7 @@
 // a bare libmdb scan of the same tables in the same run (x_bare_scan).
 #include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "sale/sale_line.h"
 #include "support/ftp_account.h"

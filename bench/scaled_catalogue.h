@@ -6,7 +6,7 @@
 // with their sort keys; below it the first rows are kept. The accounts are big/'s.
 #include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
-#include "platform/jet_reader/jet_file_reader.h"
+#include "platform/jet_reader/helper_process_reader.h"
 
 #include <QDir>
 #include <QFile>

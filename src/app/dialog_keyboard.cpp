@@ -2,7 +2,7 @@
 
 #include "common/design.h"
 #include "keyboard/keyboard_layout.h"
-#include "platform/key_injection.h"
+#include "platform/keys/key_injection.h"
 
 #include <QDialog>
 #include <QLineEdit>

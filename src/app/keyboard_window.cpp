@@ -3,10 +3,10 @@
 #include "common/design.h"
 #include "keyboard/keyboard_layout.h"
 #include "keyboard_host.h"
-#include "platform/key_injection.h"
+#include "platform/keys/key_injection.h"
 #include "platform/toggle_key.h"
 #include "platform/window_system.h"
-#include "settings/settings_store.h"
+#include "station/station_choices.h"
 #include "widgets/twips_place.h"
 
 #include <QCloseEvent>
@@ -24,11 +24,11 @@ const QColor &kCyan = Design::kCyan;
 const QColor &kYellow = Design::kYellow;
 } // namespace
 
-KeyboardWindow::KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
-                               WindowSystem &windowSystem, DesignScale scale, KeyboardHost &host,
-                               QWidget *owner)
-    : FloatingWindow(shared, windowSystem, scale, owner), m_settings(settings),
-      m_capsLock(capsLock), m_host(host)
+KeyboardWindow::KeyboardWindow(const SharedState &shared, StationChoices &choices,
+                               ToggleKey &capsLock, WindowSystem &windowSystem, DesignScale scale,
+                               KeyboardHost &host, QWidget *owner)
+    : FloatingWindow(shared, windowSystem, scale, owner), m_choices(choices), m_capsLock(capsLock),
+      m_host(host)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" Velmora  Klavye"));
@@ -181,17 +181,13 @@ QPoint KeyboardWindow::openingPlace() const
 // A stored place that is not a number counts as 0.
 QPoint KeyboardWindow::storedPlace() const
 {
-    const double top =
-        SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardTop)).value_or(0);
-    const double left =
-        SettingsStore::toReal(m_settings.ReadSetting(SettingKeys::KeyboardLeft)).value_or(0);
-    return {px(left), px(top)};
+    const QPointF twips = m_choices.keyboardPlace();
+    return {px(twips.x()), px(twips.y())};
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent *event)
 {
-    m_settings.WriteSetting(SettingKeys::KeyboardTop, SettingsStore::fromReal(twips(y())));
-    m_settings.WriteSetting(SettingKeys::KeyboardLeft, SettingsStore::fromReal(twips(x())));
+    m_choices.storeKeyboardPlace({twips(x()), twips(y())});
     setWindowFlag(Qt::WindowStaysOnTopHint, false); // out of the band as it goes
     event->accept();
 }

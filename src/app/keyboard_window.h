@@ -7,7 +7,7 @@
 class KeyboardHost;
 class QLabel;
 class QPushButton;
-class SettingsStore;
+class StationChoices;
 class ToggleKey;
 
 // The on-screen Turkish keyboard: 49 keys in four rows that type into the main window's
@@ -17,7 +17,7 @@ class KeyboardWindow : public FloatingWindow
 {
     Q_OBJECT
   public:
-    KeyboardWindow(SharedState &shared, SettingsStore &settings, ToggleKey &capsLock,
+    KeyboardWindow(const SharedState &shared, StationChoices &choices, ToggleKey &capsLock,
                    WindowSystem &windowSystem, DesignScale scale, KeyboardHost &host,
                    QWidget *owner);
 
@@ -37,7 +37,7 @@ class KeyboardWindow : public FloatingWindow
     QPoint storedPlace() const;
     QPoint openingPlace() const;
 
-    SettingsStore &m_settings;
+    StationChoices &m_choices;
     ToggleKey &m_capsLock;
     KeyboardHost &m_host;
     QVector<QLabel *> m_keys;

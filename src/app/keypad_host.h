@@ -14,5 +14,7 @@ class KeypadHost
     // Goes through the field's own change handling (reformatting, amount).
     virtual void setFieldText(int index, const QString &text) = 0;
     virtual void setFieldBackground(int index, const QColor &colour) = 0;
+    // The keypad writes field `index` from now on.
+    virtual void editField(int index) = 0;
     virtual QRect mainWindowFrame() const = 0;
 };

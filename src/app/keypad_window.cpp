@@ -30,7 +30,7 @@ constexpr double kKeyWidth = 885, kWideKeyWidth = 1815;
 
 } // namespace
 
-KeypadWindow::KeypadWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+KeypadWindow::KeypadWindow(const SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
                            KeypadHost &host, QWidget *owner)
     : FloatingWindow(shared, windowSystem, scale, owner), m_host(host)
 {
@@ -147,15 +147,15 @@ void KeypadWindow::entryChanged()
 void KeypadWindow::clear()
 {
     setEntry(QString());
-    m_host.setFieldText(m_shared.EditFieldIndex, QStringLiteral("0"));
+    m_host.setFieldText(m_shared.EditFieldIndex(), QStringLiteral("0"));
 }
 
 void KeypadWindow::confirm()
 {
-    const int field = m_shared.EditFieldIndex;
+    const int field = m_shared.EditFieldIndex();
     const KeypadEntry::Confirmation c =
-        KeypadEntry::confirm(m_entry->text(), field, m_shared.MinSalePercent, m_shared.MinSalePrice,
-                             m_host.fieldText(1));
+        KeypadEntry::confirm(m_entry->text(), field, m_shared.MinSalePercent(),
+                             m_shared.MinSalePrice(), m_host.fieldText(1));
     if (c.refused) {
         setEntry(c.entryText);
         return;
@@ -171,7 +171,7 @@ void KeypadWindow::confirm()
     setEntry(c.entryText);
     m_host.setFieldBackground(1, Design::kYellow);
     m_host.setFieldBackground(0, Qt::white);
-    m_shared.EditFieldIndex = 1;
+    m_host.editField(1);
 }
 
 bool KeypadWindow::typed(QKeyEvent *event)

@@ -18,7 +18,7 @@ class KeypadWindow : public FloatingWindow
 {
     Q_OBJECT
   public:
-    KeypadWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+    KeypadWindow(const SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
                  KeypadHost &host, QWidget *owner);
 
     QString entryText() const;

@@ -2,22 +2,20 @@
 #include "app/screen_fit.h"
 #include "common/design.h"
 #include "common/logging.h"
-#include "common/shared_state.h"
 #include "journal/day_report.h"
 #include "journal/journal_upload.h"
 #include "platform/cups/cups_print_service.h"
 #include "platform/cups/cups_printers.h"
-#include "platform/desktop_launcher.h"
-#include "platform/station_lock.h"
-#include "platform/system_caps_lock.h"
+#include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/station_lock.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/transfer/ftp_transfer.h"
+#include "platform/x11/system_caps_lock.h"
 #include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
 #include "station/install_places.h"
-#include "station/main_window_state.h"
-#include "station/station_start.h"
+#include "station/station_assembly.h"
 #include "update/ftp_settings.h"
-#include "update/update_run.h"
 #include "widgets/touch_screen.h"
 
 #include <QApplication>
@@ -151,8 +149,6 @@ int main(int argc, char *argv[])
     TouchScreen::prepare(app);
 
     SettingsStore settings(SettingsStore::executableApplicationName());
-    SharedState shared;
-    MainWindowState state(settings);
     CupsPrinters printers;
     CupsPrintService printService;
     HelperProcessJetReader jetReader;
@@ -179,19 +175,12 @@ int main(int argc, char *argv[])
         }
     }
     FtpTransfer transfer;
-    UpdateRun update(jetReader, transfer,
-                     {folder, updateWorkFolder(), FtpSettings::defaultPath(app.applicationName())});
-    StationStart start(
-        {settings,
-         shared,
-         state,
-         printers,
-         printService,
-         jetReader,
-         update,
-         {folder, InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
-          DesktopLauncher::desktopFolder(), app.applicationName()},
-         updateWorkFolder()});
+    StationAssembly station({settings, printers, printService, jetReader, transfer},
+                            {folder, updateWorkFolder(),
+                             FtpSettings::defaultPath(app.applicationName()),
+                             InstallPlaces::startTarget(QCoreApplication::applicationFilePath()),
+                             DesktopLauncher::desktopFolder(), app.applicationName()});
+    StationStart &start = station.start;
     std::unique_ptr<QLabel> notice;
     if (start.needsInstall()) {
         notice = installNotice(fitted.design);
@@ -207,6 +196,7 @@ int main(int argc, char *argv[])
             notice->hide();
         mainWindow = std::make_unique<MainWindow>(
             MainWindowContext{start.openSession(),
+                              station,
                               windowSystem,
                               *capsLock,
                               [&steady] { return steady.elapsed() / 1000.0; },

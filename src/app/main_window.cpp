@@ -11,8 +11,7 @@
 #include "common/design.h"
 #include "common/shared_state.h"
 #include "platform/window_system.h"
-#include "settings/settings_store.h"
-#include "station/main_window_state.h"
+#include "station/station_assembly.h"
 #include "widgets/barcode_view.h"
 #include "widgets/item_list_model.h"
 #include "widgets/scanner_keys.h"
@@ -38,8 +37,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget *parent)
     TouchScreen::setKeyboardForDialogs(
         [scale = m_ctx.scale](QDialog *dialog) { DialogKeyboard::attach(dialog, scale); });
     m_ui.setupUi(this, m_ctx.scale);
-    m_menus = new StationMenus(this, m_session.settings(), m_session.shared(), m_session.state(),
-                               m_session.printers(), m_ctx.dialogs, m_ctx.scale);
+    m_menus = new StationMenus(this, m_ctx.station.shared, m_ctx.station.choices,
+                               m_ctx.station.printers, m_ctx.dialogs, m_ctx.scale);
     m_menus->attach(m_ui.printButton, m_ui.updateButton,
                     {std::begin(m_ui.slotButtons), std::end(m_ui.slotButtons)},
                     m_ui.fields[SaleLine::Price]);
@@ -69,11 +68,12 @@ MainWindow::MainWindow(MainWindowContext context, QWidget *parent)
     connect(m_scanNoteTimer, &QTimer::timeout, m_ui.scanNote, &QWidget::hide);
     bindControls();
     bindSession();
-    new UpdateDisplay(this, m_session.update(), m_ui.transferLog, m_ui.progressBar,
+    new UpdateDisplay(this, m_ctx.station.update, m_ui.transferLog, m_ui.progressBar,
                       m_ui.updateButton);
-    if (!m_session.shared().LayoutUnlocked) {
+    if (!m_ctx.station.shared.LayoutUnlocked()) {
         m_lockedAtStart = true;
-        m_ctx.windowSystem.lockFrame(this, [this] { return !m_session.shared().LayoutUnlocked; });
+        m_ctx.windowSystem.lockFrame(this,
+                                     [this] { return !m_ctx.station.shared.LayoutUnlocked(); });
     }
     m_ui.showStaff(m_session.staff());
     if (!m_session.listsPending())
@@ -109,7 +109,7 @@ void MainWindow::bindControls()
     connect(m_ui.closeButton, &QPushButton::clicked, this, &QWidget::close);
     for (int i = 0; i < SettingKeys::kSlotCount; ++i)
         connect(m_ui.slotButtons[i], &QPushButton::clicked, this,
-                [this, i] { m_session.state().chooseSlot(i); });
+                [this, i] { m_ctx.station.choices.chooseSlot(i); });
     new FieldTouches(m_ui.fields, m_ui.searchField,
                      {[this](int field) { m_session.fieldFocused(field); },
                       [this] { fieldTouched(); },
@@ -129,7 +129,7 @@ void MainWindow::bindSession()
     SaleLine &sale = m_session.sale();
     connect(&sale, &SaleLine::lineChanged, this, &MainWindow::showLine);
     connect(&sale, &SaleLine::itemChanged, this, &MainWindow::showItem);
-    connect(&m_session.state(), &MainWindowState::slotChosen, this,
+    connect(&m_ctx.station.choices, &StationChoices::slotChosen, this,
             [this](int slot) { m_ui.showSlot(slot); });
     connect(&m_session, &StationSession::itemsChanged, this, &MainWindow::showItems);
     connect(&m_session, &StationSession::itemsGrew, this, [this] {
@@ -290,7 +290,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_keypad->close();
     if (m_keyboard)
         m_keyboard->close();
-    m_session.settings().flush(); // what the disk would not take before, one more time
+    m_ctx.station.choices.retryStoring(); // what the disk would not take before, one more time
     QWidget::closeEvent(event);
 }
 
@@ -344,7 +344,7 @@ void MainWindow::fieldTouched()
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
     if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
         m_keypad =
-            new KeypadWindow(m_session.shared(), m_ctx.windowSystem, m_ctx.scale, *this, this);
+            new KeypadWindow(m_ctx.station.shared, m_ctx.windowSystem, m_ctx.scale, *this, this);
     m_keypad->pullFullyOnScreen(); // a new one made on the screen
     comeUp(m_keypad);
     if (m_ctx.windowSystem.reportsFrames())
@@ -354,7 +354,7 @@ void MainWindow::fieldTouched()
 void MainWindow::showKeyboard()
 {
     if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
-        m_keyboard = new KeyboardWindow(m_session.shared(), m_session.settings(), m_ctx.capsLock,
+        m_keyboard = new KeyboardWindow(m_ctx.station.shared, m_ctx.station.choices, m_ctx.capsLock,
                                         m_ctx.windowSystem, m_ctx.scale, *this, this);
     comeUp(m_keyboard);
 }
@@ -398,7 +398,7 @@ bool MainWindow::adjustWithKeys(QKeyEvent *event)
     if (m_lockedAtStart)
         setFixedSize(size()); // the operator still cannot drag it; the keys can
     return TwipsPlace::adjustWithKeys(this, m_ctx.scale, event->key(), event->modifiers(),
-                                      m_session.shared().LayoutUnlocked);
+                                      m_ctx.station.shared.LayoutUnlocked());
 }
 
 // The labels on record, over the window; a label printed again from it goes to the

@@ -13,6 +13,7 @@
 #include <functional>
 
 class BackgroundHold;
+struct StationAssembly;
 class KeyboardWindow;
 class TouchHold;
 class KeypadWindow;
@@ -24,6 +25,7 @@ class WindowSystem;
 // What the main window works with; made by the start sequence.
 struct MainWindowContext {
     StationSession &session;
+    StationAssembly &station;   // its shared values, stored choices and printers
     WindowSystem &windowSystem; // the desktop's, chosen at start
     ToggleKey &capsLock;
     std::function<double()> clock; // seconds, steady
@@ -58,6 +60,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     QString fieldText(int index) const override;
     void setFieldText(int index, const QString &text) override;
     void setFieldBackground(int index, const QColor &colour) override;
+    void editField(int index) override { m_session.fieldFocused(index); }
     QRect mainWindowFrame() const override { return frameGeometry(); }
     // KeyboardHost
     QWidget *focusSearchField() override;

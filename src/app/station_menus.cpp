@@ -7,8 +7,8 @@
 #include "common/twips.h"
 #include "platform/printer_system.h"
 #include "printing/paper_choice.h"
-#include "settings/settings_store.h"
-#include "station/main_window_state.h"
+#include "settings/setting_keys.h"
+#include "station/station_choices.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,11 +41,10 @@ QAction *addItem(QMenu *m, const char *name, const char *caption)
 
 } // namespace
 
-StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                           MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs,
-                           DesignScale scale)
-    : QObject(window), m_window(window), m_settings(settings), m_shared(shared), m_state(state),
-      m_printers(printers), m_dialogs(std::move(dialogs)), m_scale(scale)
+StationMenus::StationMenus(QWidget *window, SharedState &shared, StationChoices &state,
+                           PrinterSystem &printers, StationDialogs dialogs, DesignScale scale)
+    : QObject(window), m_window(window), m_shared(shared), m_state(state), m_printers(printers),
+      m_dialogs(std::move(dialogs)), m_scale(scale)
 {
     useStandardDialogs();
     m_fileMenu = makeMenu(window, "Dosya", "Dosya");
@@ -56,7 +55,7 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
     QAction *printerOptimize = addItem(m_fileMenu, "PrnOpt", "Printer Optimize");
     printerOptimize->setCheckable(true);
     printerOptimize->setChecked(state.printerOptimize());
-    connect(printerOptimize, &QAction::toggled, &state, &MainWindowState::setPrinterOptimize);
+    connect(printerOptimize, &QAction::toggled, &state, &StationChoices::setPrinterOptimize);
     connect(addItem(m_fileMenu, "LogoEk", "Logo Ekle"), &QAction::triggered, this,
             &StationMenus::chooseLogo);
 
@@ -78,7 +77,7 @@ StationMenus::StationMenus(QWidget *window, SettingsStore &settings, SharedState
         connect(m_barcodeSizeItems[i], &QAction::triggered, &state,
                 [&state, i] { state.chooseBarcodeSize(i); });
     }
-    connect(&state, &MainWindowState::barcodeSizeChosen, this, &StationMenus::showBarcodeSize);
+    connect(&state, &StationChoices::barcodeSizeChosen, this, &StationMenus::showBarcodeSize);
 
     m_dataMenu = makeMenu(window, "Veri", "Veri");
     connect(addItem(m_dataMenu, "Server", "Server İp"), &QAction::triggered, this,
@@ -139,7 +138,7 @@ void StationMenus::askMinSalePercent()
 {
     const QString prompt = QStringLiteral("Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi");
     const std::optional<QString> answer = m_dialogs.inputBox(
-        prompt, Design::kTitle, TurkishNumber::plain(m_shared.MinSalePercent), std::nullopt);
+        prompt, Design::kTitle, TurkishNumber::plain(m_shared.MinSalePercent()), std::nullopt);
     double percent = 0;
     if (answer && !answer->isEmpty()) {
         const std::optional<double> value = TurkishNumber::read(*answer);
@@ -147,8 +146,8 @@ void StationMenus::askMinSalePercent()
             return; // not a number: the percentage stays as it was
         percent = *value;
     }
-    m_shared.MinSalePercent = percent;
-    m_settings.WriteSetting(MinimumSalePercent, SettingsStore::fromReal(percent));
+    m_shared.setMinSalePercent(percent);
+    m_state.storeMinSalePercent(percent);
 }
 
 // "Yazıcı Adı": the current slot gets a new name, whichever slot button opened the menu.
@@ -166,7 +165,7 @@ void StationMenus::nameSlot()
                            QStringLiteral("Yazıcı Adı"), button->text(), at);
     if (!answer || answer->isEmpty())
         return;
-    m_settings.WriteSetting(QString::fromUtf8(kMainSection), slotKey(kSlotName, slot), *answer);
+    m_state.storeSlotName(slot, *answer);
     button->setText(*answer);
 }
 
@@ -176,8 +175,7 @@ void StationMenus::nameSlot()
 void StationMenus::choosePrinter()
 {
     const int slot = m_state.CurrentSlot();
-    const QString section = QString::fromUtf8(kMainSection);
-    SelectPrinterByName(m_printers, m_settings.slotPrinter(slot, m_state.PrinterDeviceName()));
+    SelectPrinterByName(m_printers, m_state.slotPrinter(slot));
     const std::optional<PrinterChoice> choice = m_dialogs.printerSetup(m_printers.currentDevice());
     if (!choice)
         return;
@@ -186,15 +184,11 @@ void StationMenus::choosePrinter()
         for (const QString &device : m_printers.deviceNames())
             if (device.toUpper() == upper)
                 m_printers.makeCurrent(device);
-    m_settings.WriteSetting(section, slotKey(kSlotPrinter, slot), choice->device);
-    m_settings.WriteSetting(section, slotKey(kSlotSize, slot),
-                            QString::number(PaperChoice::sizeCode(choice->paper.millimetres)));
-    m_settings.WriteSetting(section, slotKey(kSlotOrientation, slot),
-                            QString::number(PaperChoice::orientationCode(choice->landscape)));
-    if (choice->language)
-        m_settings.WriteSetting(section, slotKey(kSlotLanguage, slot),
-                                PrinterLanguages::settingText(*choice->language));
-    m_state.setPrinterDeviceName(choice->device);
+    m_state.storeSlotPrinter(
+        slot, choice->device, PaperChoice::sizeCode(choice->paper.millimetres),
+        PaperChoice::orientationCode(choice->landscape),
+        choice->language ? std::optional<QString>(PrinterLanguages::settingText(*choice->language))
+                         : std::nullopt);
     QString error;
     if (!choice->paper.media.isEmpty() &&
         !m_printers.setDefaultPaper(choice->device, choice->paper.media, choice->landscape, &error))
@@ -213,7 +207,7 @@ void StationMenus::chooseLogo()
                                               QStringLiteral("Bmp Dosyaları (*.bmp)")});
     if (file && !QImageReader(*file).read().isNull())
         chosen = *file;
-    m_settings.WriteSetting(LogoPath, chosen);
+    m_state.storeLogoPath(chosen);
     if (!chosen.isEmpty())
         emit logoChosen(chosen);
 }
@@ -319,8 +313,7 @@ void StationMenus::useStandardDialogs()
         };
     if (!m_dialogs.printerSetup)
         m_dialogs.printerSetup = [this](const QString &device) -> std::optional<PrinterChoice> {
-            const QString language = m_settings.ReadSetting(
-                QString::fromUtf8(kMainSection), slotKey(kSlotLanguage, m_state.CurrentSlot()), {});
+            const QString language = m_state.slotLanguage(m_state.CurrentSlot());
             PrinterSetupDialog dialog(m_printers, device, PrinterLanguages::fromSetting(language),
                                       m_scale, m_window);
             if (dialog.exec() != QDialog::Accepted)

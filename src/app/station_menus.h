@@ -10,14 +10,13 @@
 #include <functional>
 #include <optional>
 
-class MainWindowState;
+class StationChoices;
 class PrinterSystem;
 class QAbstractButton;
 class QAction;
 class QMenu;
 class QWidget;
-class SettingsStore;
-struct SharedState;
+class SharedState;
 
 // The boxes and dialogs the menus ask with. Each one left empty is the standard one;
 // tests give scripted ones.
@@ -48,9 +47,8 @@ class StationMenus : public QObject
 {
     Q_OBJECT
   public:
-    StationMenus(QWidget *window, SettingsStore &settings, SharedState &shared,
-                 MainWindowState &state, PrinterSystem &printers, StationDialogs dialogs,
-                 DesignScale scale);
+    StationMenus(QWidget *window, SharedState &shared, StationChoices &state,
+                 PrinterSystem &printers, StationDialogs dialogs, DesignScale scale);
 
     // The controls the menus open on and read: the print and update buttons, the slot
     // buttons, and the price field (the slot naming box stands at its top).
@@ -82,9 +80,8 @@ class StationMenus : public QObject
     void useStandardDialogs();
 
     QWidget *m_window;
-    SettingsStore &m_settings;
     SharedState &m_shared;
-    MainWindowState &m_state;
+    StationChoices &m_state;
     PrinterSystem &m_printers;
     StationDialogs m_dialogs;
     const DesignScale m_scale;

@@ -1,5 +1,6 @@
 #include "catalogue_renewal.h"
 
+#include "catalogue_build.h"
 #include "common/disk_space.h"
 #include "common/logging.h"
 #include "database.h"
@@ -173,7 +174,7 @@ bool copyLayout(LocalCatalogue::File file, const QString &localFile, Database &t
 // Builds `built`, a new file with the live file's layout, from the staging file by the
 // copy map, all tables in one transaction, the indexes made once the rows are in. The
 // operator's message, or "".
-QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadResult &read,
+QString build(LocalCatalogue::File file, const JetReadResult &read, Database &source,
               const QString &staging, const QString &localFile, const QString &built,
               const Progress &progress, const std::atomic_bool *stop, int *rows, QString *error)
 {
@@ -182,14 +183,9 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
     std::unique_ptr<Database> target;
     {
         std::unique_ptr<Database> local = Database::open(localFile, error);
-        std::unique_ptr<Database> source = Database::open(staging, error);
-        if (!source || !local)
+        if (!local)
             return notRenewed(localFile, *error);
-        QString problem = LocalCatalogue::checkCounts(jetFile, read, *source);
-        if (problem.isEmpty())
-            problem = LocalCatalogue::checkTables(file, jetFile, *source);
-        if (problem.isEmpty())
-            problem = LocalCatalogue::checkTables(file, localFile, *local);
+        QString problem = CatalogueBuild::checkTables(file, localFile, *local);
         if (!problem.isEmpty())
             return problem;
         Statement pageSize(*local, QStringLiteral("PRAGMA page_size"));
@@ -210,7 +206,7 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
             return notRenewed(localFile, *error);
         for (const TableCopy &copy : copyMap(file))
             if (problem.isEmpty())
-                statements += copyStatements(copy, *target, *source, &problem);
+                statements += copyStatements(copy, *target, source, &problem);
         if (!problem.isEmpty())
             return problem;
     }
@@ -229,7 +225,7 @@ QString build(LocalCatalogue::File file, const QString &jetFile, const JetReadRe
     ok = ok && target->exec(QStringLiteral("COMMIT"), {}, error);
     target->exec(QStringLiteral("DETACH DATABASE staged"));
     // Whatever an earlier version's file lacks (its sort keys, its indexes) is made now.
-    ok = ok && LocalCatalogue::prepareFile(file, *target, error);
+    ok = ok && CatalogueBuild::prepareFile(file, *target, error);
     if (!ok)
         return notRenewed(localFile, *error);
     if (rows)
@@ -249,30 +245,27 @@ bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &loc
            JetFileReader &reader, QString *message, int *rows, const Progress &progress,
            const ReadDone &readDone, const std::atomic_bool *stop)
 {
-    auto fail = [message](const QString &text) {
-        if (message)
-            *message = text;
-        return false;
+    CatalogueBuild::Steps steps;
+    steps.staging = CatalogueBuild::stagingName(jetFile);
+    steps.readDone = readDone;
+    // A new file beside the live one, with its layout, filled by the copy map.
+    steps.make = [&](Database &staged, const JetReadResult &read, QString *problem) {
+        const QString built = CatalogueBuild::stagingName(localFile);
+        QString error;
+        *problem = build(file, read, staged, steps.staging, localFile, built, progress, stop, rows,
+                         &error);
+        if (!problem->isEmpty()) {
+            QFile::remove(built);
+            return QString();
+        }
+        return built;
     };
-    const QString staging = LocalCatalogue::stagingName(jetFile);
-    const JetReadResult read = reader.read(jetFile, staging, LocalCatalogue::sortKeys(file));
-    if (read.status != JetReadResult::Status::Ok)
-        return fail(LocalCatalogue::readFailureMessage(jetFile, read));
-    if (readDone)
-        readDone();
-
-    const QString built = LocalCatalogue::stagingName(localFile);
-    QString error;
-    QString problem =
-        build(file, jetFile, read, staging, localFile, built, progress, stop, rows, &error);
-    QFile::remove(staging);
-    if (problem.isEmpty() && !LocalCatalogue::putInPlace(built, localFile, &error))
-        problem = notRenewed(localFile, error);
-    if (!problem.isEmpty()) {
-        QFile::remove(built);
-        return fail(problem);
-    }
-    return true;
+    steps.notOpened = [&](const QString &error) { return notRenewed(localFile, error); };
+    steps.notPlaced = steps.notOpened;
+    const QString problem = CatalogueBuild::run(file, jetFile, localFile, reader, steps);
+    if (message && !problem.isEmpty())
+        *message = problem;
+    return problem.isEmpty();
 }
 
 } // namespace CatalogueRenewal

@@ -26,9 +26,9 @@ class LocalCatalogue
     // when there is none.
     static QString findJetFile(const QString &folder, File file);
 
-    // Converts a Jet file into `targetPath` all or nothing: read by the reader into a
-    // staging file, checked (expected tables and fields), marked with the Jet file's
-    // size, time and content digest, indexed, then moved into place.
+    // Converts a Jet file into `targetPath` all or nothing (CatalogueBuild): read by the
+    // reader into a staging file, checked (expected tables and fields), marked with the
+    // Jet file's size, time and content digest, indexed, then moved into place.
     // On failure `targetPath` is untouched and `message` says in Turkish what is wrong
     // with which file.
     static bool importJet(File file, const QString &jetPath, const QString &targetPath,
@@ -48,45 +48,20 @@ class LocalCatalogue
         return installFromJetFiles(reader, filesToImport());
     }
     bool needsInstall() const { return !filesToImport().isEmpty(); }
-    // The local file was made from another content than the Jet file now beside it.
-    bool isStale(File file) const;
     // What the local file was first made from, for a person to compare ("Stok.Mdb
     // 1.234.567 bayt, SHA-256 3f2a9c1e…"); "" when it carries no mark.
     QString sourceMark(File file) const;
 
-    // Checks that every table the reader wrote holds as many rows as it reported and as
-    // the Jet file's definition states; the operator's message, or "".
-    static QString checkCounts(const QString &jetPath, const JetReadResult &read,
-                               const class Database &db);
-    // Puts a finished file in place of `targetPath` in one step: its bytes on the disk
-    // first, then a rename over the old file, then the folder's entry on the disk. A
-    // connection still open on the old file goes on reading the old catalogue, whole,
-    // until it is closed; every file opened afterwards is the new one. False with `error`;
-    // `builtPath` is then removed and `targetPath` left as it was.
-    static bool putInPlace(const QString &builtPath, const QString &targetPath, QString *error);
-    // A staging file name of this process's own, beside `targetPath`.
-    static QString stagingName(const QString &targetPath);
     // Removes staging files in `folder` left by runs whose process has ended (a crash, a
     // kill); a running station's own are left alone.
     static void removeLeftovers(const QString &folder);
 
-    // Checks a file read from `jetPath` for the tables and fields the station needs;
-    // returns the operator's message, or "" when it has them.
-    static QString checkTables(File file, const QString &jetPath, const class Database &db);
-
-    // The names whose order the station lists by, each with a stored sort key beside it.
-    static QList<JetSortKey> sortKeys(File file);
-    // Brings a catalogue file to the layout this version lists from: the sort key field
-    // (keys made for names without one: rows another tool added or renamed, files of
-    // earlier versions), the list's indexes, and no index that names a collation of the
-    // station's own. One transaction; false with `error`.
-    static bool prepareFile(File file, class Database &db, QString *error);
     // The same for each local file there is; the operator's messages of those that failed.
     QStringList prepareLocalFiles() const;
 
-    // The Turkish message for a failed read of `jetPath`.
-    static QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
-
   private:
+    // The local file was made from another content than the Jet file now beside it.
+    bool isStale(File file) const;
+
     QString m_folder;
 };

@@ -7,12 +7,12 @@ namespace StationQueries
 
 std::optional<QStringList> readStaff(const QString &accountsFile, QString *error)
 {
-    DataSource dataTmp;
-    dataTmp.setDatabaseName(accountsFile);
-    dataTmp.setRecordSource(staff);
-    if (!RefreshDataSource(dataTmp, error))
+    DataSource accounts;
+    accounts.setDatabaseName(accountsFile);
+    accounts.setRecordSource(staff);
+    if (!RefreshDataSource(accounts, error))
         return std::nullopt;
-    RecordSet *rs = dataTmp.Recordset();
+    RecordSet *rs = accounts.Recordset();
     const QStringList names = rs->texts(rs->fieldPosition(QStringLiteral("Unvan")));
     rs->Close();
     return names;

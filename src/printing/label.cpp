@@ -3,7 +3,7 @@
 #include "common/design.h"
 #include "common/turkish_number.h"
 #include "common/twips.h"
-#include "platform/code128.h"
+#include "platform/barcode/code128.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "common/twips.h"
 #include "label_painter.h"
 #include "label_raster.h"
-#include "platform/code128.h"
+#include "platform/barcode/code128.h"
 #include "platform/print_service.h"
 #include "settings/settings_store.h"
 

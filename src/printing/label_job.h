@@ -3,7 +3,7 @@
 #include "common/design.h"
 #include "label.h"
 #include "platform/print_service.h"
-#include "platform/printer_state.h"
+#include "platform/socket_printer/printer_state.h"
 #include "printer_language.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "label.h"
-#include "platform/code128.h"
+#include "platform/barcode/code128.h"
 
 #include <QImage>
 #include <optional>

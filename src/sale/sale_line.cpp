@@ -112,8 +112,8 @@ bool SaleLine::selectRow(int row, QString *problem)
     m_itemName = rs->value(kStokAdi).toString();
     m_itemText = m_itemName;
     m_barkod = rs->value(QStringLiteral("Barkod"));
-    m_shared.MinSalePrice =
-        minSalePrice(m_shared.MinSalePercent, rs->value(QStringLiteral("gFiyat")));
+    m_shared.setMinSalePrice(
+        minSalePrice(m_shared.MinSalePercent(), rs->value(QStringLiteral("gFiyat"))));
     m_fields[Quantity] = QStringLiteral("0");
     m_fields[Price] = reformatField(priceText(rs->value(QStringLiteral("Fiyat"))));
     emit itemChanged();

@@ -1,7 +1,7 @@
 #include "install_places.h"
 
 #include "catalogue/local_catalogue.h"
-#include "platform/desktop_launcher.h"
+#include "platform/desktop/desktop_launcher.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,16 @@
 #include "common/design.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
-#include "platform/desktop_launcher.h"
+#include "platform/desktop/desktop_launcher.h"
 #include "platform/printer_system.h"
 #include "settings/settings_store.h"
-#include "station/main_window_state.h"
+#include "station/station_choices.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
-Startup::Startup(SettingsStore &settings, SharedState &shared, MainWindowState &state,
+Startup::Startup(const SettingsStore &settings, SharedState &shared, StationChoices &state,
                  PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
                  QObject *parent)
     : QObject(parent), m_settings(settings), m_shared(shared), m_state(state), m_printers(printers),
@@ -43,9 +43,9 @@ void Startup::prepare()
         qCInfo(lcApp, "Desktop launcher not written: %s", qPrintable(launcherProblem));
     Design::useFreeFonts();
     m_state.readAtStartUp();
-    m_shared.LayoutUnlocked =
+    m_shared.setLayoutUnlocked(
         SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::LayoutUnlockedFlag))
-            .value_or(false);
+            .value_or(false));
     SelectPrinterByName(m_printers, m_state.PrinterDeviceName());
 }
 

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <optional>
 
-class MainWindowState;
+class StationChoices;
 class PrinterSystem;
 class SettingsStore;
-struct SharedState;
+class SharedState;
 
 // Where the station runs from and whom it serves.
 struct StartupPlaces {
@@ -28,7 +28,7 @@ class Startup : public QObject
 {
     Q_OBJECT
   public:
-    Startup(SettingsStore &settings, SharedState &shared, MainWindowState &state,
+    Startup(const SettingsStore &settings, SharedState &shared, StationChoices &state,
             PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
             QObject *parent = nullptr);
     ~Startup() override;
@@ -45,9 +45,9 @@ class Startup : public QObject
     void installCatalogue();
     QStringList absentCatalogue() const;
 
-    SettingsStore &m_settings;
+    const SettingsStore &m_settings;
     SharedState &m_shared;
-    MainWindowState &m_state;
+    StationChoices &m_state;
     PrinterSystem &m_printers;
     JetFileReader &m_reader;
     StartupPlaces m_places;

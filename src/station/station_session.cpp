@@ -11,7 +11,7 @@
 #include "printing/label_printer.h"
 #include "sale/scanned_code.h"
 #include "settings/settings_store.h"
-#include "station/main_window_state.h"
+#include "station/station_choices.h"
 #include "update/update_run.h"
 
 #include <QThread>
@@ -37,13 +37,13 @@ StationSession::StationSession(Parts parts, QObject *parent)
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
     // A setting the disk would not take is told at once: the operator knows it holds for
     // this run only until the store can be written again.
-    m_parts.settings.setWriteFailureHandler(
+    m_parts.state.setWriteFailureHandler(
         [this](const QString &text) { emit operatorMessage(text); });
 }
 
 StationSession::~StationSession()
 {
-    m_parts.settings.setWriteFailureHandler({});
+    m_parts.state.setWriteFailureHandler({});
     for (QThread *reader : std::as_const(m_readers)) {
         reader->wait();
         delete reader;
@@ -175,7 +175,7 @@ void StationSession::chooseSalesperson(int index)
     m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
     if (!listed)
         return;
-    m_parts.settings.WriteSetting(ChosenSalesperson, QString::number(index));
+    m_parts.state.storeSalesperson(index);
     emit salespersonChosen(index);
 }
 
@@ -187,7 +187,7 @@ bool StationSession::selectSalesperson(int index)
 
 void StationSession::setMinSalePercent(double percent)
 {
-    m_parts.shared.MinSalePercent = percent;
+    m_parts.shared.setMinSalePercent(percent);
 }
 
 // The first activation may come before the list from its reading thread: the first item
@@ -233,7 +233,7 @@ void StationSession::setPackageName(const QString &name)
 
 void StationSession::fieldFocused(int field)
 {
-    m_parts.shared.EditFieldIndex = field;
+    m_parts.shared.setEditFieldIndex(field);
 }
 
 // The second touch: the first name that begins with the typed text; when none does,
@@ -322,14 +322,13 @@ bool StationSession::holdTick(double now)
 {
     if (!m_hold.tick(now))
         return false;
-    m_parts.shared.LayoutUnlocked = !m_parts.shared.LayoutUnlocked;
+    m_parts.shared.setLayoutUnlocked(!m_parts.shared.LayoutUnlocked());
     return true;
 }
 
 void StationSession::storeLayoutLock()
 {
-    m_parts.settings.WriteSetting(LayoutUnlockedFlag,
-                                  SettingsStore::fromBoolean(m_parts.shared.LayoutUnlocked));
+    m_parts.state.storeLayoutUnlocked(m_parts.shared.LayoutUnlocked());
 }
 
 void StationSession::startUpdate()
@@ -484,9 +483,7 @@ void StationSession::printHeldLabels()
 
 void StationSession::chooseSlotLanguage(int slot, PrinterLanguage language)
 {
-    m_parts.settings.WriteSetting(QString::fromUtf8(SettingKeys::kMainSection),
-                                  SettingKeys::slotKey(SettingKeys::kSlotLanguage, slot),
-                                  PrinterLanguages::settingText(language));
+    m_parts.state.storeSlotLanguage(slot, PrinterLanguages::settingText(language));
     for (LabelJob::Request &request : m_held)
         if (request.slot == slot && request.language == PrinterLanguage::Automatic)
             request.language = language;

@@ -12,13 +12,13 @@
 
 class JournalSender;
 class LabelPrinter;
-class MainWindowState;
+class StationChoices;
 class PrintService;
 class PrinterSystem;
 class QThread;
 class SettingsStore;
 class UpdateRun;
-struct SharedState;
+class SharedState;
 
 // What the first activation does on the window itself (the rest the session does).
 class ActivationView
@@ -42,9 +42,9 @@ class StationSession : public QObject, private ActivationHandlers
     Q_OBJECT
   public:
     struct Parts {
-        SettingsStore &settings;
+        const SettingsStore &settings; // read only: the choices write it
         SharedState &shared;
-        MainWindowState &state;
+        StationChoices &state;
         PrinterSystem &printers;
         PrintService &printService;
         UpdateRun &update;
@@ -56,11 +56,6 @@ class StationSession : public QObject, private ActivationHandlers
 
     SaleLine &sale() { return m_sale; }
     const SaleLine &sale() const { return m_sale; }
-    SettingsStore &settings() { return m_parts.settings; }
-    SharedState &shared() { return m_parts.shared; }
-    MainWindowState &state() { return m_parts.state; }
-    PrinterSystem &printers() { return m_parts.printers; }
-    UpdateRun &update() { return m_parts.update; }
     // Where the catalogue and the labels' journal are kept.
     const QString &catalogueFolder() const { return m_parts.catalogueFolder; }
 
@@ -106,7 +101,6 @@ class StationSession : public QObject, private ActivationHandlers
     // The labels' journal and what catalogue the station runs, to the shop's server (done
     // after each update by itself).
     void sendJournal();
-    JournalSender &journalSender() { return *m_journalSender; }
 
     // "Bilgileri Güncelle"; "Yazdır".
     void startUpdate();

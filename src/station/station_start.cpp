@@ -16,7 +16,7 @@ StationSession &StationStart::openSession()
     m_session = std::make_unique<StationSession>(StationSession::Parts{
         m_parts.settings, m_parts.shared, m_parts.state, m_parts.printers, m_parts.printService,
         m_parts.update, m_parts.places.catalogueFolder});
-    m_session->loadLists(m_parts.readItemsAside);
+    m_session->loadLists(m_readItemsAside);
     return *m_session;
 }
 

@@ -19,16 +19,15 @@ class StationStart : public QObject
     Q_OBJECT
   public:
     struct Parts {
-        SettingsStore &settings;
+        const SettingsStore &settings; // read only: the choices write it
         SharedState &shared;
-        MainWindowState &state;
+        StationChoices &state;
         PrinterSystem &printers;
         PrintService &printService;
         JetFileReader &reader;
         UpdateRun &update;
         StartupPlaces places;
-        QString workFolder;         // the update's
-        bool readItemsAside = true; // the item list read beside the window
+        QString workFolder; // the update's
     };
 
     explicit StationStart(Parts parts, QObject *parent = nullptr);
@@ -36,6 +35,8 @@ class StationStart : public QObject
 
     // True when the catalogue has Jet files to convert: a notice is worth showing.
     bool needsInstall() { return m_startup.needsInstall(); }
+    // The item list read beside the window (the default), or before it opens.
+    void setReadItemsAside(bool aside) { m_readItemsAside = aside; }
     void run();
     // Once ready: the session, its lists read (or on their way when read aside).
     StationSession &openSession();
@@ -50,4 +51,5 @@ class StationStart : public QObject
     Parts m_parts;
     Startup m_startup;
     std::unique_ptr<StationSession> m_session;
+    bool m_readItemsAside = true;
 };

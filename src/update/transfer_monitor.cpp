@@ -3,19 +3,20 @@
 namespace TransferMonitor
 {
 
-QString entry(int state, int responseCode, const QString &responseText)
+QString entry(TransferState state, int responseCode, const QString &responseText)
 {
     static const char *const names[] = {"None",          "Resolving Host",     "Host Resolved",
                                         "Connecting",    "Connected",          "Requesting",
                                         "Request Sent",  "Receiving Response", "Response Received",
                                         "Disconnecting", "Disconnected"};
-    if (state >= 0 && state <= 10)
-        return QString::fromLatin1(names[state]);
-    if (state == kError)
+    const int number = int(state);
+    if (number >= 0 && number <= int(TransferState::Disconnected))
+        return QString::fromLatin1(names[number]);
+    if (state == TransferState::Error)
         return QStringLiteral("Error:     %1\r\n    %2").arg(responseCode).arg(responseText);
-    if (state == kComplete)
+    if (state == TransferState::Complete)
         return responseText;
-    return QStringLiteral("State = %1").arg(state);
+    return QStringLiteral("State = %1").arg(number);
 }
 
 } // namespace TransferMonitor

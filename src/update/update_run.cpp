@@ -158,10 +158,10 @@ void UpdateRun::onResumed(qint64 offset, qint64 total)
 
 // The transfer monitor: a log entry per report, the window usable again; on completion
 // the log goes after two seconds and the package is unpacked; an error ends the run.
-void UpdateRun::onTransferState(int state, int code, const QString &text)
+void UpdateRun::onTransferState(TransferState state, int code, const QString &text)
 {
     emit logLine(TransferMonitor::entry(state, code, text));
-    if (state == TransferMonitor::kComplete) {
+    if (state == TransferState::Complete) {
         // The log stays for its two seconds while the package is unpacked and the
         // catalogue renewed behind it; what they come to is told once it has gone.
         m_timings.download = now();
@@ -171,7 +171,7 @@ void UpdateRun::onTransferState(int state, int code, const QString &text)
         return;
     }
     emit transferReport();
-    if (state == TransferMonitor::kError)
+    if (state == TransferState::Error)
         end(false, {code == FileTransfer::kLocalWriteError
                         ? text + QStringLiteral(" Paket indirilemedi; katalog değişmedi.")
                         : QStringLiteral("Paket indirilemedi; katalog değişmedi.")});

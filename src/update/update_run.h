@@ -72,7 +72,7 @@ class UpdateRun : public QObject
     void finished(bool renewed, const QStringList &problems);
 
   private:
-    void onTransferState(int state, int code, const QString &text);
+    void onTransferState(TransferState state, int code, const QString &text);
     void onResumed(qint64 offset, qint64 total);
     void unpack();
     void unpackFailed(const QString &failureText);

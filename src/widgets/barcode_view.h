@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/code128.h"
+#include "platform/barcode/code128.h"
 
 #include <QWidget>
 #include <optional>

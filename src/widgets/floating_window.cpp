@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-FloatingWindow::FloatingWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
-                               QWidget *owner)
+FloatingWindow::FloatingWindow(const SharedState &shared, WindowSystem &windowSystem,
+                               DesignScale scale, QWidget *owner)
     : QWidget(owner, Qt::Window), m_shared(shared), m_windowSystem(windowSystem), m_scale(scale)
 {
     setAttribute(Qt::WA_DeleteOnClose); // each opening starts afresh
@@ -43,7 +43,7 @@ QSizeF FloatingWindow::screenTwips() const
 bool FloatingWindow::handleAdjustingKey(QKeyEvent *event)
 {
     const std::optional<TwipsGeometry> next = adjustFloatingWindow(
-        twipsGeometry(), event->key(), event->modifiers(), m_shared.LayoutUnlocked);
+        twipsGeometry(), event->key(), event->modifiers(), m_shared.LayoutUnlocked());
     if (!next)
         return false;
     setTwipsGeometry(*next);
@@ -81,8 +81,8 @@ QRect FloatingWindow::expectedFrameGeometry() const
 
 void FloatingWindow::lockUnlessUnlocked()
 {
-    if (!m_shared.LayoutUnlocked)
-        m_windowSystem.lockFrame(this, [this] { return !m_shared.LayoutUnlocked; });
+    if (!m_shared.LayoutUnlocked())
+        m_windowSystem.lockFrame(this, [this] { return !m_shared.LayoutUnlocked(); });
 }
 
 void FloatingWindow::setVisible(bool visible)

@@ -15,7 +15,7 @@ class FloatingWindow : public QWidget
 {
     Q_OBJECT
   public:
-    FloatingWindow(SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
+    FloatingWindow(const SharedState &shared, WindowSystem &windowSystem, DesignScale scale,
                    QWidget *owner);
 
     // Brings the whole window onto the screen (as it opens over the main window).
@@ -51,7 +51,7 @@ class FloatingWindow : public QWidget
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-    SharedState &m_shared;
+    const SharedState &m_shared;
     WindowSystem &m_windowSystem;
     const DesignScale m_scale;
 

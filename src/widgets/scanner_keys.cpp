@@ -1,6 +1,6 @@
 #include "scanner_keys.h"
 
-#include "platform/us_key_codes.h"
+#include "platform/keys/us_key_codes.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -253,7 +253,7 @@ class TstMainWindow : public QObject
         QVERIFY(s.child<QPushButton>("Option1(2)")->isChecked());
         QVERIFY(s.child<QPushButton>("Option1(2)")->font().underline());
         QCOMPARE(s.state.CurrentSlot(), 2);
-        QCOMPARE(s.shared.MinSalePercent, 12.5);
+        QCOMPARE(s.shared.MinSalePercent(), 12.5);
         QCOMPARE(s.state.PackageName(), QStringLiteral("mart"));
         QCOMPARE(form.pos(), QPoint(0, 0));
 
@@ -290,7 +290,7 @@ class TstMainWindow : public QObject
         QCOMPARE(s.child<QMenu>("BarBoy")->title(), QStringLiteral("Barkod Boyut"));
         QVERIFY(!s.child<QAction>("BarZum(0)")->isChecked());
         QVERIFY(s.child<QWidget>("Resim")->isHidden());
-        QCOMPARE(s.shared.MinSalePercent, 7.5);
+        QCOMPARE(s.shared.MinSalePercent(), 7.5);
         QVERIFY(form.lockedAtStart()); // an unreadable Sabit keeps the window locked
         QVERIFY(s.child<QPushButton>("Command2")->isEnabled());
     }
@@ -351,7 +351,7 @@ class TstMainWindow : public QObject
         s.now += 1;
         tick(s);
         QCOMPARE(s.setting(SettingKeys::LayoutUnlockedFlag), QStringLiteral("True"));
-        QVERIFY(s.shared.LayoutUnlocked);
+        QVERIFY(s.shared.LayoutUnlocked());
         QCOMPARE(form.palette().color(QPalette::Window), QColor(255, 0, 0));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!timer->isActive());
@@ -378,7 +378,7 @@ class TstMainWindow : public QObject
         s.now += HoldGesture::kHoldSeconds + 0.001;
         QTRY_COMPARE_WITH_TIMEOUT(s.setting(SettingKeys::LayoutUnlockedFlag),
                                   QStringLiteral("True"), 8000);
-        QVERIFY(s.shared.LayoutUnlocked);
+        QVERIFY(s.shared.LayoutUnlocked());
         QTest::mouseRelease(&form, Qt::LeftButton, {}, background(form));
     }
 

@@ -4,7 +4,7 @@
 #include "app/printer_setup_dialog.h"
 #include "platform/cups/cups_paper.h"
 #include "platform/cups/cups_printers.h"
-#include "station/main_window_state.h"
+#include "station/station_choices.h"
 #include "support/print_check.h"
 #include "support/small_disk.h"
 #include "support/station_fixture.h"
@@ -150,9 +150,8 @@ class TstPrinterSetup : public QObject
         if (!testQueues())
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         PrintCheck::LpoptionsRestorer restore;
-        Station s;
         CupsPrinters cups;
-        s.printerSystem = &cups;
+        Station s(cups);
         Asked asked;
         asked.script(s.dialogs);
         s.startAndActivate();
@@ -278,10 +277,9 @@ class TstPrinterSetup : public QObject
         if (!testQueues())
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         PrintCheck::LpoptionsRestorer restore;
-        Station s;
         CupsPrinters cups;
+        Station s(cups);
         cups.makeCurrent(kPdfQueue);
-        s.printerSystem = &cups;
         Asked asked;
         asked.script(s.dialogs);
         s.start();

@@ -27,9 +27,8 @@ QString rawDir()
 
 // The station on the raw queue (slot 1), the fourth salesperson chosen, `item` touched
 // and the keypad opened on the quantity by a touch.
-KeypadWindow *startSale(Station &s, CupsPrinters &cups, const QString &item)
+KeypadWindow *startSale(Station &s, const QString &item)
 {
-    s.printerSystem = &cups;
     s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn1"),
                             QStringLiteral("VelmoraRaw"));
     // Its device keeps PDF pages for the test to read, unless the test speaks another
@@ -61,10 +60,10 @@ void press(KeypadWindow *keypad, const QStringList &keys)
 }
 
 // Two KRAVAT İPEK at their price keyed for the raw queue, spoken to in `language` ("Dil1").
-bool keyTwoTies(Station &s, CupsPrinters &cups, const QString &language)
+bool keyTwoTies(Station &s, const QString &language)
 {
     s.settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), language);
-    KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+    KeypadWindow *keypad = startSale(s, QStringLiteral("KRAVAT İPEK"));
     if (keypad)
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
     return keypad;
@@ -132,13 +131,13 @@ class TstStationPrint : public QObject
     // on its background) leaves the keypad on the price.
     void touchOnTheWindowKeepsTheFieldBeingKeyed()
     {
-        Station s;
         CupsPrinters cups;
-        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("ŞİFON EŞARP"));
+        Station s(cups);
+        KeypadWindow *keypad = startSale(s, QStringLiteral("ŞİFON EŞARP"));
         QVERIFY(keypad);
         QTRY_VERIFY(keypad->findChild<QPushButton *>(QStringLiteral("Tamam"))->isVisible());
         press(keypad, {"cmd(3)", "Tamam"});
-        QCOMPARE(s.shared.EditFieldIndex, 1);
+        QCOMPARE(s.shared.EditFieldIndex(), 1);
 
         QApplication::setActiveWindow(keypad);
         const QPoint background(s.child<QListView>("List1")->geometry().right() + 10,
@@ -146,7 +145,7 @@ class TstStationPrint : public QObject
         QTest::mouseClick(s.form.get(), Qt::LeftButton, {}, background);
         QApplication::setActiveWindow(s.form.get()); // as the window manager does on a touch
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-        QCOMPARE(s.shared.EditFieldIndex, 1);
+        QCOMPARE(s.shared.EditFieldIndex(), 1);
 
         // The entry holds the item's price; take it back and key 12,5.
         press(keypad, {"cmd(10)", "cmd(10)", "cmd(10)", "cmd(10)"});
@@ -178,9 +177,9 @@ class TstStationPrint : public QObject
         QFETCH(QString, fault);
         QFETCH(QString, mend);
         QFETCH(QString, told);
-        Station s;
         CupsPrinters cups;
-        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        Station s(cups);
+        KeypadWindow *keypad = startSale(s, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fault}), 0);
@@ -201,9 +200,9 @@ class TstStationPrint : public QObject
     // and says so; "Bas" once the paper is in prints it, once.
     void labelKeptWhileThePrinterIsOutOfPaper()
     {
-        Station s;
         CupsPrinters cups;
-        QVERIFY(keyTwoTies(s, cups, QStringLiteral("TSPL")));
+        Station s(cups);
+        QVERIFY(keyTwoTies(s, QStringLiteral("TSPL")));
         QFile fault(QDir(rawDir()).filePath(QStringLiteral("fault")));
         const auto mended = qScopeGuard([&fault] { fault.remove(); });
         QVERIFY(fault.open(QIODevice::WriteOnly) && fault.write("paper") == 5);
@@ -238,9 +237,9 @@ class TstStationPrint : public QObject
     // same code, on record as a copy of the first, which counts it.
     void saleToScannedLabelPrintedAgain()
     {
-        Station s;
         CupsPrinters cups;
-        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        Station s(cups);
+        KeypadWindow *keypad = startSale(s, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(3)", "Tamam", "Tamam"});
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("189"));
@@ -268,9 +267,9 @@ class TstStationPrint : public QObject
     // it speaks, is printed in it, and the answer stays for the slot.
     void rawQueueAsksItsLanguageOnce()
     {
-        Station s;
         CupsPrinters cups;
-        QVERIFY(keyTwoTies(s, cups, QStringLiteral("Otomatik")));
+        Station s(cups);
+        QVERIFY(keyTwoTies(s, QStringLiteral("Otomatik")));
         const QStringList before = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
         QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
         QMessageBox *asked = nullptr;
@@ -303,13 +302,13 @@ class TstStationPrint : public QObject
     void lateLabelLeavesTheChosenPrinter()
     {
         const QString device = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups");
-        Station s;
         CupsPrinters cups;
+        Station s(cups);
         s.dialogs.printerSetup = [](const QString &) {
             return std::optional<PrinterChoice>(
                 PrinterChoice{QStringLiteral("VelmoraPDF"), {}, false, std::nullopt});
         };
-        KeypadWindow *keypad = startSale(s, cups, QStringLiteral("KRAVAT İPEK"));
+        KeypadWindow *keypad = startSale(s, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(device, {QStringLiteral("device-down")}), 0);
@@ -334,9 +333,9 @@ class TstStationPrint : public QObject
     void closingAtOnceWithALabelOnItsWay()
     {
         const QString cups = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/services/cups");
-        Station s;
         CupsPrinters printers;
-        KeypadWindow *keypad = startSale(s, printers, QStringLiteral("KRAVAT İPEK"));
+        Station s(printers);
+        KeypadWindow *keypad = startSale(s, QStringLiteral("KRAVAT İPEK"));
         QVERIFY(keypad);
         press(keypad, {"cmd(2)", "Tamam", "Tamam"});
         QCOMPARE(QProcess::execute(cups, {QStringLiteral("device-down")}), 0);
@@ -353,7 +352,7 @@ class TstStationPrint : public QObject
         box->findChild<QAbstractButton *>(QStringLiteral("HemenKapat"))->click();
         QVERIFY(!s.form->isVisible());
         s.form.reset();
-        s.starter.reset(); // the session, as the program ends: its label thread ends too
+        s.assembly->start.endSession(); // as the program ends: its label thread ends too
 
         QCOMPARE(QProcess::execute(cups, {QStringLiteral("device-up")}), 0);
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),

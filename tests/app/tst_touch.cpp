@@ -562,7 +562,7 @@ class TstTouch : public QObject
         if (item == QLatin1String("YazAd"))
             QCOMPARE(s.child<QPushButton>("Option1(2)")->text(), typed);
         if (item == QLatin1String("MinYüzde"))
-            QCOMPARE(s.shared.MinSalePercent, 12.5);
+            QCOMPARE(s.shared.MinSalePercent(), 12.5);
         if (item == QLatin1String("Server"))
             QCOMPARE(s.state.ServerPath(), QStringLiteral("10.0.0.7"));
         if (item == QLatin1String("DosyaAd"))

@@ -1,3 +1,4 @@
+#include "catalogue/catalogue_build.h"
 #include "catalogue/catalogue_renewal.h"
 #include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
@@ -533,7 +534,7 @@ class TstJetImport : public QObject
 
         writeFile(dir.filePath(QStringLiteral("Stok.db.staging")), "old");
         writeFile(dir.filePath(QStringLiteral("Stok.db.staging-999999-2-journal")), "journal");
-        const QString mine = LocalCatalogue::stagingName(dir.filePath(QStringLiteral("Cari.db")));
+        const QString mine = CatalogueBuild::stagingName(dir.filePath(QStringLiteral("Cari.db")));
         writeFile(mine, "in use");
         writeFile(dir.filePath(QStringLiteral("notlar.staging.txt")), "the shop's own"); // kept
         LocalCatalogue::removeLeftovers(dir.path());
@@ -769,4 +770,5 @@ class TstJetImport : public QObject
 };
 
 QTEST_GUILESS_MAIN(TstJetImport)
+#include "platform/jet_reader/helper_process_reader.h"
 #include "tst_jet_import.moc"

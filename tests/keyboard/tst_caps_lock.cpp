@@ -1,7 +1,7 @@
 // Caps Lock through the case key, against the desktop's real Caps Lock where there is
 // one (run under Xvfb) and against the remembered state where there is none (offscreen).
 #include "app/keyboard_window.h"
-#include "platform/system_caps_lock.h"
+#include "platform/x11/system_caps_lock.h"
 #include "support/station_fixture.h"
 
 #include <QGuiApplication>

@@ -80,14 +80,14 @@ class TstKeypadWindow : public QObject
         QVERIFY(keypad);
         QPointer<KeypadWindow> alive(keypad);
         s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
-        s.shared.MinSalePercent = 10;
-        s.shared.MinSalePrice = 110;
-        QCOMPARE(s.shared.EditFieldIndex, 0);
+        s.shared.setMinSalePercent(10);
+        s.shared.setMinSalePrice(110);
+        QCOMPARE(s.shared.EditFieldIndex(), 0);
 
         press(keypad, {"cmd(2)", "Tamam"});
         QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("2"));
         QCOMPARE(keypad->entryText(), QStringLiteral("12,5")); // on to the price, pre-filled
-        QCOMPARE(s.shared.EditFieldIndex, 1);
+        QCOMPARE(s.shared.EditFieldIndex(), 1);
         QVERIFY(styleOf(s, "Text1(1)").contains(QStringLiteral("#ffff00")));
         QVERIFY(styleOf(s, "Text1(0)").contains(QStringLiteral("#ffffff")));
 
@@ -119,7 +119,7 @@ class TstKeypadWindow : public QObject
         QTest::keyClicks(entry, QStringLiteral(","));
         press(keypad, {"Tamam"});
         QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("7")); // not written
-        QCOMPARE(s.shared.EditFieldIndex, 1);
+        QCOMPARE(s.shared.EditFieldIndex(), 1);
 
         // A right press on a key opens the pop-up and enters nothing.
         entry->setText(QStringLiteral("4"));

@@ -272,4 +272,5 @@ class TstJetReaderConfinement : public QObject
 };
 
 QTEST_MAIN(TstJetReaderConfinement)
+#include "platform/jet_reader/helper_process_reader.h"
 #include "tst_jet_reader_confinement.moc"

@@ -1,4 +1,4 @@
-#include "platform/desktop_launcher.h"
+#include "platform/desktop/desktop_launcher.h"
 #include "platform/printer_system.h"
 #include "support/fake_printers.h"
 

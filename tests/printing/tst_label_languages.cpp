@@ -1,6 +1,6 @@
 #include "common/design.h"
-#include "platform/code128.h"
-#include "platform/printer_state.h"
+#include "platform/barcode/code128.h"
+#include "platform/socket_printer/printer_state.h"
 #include "printing/label_raster.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"

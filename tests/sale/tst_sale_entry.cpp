@@ -218,16 +218,16 @@ class TstSaleEntry : public QObject
         Station s;
         s.settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("10"));
         s.startAndActivate();
-        QCOMPARE(s.shared.MinSalePercent, 10.0);
+        QCOMPARE(s.shared.MinSalePercent(), 10.0);
         // The first item already used the stored percentage: BERE ÖRME, gFiyat 45.
-        QCOMPARE(s.shared.MinSalePrice, 49.5);
+        QCOMPARE(s.shared.MinSalePrice(), 49.5);
         touchItem(s, QStringLiteral("KAZAK YÜN V YAKA")); // gFiyat 280
-        QCOMPARE(s.shared.MinSalePrice, 308.0);
+        QCOMPARE(s.shared.MinSalePrice(), 308.0);
         touchItem(s, QStringLiteral("İNDİRİMLİ ATKI")); // gFiyat 0
-        QCOMPARE(s.shared.MinSalePrice, 0.0);
+        QCOMPARE(s.shared.MinSalePrice(), 0.0);
         touchItem(s, QStringLiteral("NUMUNE KUMAŞ")); // no price at all
         QCOMPARE(field(s, "Text1(1)"), QStringLiteral("0"));
-        QCOMPARE(s.shared.MinSalePrice, 0.0);
+        QCOMPARE(s.shared.MinSalePrice(), 0.0);
     }
 
     void minimumPercentageBox()
@@ -245,14 +245,14 @@ class TstSaleEntry : public QObject
         item->trigger();
         QCOMPARE(asked, (QStringList{"Lütfen En Az Satış Yüzdesi Girin.\nSatış Yüzdesi",
                                      "Velmora Vovarid", "0"}));
-        QCOMPARE(s.shared.MinSalePercent, 12.5);
+        QCOMPARE(s.shared.MinSalePercent(), 12.5);
         QCOMPARE(s.settings.ReadSetting(SettingKeys::MinimumSalePercent), QStringLiteral("12,5"));
         answer = QStringLiteral("yüzde");
         item->trigger(); // not a number: nothing changes
-        QCOMPARE(s.shared.MinSalePercent, 12.5);
+        QCOMPARE(s.shared.MinSalePercent(), 12.5);
         answer = std::nullopt;
         item->trigger(); // cancelled
-        QCOMPARE(s.shared.MinSalePercent, 0.0);
+        QCOMPARE(s.shared.MinSalePercent(), 0.0);
         QCOMPARE(s.settings.ReadSetting(SettingKeys::MinimumSalePercent), QStringLiteral("0"));
     }
 };

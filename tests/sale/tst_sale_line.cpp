@@ -180,7 +180,7 @@ class TstSaleLine : public QObject
     void lineFromSelectionToLabel()
     {
         SharedState shared;
-        shared.MinSalePercent = 10;
+        shared.setMinSalePercent(10);
         SaleLine line(shared);
         QString error;
         QVERIFY2(line.openItems(m_stock, &error), qPrintable(error));
@@ -198,7 +198,7 @@ class TstSaleLine : public QObject
         QCOMPARE(line.field(SaleLine::Price), QStringLiteral("12,5"));
         QCOMPARE(line.amount(), QStringLiteral("0,00"));
         QVERIFY(!line.canPrint());
-        QVERIFY(shared.MinSalePrice > 0);
+        QVERIFY(shared.MinSalePrice() > 0);
 
         line.setField(SaleLine::Quantity, QStringLiteral("2"));
         QCOMPARE(line.amount(), QStringLiteral("25,00"));

@@ -1,5 +1,5 @@
 #include "app/keypad_window.h"
-#include "platform/us_key_codes.h"
+#include "platform/keys/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"
 #include "support/station_fixture.h"

@@ -118,9 +118,9 @@ class Operator : public QObject
   public:
     static constexpr int kMostWaiting = 3;
 
-    Operator(StationSession &session, int sales, int sampleEvery, quint32 seed)
-        : m_session(session), m_sales(sales), m_sampleEvery(std::max(1, sampleEvery)),
-          m_random(seed)
+    Operator(StationSession &session, SharedState &shared, int sales, int sampleEvery, quint32 seed)
+        : m_session(session), m_shared(shared), m_sales(sales),
+          m_sampleEvery(std::max(1, sampleEvery)), m_random(seed)
     {
         connect(&session, &StationSession::searchFieldText, this,
                 [this](const QString &text) { m_session.sale().setItemText(text); });
@@ -178,7 +178,7 @@ class Operator : public QObject
             return;
         key(SaleLine::Quantity, keyedNumber(1 + m_random.bounded(99), m_random.bounded(4)));
         // Now and then a price too close to cost first: the keypad refuses it.
-        const double minimum = m_session.shared().MinSalePrice;
+        const double minimum = m_shared.MinSalePrice();
         if (m_sold % 20 == 0 && minimum >= 2)
             key(SaleLine::Price, keyedNumber(int(minimum) - 1, 0));
         const int whole = std::min(9998, int(minimum) + 1 + int(m_random.bounded(500)));
@@ -213,9 +213,9 @@ class Operator : public QObject
     void key(SaleLine::Field field, const QString &text)
     {
         m_session.fieldFocused(field);
-        SharedState &shared = m_session.shared();
+        SharedState &shared = m_shared;
         const KeypadEntry::Confirmation done =
-            KeypadEntry::confirm(text, field, shared.MinSalePercent, shared.MinSalePrice,
+            KeypadEntry::confirm(text, field, shared.MinSalePercent(), shared.MinSalePrice(),
                                  m_session.sale().field(SaleLine::Price));
         if (done.writeBack)
             m_session.sale().setField(field, *done.writeBack);
@@ -245,6 +245,7 @@ class Operator : public QObject
     }
 
     StationSession &m_session;
+    SharedState &m_shared;
     const int m_sales;
     const int m_sampleEvery;
     QRandomGenerator m_random;
@@ -291,8 +292,8 @@ int main(int argc, char **argv)
         StationSession &session = start.openSession();
         auto beginDay = [&] {
             pauses = std::make_unique<PauseMeter>();
-            counter = std::make_unique<Operator>(session, args[1].toInt(), args[4].toInt(),
-                                                 quint32(args[2].toUInt()));
+            counter = std::make_unique<Operator>(session, station.shared, args[1].toInt(),
+                                                 args[4].toInt(), quint32(args[2].toUInt()));
             counter->begin();
         };
         // As at the counter: the list comes beside the window (its first rows first); the

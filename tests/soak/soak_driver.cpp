@@ -9,7 +9,7 @@
 // "MESSAGE <message box>", "PROGRESS <value> <maximum>", "PROBLEM <message>", then
 // "FINISHED <renewed 0|1>" and "LAG <longest pause of the window thread, ms>".
 #include "pause_meter.h"
-#include "platform/jet_reader/jet_file_reader.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "update/update_run.h"
 #include "windowless_station.h"

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "common/shared_state.h"
 #include "platform/cups/cups_print_service.h"
-#include "platform/jet_reader/jet_file_reader.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "settings/settings_store.h"
-#include "station/main_window_state.h"
-#include "station/station_start.h"
+#include "station/station_assembly.h"
 #include "support/fake_printers.h"
-#include "update/update_run.h"
 
 #include <QTemporaryDir>
 
@@ -17,27 +14,21 @@
 // `catalogue` with `work` for the update.
 struct WindowlessStation {
     WindowlessStation(const QString &catalogue, const QString &work)
-        : update(reader, transfer, {catalogue, work, QString()}),
-          start({settings,
-                 shared,
-                 state,
-                 printers,
-                 printService,
-                 reader,
-                 update,
-                 {catalogue, catalogue + QStringLiteral("/Velmora Vovarid"), QString()},
-                 work})
+        : assembly({settings, printers, printService, reader, transfer},
+                   {catalogue, work, QString(), catalogue + QStringLiteral("/Velmora Vovarid"),
+                    QString()})
     {
     }
 
     QTemporaryDir config;
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
-    SharedState shared;
-    MainWindowState state{settings};
     FakePrinters printers;
     CupsPrintService printService;
     HelperProcessJetReader reader;
     FtpTransfer transfer;
-    UpdateRun update;
-    StationStart start;
+    StationAssembly assembly;
+    SharedState &shared = assembly.shared;
+    StationChoices &state = assembly.choices;
+    UpdateRun &update = assembly.update;
+    StationStart &start = assembly.start;
 };

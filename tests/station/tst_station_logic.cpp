@@ -2,7 +2,7 @@
 #include "station/first_activation.h"
 #include "station/hold_gesture.h"
 #include "station/install_places.h"
-#include "station/main_window_state.h"
+#include "station/station_choices.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +158,7 @@ class TstStationLogic : public QObject
         SettingsStore settings(QStringLiteral("Velmora Vovarid"), dir.path());
         settings.WriteSetting(SettingKeys::PrinterDevice, QStringLiteral("Etiket-1"));
         settings.WriteSetting(SettingKeys::PrinterOptimize, QStringLiteral("True"));
-        MainWindowState state(settings);
+        StationChoices state(settings);
         state.readAtStartUp();
         QCOMPARE(state.PrinterDeviceName(), QStringLiteral("Etiket-1"));
         QVERIFY(state.printerOptimize());

@@ -1,4 +1,5 @@
 #include "catalogue_fixture.h"
+#include "platform/jet_reader/helper_process_reader.h"
 
 #include <QDir>
 #include <QFile>

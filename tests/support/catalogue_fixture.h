@@ -2,6 +2,7 @@
 
 #include "catalogue/local_catalogue.h"
 #include "catalogue/record_set.h"
+#include "platform/jet_reader/helper_process_reader.h"
 
 #include <QString>
 #include <QTemporaryDir>

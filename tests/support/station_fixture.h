@@ -2,17 +2,15 @@
 
 #include "app/main_window.h"
 #include "catalogue_fixture.h"
-#include "common/shared_state.h"
 #include "fake_printers.h"
 #include "held_reader.h"
 #include "platform/cups/cups_print_service.h"
+#include "platform/jet_reader/helper_process_reader.h"
 #include "platform/toggle_key.h"
 #include "platform/transfer/ftp_transfer.h"
 #include "platform/x11/x11_window_system.h"
 #include "settings/settings_store.h"
-#include "station/main_window_state.h"
-#include "station/station_start.h"
-#include "update/update_run.h"
+#include "station/station_assembly.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,10 +27,8 @@ struct Station {
     QTemporaryDir config;
     QTemporaryDir desktop;
     SettingsStore settings{QStringLiteral("Velmora Vovarid"), config.path()};
-    SharedState shared;
-    MainWindowState state{settings};
     FakePrinters printers;
-    PrinterSystem *printerSystem = &printers; // a test may put CUPS's printers here
+    PrinterSystem *printerSystem = &printers; // CUPS's printers when the test gives them
     CupsPrintService printService;            // labels go to the scheduler the tests start
     HelperProcessJetReader reader = Fixture::reader();
     RememberedToggleKey capsLock;
@@ -46,17 +42,34 @@ struct Station {
     QString ftpSettings = config.filePath(QStringLiteral("Velmora Vovarid/ftp.ini"));
     FtpTransfer transfer;
     HeldReader updateReader{reader}; // the real reader, unless a test holds it
-    std::unique_ptr<UpdateRun> updater = std::make_unique<UpdateRun>(
-        updateReader, transfer, UpdateRun::Places{folder.path(), work.path(), ftpSettings});
-    UpdateRun &update = *updater; // a test may end it early (updater.reset())
+    // The station as the program puts it together; a test may end it early (reset()).
+    std::unique_ptr<StationAssembly> assembly = std::make_unique<StationAssembly>(
+        StationAssembly::Outside{settings, *printerSystem, printService, reader, transfer,
+                                 &updateReader},
+        StationAssembly::Places{folder.path(), work.path(), ftpSettings,
+                                folder.filePath(QStringLiteral("Velmora Vovarid")),
+                                desktop.path()});
+    SharedState &shared = assembly->shared;
+    StationChoices &state = assembly->choices;
+    UpdateRun &update = assembly->update;
     double now = 1000;
-    std::unique_ptr<StationStart> starter;
     QStringList problems;              // the start-up's messages
     StationSession *session = nullptr; // the window's, once started
     std::unique_ptr<MainWindow> form;
 
     explicit Station(const QString &stock = QStringLiteral("small/Stok.Mdb"),
                      const QString &accounts = QStringLiteral("small/Cari.Mdb"))
+    {
+        copyCatalogue(stock, accounts);
+    }
+
+    // The station on the printers the test gives (CUPS's).
+    explicit Station(PrinterSystem &chosenPrinters) : printerSystem(&chosenPrinters)
+    {
+        copyCatalogue(QStringLiteral("small/Stok.Mdb"), QStringLiteral("small/Cari.Mdb"));
+    }
+
+    void copyCatalogue(const QString &stock, const QString &accounts)
     {
         if (!stock.isEmpty())
             QFile::copy(Fixture::data(stock), folder.filePath(QStringLiteral("Stok.Mdb")));
@@ -69,19 +82,10 @@ struct Station {
     // The start-up's messages; fails the test when it does not finish.
     QStringList runStartup()
     {
-        starter = std::make_unique<StationStart>(
-            StationStart::Parts{settings,
-                                shared,
-                                state,
-                                *printerSystem,
-                                printService,
-                                reader,
-                                update,
-                                {folder.path(), executable(), desktop.path()},
-                                work.path(),
-                                readItemsInBackground});
-        QSignalSpy ready(starter.get(), &StationStart::ready);
-        starter->run();
+        StationStart &starter = assembly->start;
+        starter.setReadItemsAside(readItemsInBackground);
+        QSignalSpy ready(&starter, &StationStart::ready);
+        starter.run();
         if (!ready.wait(120000))
             qWarning("the start-up did not finish");
         return ready.isEmpty() ? QStringList() : ready.first().first().toStringList();
@@ -96,9 +100,9 @@ struct Station {
     // The session and the main window, on a start-up that has run.
     MainWindow &startWindow()
     {
-        session = &starter->openSession();
+        session = &assembly->start.openSession();
         form = std::make_unique<MainWindow>(MainWindowContext{
-            *session, *windowSystem, *caps, [this] { return now; }, dialogs, scale});
+            *session, *assembly, *windowSystem, *caps, [this] { return now; }, dialogs, scale});
         return *form;
     }
 

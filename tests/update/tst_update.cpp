@@ -435,7 +435,7 @@ class TstUpdate : public QObject
             const QString stock = s->folder.filePath(QStringLiteral("Stok.db"));
             const QString accounts = s->folder.filePath(QStringLiteral("Cari.db"));
             s->form.reset();
-            s->updater.reset(); // as the program ends: waits for a copy in progress
+            s->assembly.reset(); // as the program ends: waits for a copy in progress
             const QString rows =
                 column(stock, QStringLiteral("SELECT count(*) FROM StokKartlar")).value(0);
             QVERIFY2(rows == QStringLiteral("41") || rows == QStringLiteral("42"),
@@ -608,11 +608,13 @@ class TstUpdate : public QObject
 
     void monitorEntries()
     {
-        QCOMPARE(TransferMonitor::entry(0, 0, {}), QStringLiteral("None"));
-        QCOMPARE(TransferMonitor::entry(13, 0, {}), QStringLiteral("State = 13"));
-        QCOMPARE(TransferMonitor::entry(11, 530, QStringLiteral("530 Login incorrect.")),
+        QCOMPARE(TransferMonitor::entry(TransferState::None, 0, {}), QStringLiteral("None"));
+        QCOMPARE(TransferMonitor::entry(TransferState(13), 0, {}), QStringLiteral("State = 13"));
+        QCOMPARE(TransferMonitor::entry(TransferState::Error, 530,
+                                        QStringLiteral("530 Login incorrect.")),
                  QStringLiteral("Error:     530\r\n    530 Login incorrect."));
-        QCOMPARE(TransferMonitor::entry(12, 0, QStringLiteral("226 Transfer complete.")),
+        QCOMPARE(TransferMonitor::entry(TransferState::Complete, 0,
+                                        QStringLiteral("226 Transfer complete.")),
                  QStringLiteral("226 Transfer complete."));
     }
 };

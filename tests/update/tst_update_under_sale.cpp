@@ -352,7 +352,7 @@ class TstUpdateUnderSale : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!s->form->isVisible(), 60000);
         QTRY_VERIFY(!s->update.isRunning());
         s->form.reset();
-        s->updater.reset();
+        s->assembly.reset();
 
         // Waited for: renewed. Stopped: the shop's catalogue whole, nothing left beside it.
         std::unique_ptr<Database> db = openFile(stock);

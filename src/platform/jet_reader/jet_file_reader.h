@@ -3,7 +3,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <atomic>
 
 // Reads a Jet (Access) file into a new SQLite file with the same tables, fields (in
 // their order) and rows.
@@ -48,27 +47,4 @@ class JetFileReader
     // Ends a read under way at once, and every later one: the station is closing. Any
     // thread may call it.
     virtual void stop() {}
-};
-
-// Runs the reader program velmora-jet-reader as a child process under a time limit, so
-// that a damaged file that crashes or hangs the Jet library cannot touch the station. The
-// reader confines itself before it reads (no file but its input and output, no network,
-// no program, bounded memory and CPU time) and writes "<sqlitePath>.partial"; the finished
-// file is put in place here.
-class HelperProcessJetReader : public JetFileReader
-{
-  public:
-    explicit HelperProcessJetReader(QString helperPath = defaultHelperPath(),
-                                    int timeoutMs = 120000);
-    JetReadResult read(const QString &jetPath, const QString &sqlitePath,
-                       const QList<JetSortKey> &sortKeys = {}) override;
-    void stop() override { m_stopped = true; }
-
-    // Beside the running executable, else where the build put it.
-    static QString defaultHelperPath();
-
-  private:
-    QString m_helperPath;
-    int m_timeoutMs;
-    std::atomic_bool m_stopped{false};
 };

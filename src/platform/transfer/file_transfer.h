@@ -16,11 +16,25 @@ struct FtpRequest {
     bool mayResume = true;
 };
 
+// A transfer's states, as the transfer monitor numbers them in its log.
+enum class TransferState {
+    None = 0,
+    ResolvingHost = 1,
+    HostResolved = 2,
+    Connecting = 3,
+    Connected = 4,
+    Requesting = 5,
+    RequestSent = 6,
+    ReceivingResponse = 7,
+    ResponseReceived = 8,
+    Disconnecting = 9,
+    Disconnected = 10,
+    Error = 11,    // with a code and a text
+    Complete = 12, // with the server's last response text
+};
+
 // Downloads a file off the caller's thread and reports the transfer's states as they
-// happen (queued to the thread that owns this object):
-//   1 resolving, 2 resolved, 3 connecting, 4 connected, 5 requesting, 6 request sent,
-//   7 receiving, 8 response received, 9 disconnecting, 10 disconnected,
-//   11 error (a code and a text), 12 complete (the server's last response text).
+// happen (queued to the thread that owns this object).
 // An error with code kLocalWriteError is the local disk's (its text says why), not the
 // server's.
 // 12 comes once the file is stored under the local name; a failed transfer leaves no file
@@ -37,7 +51,7 @@ class FileTransfer : public QObject
     virtual bool isRunning() const = 0;
 
   signals:
-    void stateChanged(int state, int responseCode, const QString &responseText);
+    void stateChanged(TransferState state, int responseCode, const QString &responseText);
     void progress(qint64 received, qint64 total);
     // The transfer goes on from byte `offset` of `total` kept from one cut off before.
     void resumed(qint64 offset, qint64 total);

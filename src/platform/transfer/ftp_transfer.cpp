@@ -31,7 +31,7 @@ struct Session {
     QString writeError; // why the file took fewer bytes than it was given
 };
 
-void report(Session *s, int state)
+void report(Session *s, TransferState state)
 {
     emit s->owner->stateChanged(state, 0, QString());
 }
@@ -57,29 +57,29 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     case CURLINFO_TEXT:
         if (text.startsWith("Connected to") && !s->connected) {
             s->connected = true;
-            report(s, 4);
+            report(s, TransferState::Connected);
         }
         break;
     case CURLINFO_HEADER_OUT:
         // Only the command's name is looked at: the PASS line carries the password.
         if (text.startsWith("RETR"))
-            report(s, 6);
+            report(s, TransferState::RequestSent);
         else if (text.startsWith("QUIT")) {
             s->quitting = true;
-            report(s, 9);
+            report(s, TransferState::Disconnecting);
         } else if (!s->requested) {
             s->requested = true;
-            report(s, 5);
+            report(s, TransferState::Requesting);
         }
         break;
     case CURLINFO_HEADER_IN:
         if (s->refusal.isEmpty() && (text.startsWith('4') || text.startsWith('5')))
             s->refusal = text;
         if (text.startsWith("150") || text.startsWith("125"))
-            report(s, 7);
+            report(s, TransferState::ReceivingResponse);
         else if (text.startsWith("226")) {
             s->completion = text;
-            report(s, 8);
+            report(s, TransferState::ResponseReceived);
         }
         break;
     default:
@@ -93,7 +93,7 @@ int onResolverStart(void *, void *, void *user)
     auto *s = static_cast<Session *>(user);
     if (!s->resolving) {
         s->resolving = true;
-        report(s, 1);
+        report(s, TransferState::ResolvingHost);
     }
     return 0;
 }
@@ -102,8 +102,8 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
 {
     auto *s = static_cast<Session *>(user);
     if (!s->requested) { // the control connection, not a data connection
-        report(s, 2);
-        report(s, 3);
+        report(s, TransferState::HostResolved);
+        report(s, TransferState::Connecting);
     }
     return socket(address->family, address->socktype, address->protocol);
 }
@@ -113,7 +113,7 @@ int onCloseSocket(void *user, curl_socket_t socket)
     close(socket);
     auto *s = static_cast<Session *>(user);
     if (s->quitting) // the control connection, after QUIT
-        report(s, 10);
+        report(s, TransferState::Disconnected);
     return 0;
 }
 
@@ -347,7 +347,7 @@ void FtpTransfer::run(const FtpRequest &request)
     QFile::remove(source);
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | (offset > 0 ? QIODevice::Append : QIODevice::Truncate))) {
-        emit stateChanged(11, CURLE_WRITE_ERROR,
+        emit stateChanged(TransferState::Error, CURLE_WRITE_ERROR,
                           toOperator(lcPlatform, QStringLiteral("%1 yazılamadı.").arg(partial),
                                      file.errorString()));
         return;
@@ -388,14 +388,15 @@ void FtpTransfer::run(const FtpRequest &request)
         // Kept bytes on a full disk only keep it full: the next run fetches the package anew.
         const QString text = fullDiskText(partial, remote.size);
         QFile::remove(partial);
-        emit stateChanged(11, CURLE_WRITE_ERROR, toOperator(lcPlatform, text, fileError));
+        emit stateChanged(TransferState::Error, CURLE_WRITE_ERROR,
+                          toOperator(lcPlatform, text, fileError));
         return;
     }
 
     if (result == CURLE_OK && written) {
         QFile::remove(request.localPath);
         if (QFile::rename(partial, request.localPath)) {
-            emit stateChanged(12, 0, QString::fromUtf8(session.completion));
+            emit stateChanged(TransferState::Complete, 0, QString::fromUtf8(session.completion));
             return;
         }
     }
@@ -411,5 +412,5 @@ void FtpTransfer::run(const FtpRequest &request)
     const QString text = !session.refusal.isEmpty() && !tlsRefused
                              ? QString::fromUtf8(session.refusal)
                              : failureText(code, *errorText ? errorText : curl_easy_strerror(code));
-    emit stateChanged(11, code, text);
+    emit stateChanged(TransferState::Error, code, text);
 }

@@ -1,4 +1,4 @@
-#include "jet_file_reader.h"
+#include "helper_process_reader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

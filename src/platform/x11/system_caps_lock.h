@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toggle_key.h"
+#include "platform/toggle_key.h"
 
 #include <memory>
 
