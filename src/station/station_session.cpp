@@ -4,14 +4,12 @@
 #include "catalogue/station_queries.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
-#include "journal/journal_record.h"
 #include "journal/journal_upload.h"
-#include "journal/station_identity.h"
 #include "platform/printer_system.h"
-#include "printing/label_printer.h"
 #include "sale/scanned_code.h"
 #include "settings/settings_store.h"
 #include "station/station_choices.h"
+#include "station/station_labels.h"
 #include "update/update_run.h"
 
 #include <QThread>
@@ -20,19 +18,23 @@ using namespace SettingKeys;
 
 StationSession::StationSession(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)), m_sale(m_parts.shared),
-      m_labels(new LabelPrinter(
-          m_parts.printService,
-          std::make_unique<JournalRecord>(m_parts.catalogueFolder,
-                                          StationIdentity::name(m_parts.settings),
-                                          StationIdentity::keepDays(m_parts.settings)),
-          this)),
+      m_labels(new StationLabels({m_parts.settings, m_parts.state, m_parts.printers,
+                                  m_parts.printService, m_parts.catalogueFolder},
+                                 this)),
       m_journalSender(new JournalSender(
           JournalUpload::Places::of(m_parts.catalogueFolder, m_parts.update.places().workFolder),
           m_parts.update.places().ftpSettingsFile, this))
 {
-    connect(m_labels, &LabelPrinter::printed, this, &StationSession::labelDone);
+    connect(m_labels, &StationLabels::labelPrinted, this,
+            [this](const auto &request, const auto &result) {
+                emit labelPrinted(request, result);
+                tellWhenWorkEnded();
+            });
+    connect(m_labels, &StationLabels::labelHeld, this, &StationSession::labelHeld);
+    connect(m_labels, &StationLabels::languageAsked, this, &StationSession::languageAsked);
+    connect(m_labels, &StationLabels::operatorMessage, this, &StationSession::operatorMessage);
     // Told once, on a note that needs no touch: the labels go on printing.
-    connect(m_labels, &LabelPrinter::recordProblem, this,
+    connect(m_labels, &StationLabels::recordProblem, this,
             [this](const QString &text) { emit screenNote(text, true); });
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
     // A setting the disk would not take is told at once: the operator knows it holds for
@@ -365,153 +367,34 @@ void StationSession::moveToRenewedCatalogue()
     emit updateReset();
 }
 
-// What the operator is told of a label that did not come out; "" when it did, or when
-// the slot has no printer at all (nothing was asked of one).
-QString StationSession::labelMessage(const LabelJob::Request &request,
-                                     const LabelJob::Result &result)
-{
-    const QString again = QStringLiteral("\nYazıcıyı denetleyip yeniden Yazdır'a dokunun.");
-    switch (result.outcome) {
-    case LabelJob::Outcome::NoAnswer:
-        return QStringLiteral("Yazıcı sunucusu yanıt vermiyor; etiket basılmadı.") + again;
-    case LabelJob::Outcome::Stopped:
-        return QStringLiteral("%1 yazıcısı durdurulmuş; etiket basılmadı.").arg(result.device) +
-               again;
-    case LabelJob::Outcome::Rejecting:
-        return QStringLiteral("%1 yazıcısı iş kabul etmiyor; etiket basılmadı.")
-                   .arg(result.device) +
-               again;
-    case LabelJob::Outcome::Unsent:
-        return QStringLiteral("%1 yazıcısı yanıt vermiyor; etiket basılmadı.").arg(result.device) +
-               again;
-    case LabelJob::Outcome::Ended:
-        return QStringLiteral("%1 yazıcısında etiket iptal edildi; etiket basılmadı.")
-                   .arg(result.device) +
-               again;
-    case LabelJob::Outcome::DoesNotFit:
-        return QStringLiteral("Etiket %1 yazıcısının kağıdına okunur biçimde sığmıyor; etiket "
-                              "basılmadı.\nYazıcıya daha geniş etiket takın ya da Barkod "
-                              "Boyut'tan küçük barkod seçin.")
-            .arg(result.device);
-    case LabelJob::Outcome::NoPrinter:
-        if (request.device.isEmpty())
-            return {};
-        return QStringLiteral("%1 yazıcısı bulunamadı; etiket basılmadı.").arg(request.device) +
-               again;
-    case LabelJob::Outcome::Printed:
-    case LabelJob::Outcome::Discarded:
-    case LabelJob::Outcome::PrinterFault: // asked about, with its label kept
-    case LabelJob::Outcome::LanguageUnknown:
-        return {};
-    }
-    return {};
-}
-
-// The slot's printer becomes current at the press, the operator's choice; a label that
-// ends later never changes the current printer (the operator may have chosen another).
 void StationSession::printLabel()
 {
-    const LabelJob::Request request =
-        LabelJob::requestAtPress(m_parts.settings, m_sale.labelInputs(),
-                                 m_parts.state.CurrentSlot(), m_parts.state.BarcodeSize());
-    if (!request.device.isEmpty())
-        m_parts.printers.makeCurrent(request.device);
-    m_labels->print(request);
-}
-
-void StationSession::labelDone(const LabelJob::Request &request, const LabelJob::Result &result)
-{
-    LabelJob::Request kept = request;
-    kept.entry = result.entry; // sent again, it stays the same label on record
-    if (result.outcome == LabelJob::Outcome::PrinterFault) {
-        m_held << kept;
-        emit labelHeld(faultMessage(result.device, result.fault));
-    } else if (result.outcome == LabelJob::Outcome::LanguageUnknown) {
-        m_held << kept;
-        emit languageAsked(request.slot, request.device);
-    } else if (const QString said = labelMessage(request, result); !said.isEmpty()) {
-        emit operatorMessage(said);
-    }
-    emit labelPrinted(request, result);
-    tellWhenWorkEnded();
-}
-
-void StationSession::dropHeldLabels()
-{
-    QList<qint64> entries;
-    for (const LabelJob::Request &request : std::exchange(m_held, {}))
-        entries << request.entry;
-    m_labels->dropped(entries);
+    m_labels->print(m_sale.labelInputs());
 }
 
 bool StationSession::reprint(qint64 entry)
 {
-    QString error;
-    const std::unique_ptr<LabelJournal> journal =
-        LabelJournal::open(m_parts.catalogueFolder, LabelJournal::Mode::Read, &error);
-    const std::optional<JournalEntry> found = !journal ? std::nullopt
-                                              : entry  ? journal->entry(entry)
-                                                       : journal->last();
-    if (!found) {
-        emit operatorMessage(entry ? QStringLiteral("Bu etiket kayıtta bulunamadı; basılmadı.")
-                                   : QStringLiteral("Kayıtta tekrar basılacak etiket yok."));
-        return false;
-    }
-    Label::Inputs inputs;
-    inputs.salesperson = found->salesperson;
-    inputs.salespersonIndex = found->salespersonIndex;
-    inputs.quantity = found->quantity;
-    inputs.price = found->price;
-    inputs.item = found->itemName;
-    inputs.barkod = found->itemCode;
-    LabelJob::Request request = LabelJob::requestAtPress(
-        m_parts.settings, inputs, m_parts.state.CurrentSlot(), m_parts.state.BarcodeSize());
-    // A copy of a copy is a copy of the label the customer bought with.
-    request.copyOf = found->copyOf ? found->copyOf : found->id;
-    if (!request.device.isEmpty())
-        m_parts.printers.makeCurrent(request.device);
-    m_labels->print(request);
-    return true;
+    return m_labels->reprint(entry);
 }
 
 void StationSession::printHeldLabels()
 {
-    const QList<LabelJob::Request> held = std::exchange(m_held, {});
-    for (const LabelJob::Request &request : held)
-        m_labels->print(request);
+    m_labels->printHeld();
+}
+
+void StationSession::dropHeldLabels()
+{
+    m_labels->dropHeld();
 }
 
 void StationSession::chooseSlotLanguage(int slot, PrinterLanguage language)
 {
-    m_parts.state.storeSlotLanguage(slot, PrinterLanguages::settingText(language));
-    for (LabelJob::Request &request : m_held)
-        if (request.slot == slot && request.language == PrinterLanguage::Automatic)
-            request.language = language;
-    printHeldLabels();
+    m_labels->chooseSlotLanguage(slot, language);
 }
 
-QString StationSession::faultMessage(const QString &device, PrinterState::Fault fault)
+int StationSession::heldLabels() const
 {
-    QString state = QStringLiteral("%1 yazıcısı şu an yazdıramıyor");
-    switch (fault) {
-    case PrinterState::Fault::PaperOut:
-        state = QStringLiteral("%1 yazıcısının kağıdı bitmiş");
-        break;
-    case PrinterState::Fault::HeadOpen:
-        state = QStringLiteral("%1 yazıcısının kapağı açık");
-        break;
-    case PrinterState::Fault::Paused:
-        state = QStringLiteral("%1 yazıcısı duraklatılmış");
-        break;
-    case PrinterState::Fault::Jammed:
-        state = QStringLiteral("%1 yazıcısında kağıt sıkışmış");
-        break;
-    case PrinterState::Fault::None:
-        break;
-    }
-    return state.arg(device) +
-           QStringLiteral("; etiket gönderilmedi, bekliyor.\nSorunu giderip \"Bas\" düğmesine "
-                          "dokunun: etiket bir kez basılır.");
+    return m_labels->held();
 }
 
 QStringList StationSession::workUnderWay() const

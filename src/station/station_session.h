@@ -11,7 +11,7 @@
 #include <optional>
 
 class JournalSender;
-class LabelPrinter;
+class StationLabels;
 class StationChoices;
 class PrintService;
 class PrinterSystem;
@@ -116,7 +116,7 @@ class StationSession : public QObject, private ActivationHandlers
     // The language of the printer of `slot`, as the operator answered: stored for the
     // slot, and the labels kept for it printed in it.
     void chooseSlotLanguage(int slot, PrinterLanguage language);
-    int heldLabels() const { return int(m_held.size()); }
+    int heldLabels() const;
 
     // What is under way that closing now would cut short, in the operator's words (one
     // line each); empty when the station may close at once.
@@ -180,14 +180,11 @@ class StationSession : public QObject, private ActivationHandlers
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
 
-    void labelDone(const LabelJob::Request &request, const LabelJob::Result &result);
     void tellWhenWorkEnded();
-    static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
-    static QString faultMessage(const QString &device, PrinterState::Fault fault);
 
     Parts m_parts;
     SaleLine m_sale;
-    LabelPrinter *m_labels;
+    StationLabels *m_labels;
     JournalSender *m_journalSender;
     QStringList m_staff;
     HoldGesture m_hold;
@@ -200,5 +197,4 @@ class StationSession : public QObject, private ActivationHandlers
     bool m_selectWhenListed = false;
     bool m_keyboardOpen = false;
     std::optional<QString> m_pendingSearch; // typed before the whole list was there
-    QList<LabelJob::Request> m_held;        // labels a printer would not take, in order
 };

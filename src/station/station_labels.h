@@ -1,0 +1,71 @@
+#pragma once
+
+#include "printing/label_job.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class LabelPrinter;
+class PrintService;
+class PrinterSystem;
+class SettingsStore;
+class StationChoices;
+
+// The station's labels: each printed on the current slot's printer as the operator
+// pressed for it, on the labels' own thread and on record in the journal; a label a
+// printer would not take kept until the operator says the fault is cleared (or asked
+// which language the printer speaks); a label of the journal printed again as a copy;
+// what did not come out told in the operator's words.
+class StationLabels : public QObject
+{
+    Q_OBJECT
+  public:
+    struct Parts {
+        const SettingsStore &settings;
+        StationChoices &choices;
+        PrinterSystem &printers;
+        PrintService &printService;
+        QString catalogueFolder; // the journal lies beside the catalogue
+    };
+
+    explicit StationLabels(Parts parts, QObject *parent = nullptr);
+
+    // A label of the sale line's inputs.
+    void print(const Label::Inputs &inputs);
+    // A label of the journal printed again with the same code, as a copy of it; `entry`
+    // 0 is the last label. False, told, when the journal has no such label.
+    bool reprint(qint64 entry);
+    // The labels kept (labelHeld, languageAsked): printed now, each once, in their order;
+    // or given up.
+    void printHeld();
+    void dropHeld();
+    int held() const { return int(m_held.size()); }
+    // The language of the printer of `slot`, as the operator answered: stored for the
+    // slot, and the labels kept for it printed in it.
+    void chooseSlotLanguage(int slot, PrinterLanguage language);
+
+    // Labels on their way to a printer; stop() ends it all (see LabelPrinter::stop).
+    int waiting() const;
+    void stop();
+
+  signals:
+    void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
+    void labelHeld(const QString &text);
+    void languageAsked(int slot, const QString &device);
+    // What the operator is told of a label that did not come out, or of a label that
+    // cannot be found again.
+    void operatorMessage(const QString &text);
+    // The labels' record cannot be written (told once; the labels go on printing).
+    void recordProblem(const QString &text);
+
+  private:
+    void send(LabelJob::Request request);
+    void done(const LabelJob::Request &request, const LabelJob::Result &result);
+    static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
+    static QString faultMessage(const QString &device, PrinterState::Fault fault);
+
+    Parts m_parts;
+    LabelPrinter *m_printer;
+    QList<LabelJob::Request> m_held; // labels a printer would not take, in order
+};
