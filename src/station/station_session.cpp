@@ -8,16 +8,19 @@
 #include "platform/printer_system.h"
 #include "sale/scanned_code.h"
 #include "settings/settings_store.h"
+#include "station/item_list_reader.h"
 #include "station/station_choices.h"
 #include "station/station_labels.h"
 #include "update/update_run.h"
-
-#include <QThread>
 
 using namespace SettingKeys;
 
 StationSession::StationSession(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)), m_sale(m_parts.shared),
+      m_itemReader(new ItemListReader(
+          [this](SaleLine::ListedItems rows, int read) { adoptFirstRows(std::move(rows), read); },
+          [this](SaleLine::ListedItems items, int read) { adoptWholeList(std::move(items), read); },
+          this)),
       m_labels(new StationLabels({m_parts.settings, m_parts.state, m_parts.printers,
                                   m_parts.printService, m_parts.catalogueFolder},
                                  this)),
@@ -45,11 +48,13 @@ StationSession::StationSession(Parts parts, QObject *parent)
 
 StationSession::~StationSession()
 {
+    delete m_itemReader; // waits for the lists being read, before the line goes
     m_parts.state.setWriteFailureHandler({});
-    for (QThread *reader : std::as_const(m_readers)) {
-        reader->wait();
-        delete reader;
-    }
+}
+
+bool StationSession::listsPending() const
+{
+    return m_itemReader->reading();
 }
 
 void StationSession::loadLists(bool aside)
@@ -68,46 +73,19 @@ void StationSession::loadLists(bool aside)
 }
 
 // The list's read takes longest (a large catalogue): it runs beside the window, which
-// shows at once. Its first rows come first, so a sale can start from them while the rest
-// is read.
+// shows at once.
 void StationSession::readItemsAside()
 {
     const LocalCatalogue catalogue(m_parts.catalogueFolder);
-    auto items = std::make_shared<SaleLine::ListedItems>();
-    items->ok = true;
-    const QString path = catalogue.hasLocal(LocalCatalogue::File::Stock)
-                             ? catalogue.localPath(LocalCatalogue::File::Stock)
-                             : QString();
-    const int generation = m_readGeneration;
-    QThread *reader = QThread::create([this, items, path, generation] {
-        if (path.isEmpty())
-            return;
-        auto first = std::make_shared<SaleLine::ListedItems>(SaleLine::readItems(path, kFirstRows));
-        if (first->ok && first->names.size() < kFirstRows) {
-            *items = std::move(*first); // a small catalogue: that was all of it
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this, [this, first, generation] { adoptFirstRows(std::move(*first), generation); },
-            Qt::QueuedConnection);
-        *items = SaleLine::readItems(path);
-    });
-    m_reader = reader;
-    m_readers << reader;
-    connect(reader, &QThread::finished, this, [this, reader, items, generation] {
-        m_readers.removeOne(reader);
-        reader->deleteLater();
-        if (m_reader == reader)
-            m_reader = nullptr;
-        if (generation == m_readGeneration)
-            adoptItems(std::move(*items));
-    });
-    reader->start();
+    m_itemReader->start(catalogue.hasLocal(LocalCatalogue::File::Stock)
+                            ? catalogue.localPath(LocalCatalogue::File::Stock)
+                            : QString(),
+                        m_readGeneration);
 }
 
 void StationSession::adoptFirstRows(SaleLine::ListedItems rows, int generation)
 {
-    if (generation != m_readGeneration || !m_reader || !rows.ok)
+    if (generation != m_readGeneration || !rows.ok)
         return; // the whole list says what went wrong
     const bool moving = std::exchange(m_moveAfterUpdate, false);
     m_sale.adoptFirstRows(std::move(rows));
@@ -117,6 +95,12 @@ void StationSession::adoptFirstRows(SaleLine::ListedItems rows, int generation)
         moveToRenewedCatalogue();
     if (std::exchange(m_selectWhenListed, false))
         selectFirstItem();
+}
+
+void StationSession::adoptWholeList(SaleLine::ListedItems items, int generation)
+{
+    if (generation == m_readGeneration)
+        adoptItems(std::move(items));
 }
 
 void StationSession::adoptItems(SaleLine::ListedItems items)
@@ -196,7 +180,8 @@ void StationSession::setMinSalePercent(double percent)
 // is selected when the list is there.
 bool StationSession::selectFirstItem()
 {
-    if (m_reader && m_sale.wholeListed()) { // neither the list nor its first rows yet
+    if (m_itemReader->reading() &&
+        m_sale.wholeListed()) { // neither the list nor its first rows yet
         m_selectWhenListed = true;
         return true;
     }

@@ -11,11 +11,11 @@
 #include <optional>
 
 class JournalSender;
+class ItemListReader;
 class StationLabels;
 class StationChoices;
 class PrintService;
 class PrinterSystem;
-class QThread;
 class SettingsStore;
 class UpdateRun;
 class SharedState;
@@ -62,7 +62,7 @@ class StationSession : public QObject, private ActivationHandlers
     // The catalogue's lists: the items (on a thread of their own when `aside`) and the
     // staff. Their problems are told to the operator.
     void loadLists(bool aside);
-    bool listsPending() const { return m_reader != nullptr; }
+    bool listsPending() const;
     const QStringList &staff() const { return m_staff; }
 
     // The first activation, in the station's order; the steps that need the lists wait
@@ -151,10 +151,6 @@ class StationSession : public QObject, private ActivationHandlers
     void workEnded();   // nothing is under way any more (see workUnderWay)
 
   private:
-    // A screenful and more: what the list shows, and a sale can start from, while the
-    // rest of a large catalogue is read.
-    static constexpr int kFirstRows = 100;
-
     // ActivationHandlers
     void enableClose() override { m_view->enableClose(); }
     bool selectSalesperson(int index) override;
@@ -174,6 +170,7 @@ class StationSession : public QObject, private ActivationHandlers
     void readItemsAside();
     void moveToRenewedCatalogue();
     void adoptFirstRows(SaleLine::ListedItems rows, int generation);
+    void adoptWholeList(SaleLine::ListedItems items, int generation);
     void adoptItems(SaleLine::ListedItems items);
     void search(const QString &typed);
     bool recallLabel(const QString &code);
@@ -184,13 +181,12 @@ class StationSession : public QObject, private ActivationHandlers
 
     Parts m_parts;
     SaleLine m_sale;
+    ItemListReader *m_itemReader;
     StationLabels *m_labels;
     JournalSender *m_journalSender;
     QStringList m_staff;
     HoldGesture m_hold;
     ActivationView *m_view = nullptr;
-    QThread *m_reader = nullptr;    // the read whose list the session waits for
-    QList<QThread *> m_readers;     // every read still running, older ones included
     bool m_moveAfterUpdate = false; // the update's reset comes with its lists
     int m_readGeneration = 0;
     int m_firstRowsGeneration = -1; // the read whose first rows the list shows
