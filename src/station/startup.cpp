@@ -12,11 +12,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-Startup::Startup(const SettingsStore &settings, SharedState &shared, StationChoices &state,
+Startup::Startup(const SettingsStore &settings, SharedState &shared, StationChoices &choices,
                  PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
                  QObject *parent)
-    : QObject(parent), m_settings(settings), m_shared(shared), m_state(state), m_printers(printers),
-      m_reader(reader), m_places(std::move(places)), m_catalogue(m_places.catalogueFolder)
+    : QObject(parent), m_settings(settings), m_shared(shared), m_choices(choices),
+      m_printers(printers), m_reader(reader), m_places(std::move(places)),
+      m_catalogue(m_places.catalogueFolder)
 {
 }
 
@@ -42,11 +43,11 @@ void Startup::prepare()
     if (!launcherProblem.isEmpty())
         qCInfo(lcApp, "Desktop launcher not written: %s", qPrintable(launcherProblem));
     Design::useFreeFonts();
-    m_state.readAtStartUp();
+    m_choices.readAtStartUp();
     m_shared.setLayoutUnlocked(
         SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::LayoutUnlockedFlag))
             .value_or(false));
-    SelectPrinterByName(m_printers, m_state.PrinterDeviceName());
+    SelectPrinterByName(m_printers, m_choices.PrinterDeviceName());
 }
 
 bool Startup::needsInstall()

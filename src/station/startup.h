@@ -28,7 +28,7 @@ class Startup : public QObject
 {
     Q_OBJECT
   public:
-    Startup(const SettingsStore &settings, SharedState &shared, StationChoices &state,
+    Startup(const SettingsStore &settings, SharedState &shared, StationChoices &choices,
             PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
             QObject *parent = nullptr);
     ~Startup() override;
@@ -47,7 +47,7 @@ class Startup : public QObject
 
     const SettingsStore &m_settings;
     SharedState &m_shared;
-    StationChoices &m_state;
+    StationChoices &m_choices;
     PrinterSystem &m_printers;
     JetFileReader &m_reader;
     StartupPlaces m_places;

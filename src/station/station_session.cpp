@@ -21,7 +21,7 @@ StationSession::StationSession(Parts parts, QObject *parent)
           [this](SaleLine::ListedItems rows, int read) { adoptFirstRows(std::move(rows), read); },
           [this](SaleLine::ListedItems items, int read) { adoptWholeList(std::move(items), read); },
           this)),
-      m_labels(new StationLabels({m_parts.settings, m_parts.state, m_parts.printers,
+      m_labels(new StationLabels({m_parts.settings, m_parts.choices, m_parts.printers,
                                   m_parts.printService, m_parts.catalogueFolder},
                                  this)),
       m_journalSender(new JournalSender(
@@ -42,14 +42,14 @@ StationSession::StationSession(Parts parts, QObject *parent)
     connect(&m_parts.update, &UpdateRun::finished, this, &StationSession::updateFinished);
     // A setting the disk would not take is told at once: the operator knows it holds for
     // this run only until the store can be written again.
-    m_parts.state.setWriteFailureHandler(
+    m_parts.choices.setWriteFailureHandler(
         [this](const QString &text) { emit operatorMessage(text); });
 }
 
 StationSession::~StationSession()
 {
     delete m_itemReader; // waits for the lists being read, before the line goes
-    m_parts.state.setWriteFailureHandler({});
+    m_parts.choices.setWriteFailureHandler({});
 }
 
 bool StationSession::listsPending() const
@@ -161,7 +161,7 @@ void StationSession::chooseSalesperson(int index)
     m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
     if (!listed)
         return;
-    m_parts.state.storeSalesperson(index);
+    m_parts.choices.storeSalesperson(index);
     emit salespersonChosen(index);
 }
 
@@ -205,17 +205,17 @@ bool StationSession::selectItem(int row)
 
 bool StationSession::chooseBarcodeSize(int index)
 {
-    return m_parts.state.chooseBarcodeSize(index);
+    return m_parts.choices.chooseBarcodeSize(index);
 }
 
 bool StationSession::chooseSlot(int slot)
 {
-    return m_parts.state.chooseSlot(slot);
+    return m_parts.choices.chooseSlot(slot);
 }
 
 void StationSession::setPackageName(const QString &name)
 {
-    m_parts.state.setPackageName(name);
+    m_parts.choices.setPackageName(name);
 }
 
 void StationSession::fieldFocused(int field)
@@ -315,13 +315,13 @@ bool StationSession::holdTick(double now)
 
 void StationSession::storeLayoutLock()
 {
-    m_parts.state.storeLayoutUnlocked(m_parts.shared.LayoutUnlocked());
+    m_parts.choices.storeLayoutUnlocked(m_parts.shared.LayoutUnlocked());
 }
 
 void StationSession::startUpdate()
 {
     if (!m_parts.update.isRunning())
-        m_parts.update.start(m_parts.state.PackageName());
+        m_parts.update.start(m_parts.choices.PackageName());
 }
 
 // The renewed catalogue is read beside the window while the operator goes on with the old

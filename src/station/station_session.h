@@ -44,7 +44,7 @@ class StationSession : public QObject, private ActivationHandlers
     struct Parts {
         const SettingsStore &settings; // read only: the choices write it
         SharedState &shared;
-        StationChoices &state;
+        StationChoices &choices;
         PrinterSystem &printers;
         PrintService &printService;
         UpdateRun &update;

@@ -5,7 +5,7 @@
 
 StationStart::StationStart(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)),
-      m_startup(m_parts.settings, m_parts.shared, m_parts.state, m_parts.printers, m_parts.reader,
+      m_startup(m_parts.settings, m_parts.shared, m_parts.choices, m_parts.printers, m_parts.reader,
                 m_parts.places)
 {
     connect(&m_startup, &Startup::finished, this, &StationStart::ready);
@@ -14,7 +14,7 @@ StationStart::StationStart(Parts parts, QObject *parent)
 StationSession &StationStart::openSession()
 {
     m_session = std::make_unique<StationSession>(StationSession::Parts{
-        m_parts.settings, m_parts.shared, m_parts.state, m_parts.printers, m_parts.printService,
+        m_parts.settings, m_parts.shared, m_parts.choices, m_parts.printers, m_parts.printService,
         m_parts.update, m_parts.places.catalogueFolder});
     m_session->loadLists(m_readItemsAside);
     return *m_session;

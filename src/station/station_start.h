@@ -21,7 +21,7 @@ class StationStart : public QObject
     struct Parts {
         const SettingsStore &settings; // read only: the choices write it
         SharedState &shared;
-        StationChoices &state;
+        StationChoices &choices;
         PrinterSystem &printers;
         PrintService &printService;
         JetFileReader &reader;

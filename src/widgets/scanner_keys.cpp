@@ -1,5 +1,6 @@
 #include "scanner_keys.h"
 
+#include "common/logging.h"
 #include "platform/keys/us_key_codes.h"
 
 #include <QApplication>
@@ -36,10 +37,19 @@ bool isShift(const QKeyEvent *key)
 }
 
 // A key that can be part of a code: a printable character without Ctrl or Alt.
-bool mayBeCode(const QKeyEvent *key)
+bool isCodeKey(const QKeyEvent *key)
 {
-    return !key->isAutoRepeat() && key->text().size() == 1 && key->text().front().isPrint() &&
+    return key->text().size() == 1 && key->text().front().isPrint() &&
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A run starts with a code's key the hand did not hold down. Within a run a key marked as
+// repeated is the scanner's own: the toolkit marks a key pressed again in the millisecond
+// its release came (a fast scanner's "00", or keys a busy window system stamps together)
+// as repeated, and a scanner holds no key down.
+bool mayStartCode(const QKeyEvent *key)
+{
+    return !key->isAutoRepeat() && isCodeKey(key);
 }
 
 } // namespace
@@ -51,8 +61,8 @@ ScannerKeys::ScannerKeys(QObject *parent, std::function<qint64()> now)
     if (!m_now)
         m_now = [this] { return m_clock.elapsed(); };
     m_handOn.setSingleShot(true);
-    m_handOn.setInterval(kHandOnMs);
-    connect(&m_handOn, &QTimer::timeout, this, &ScannerKeys::handOn);
+    connect(&m_handOn, &QTimer::timeout, this,
+            [this] { handOn("no next key", m_now() - m_heldAt); });
     qApp->installEventFilter(this);
 }
 
@@ -69,7 +79,7 @@ bool ScannerKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (isPress(event->type())) {
         if (!m_held.empty())
-            handOn(); // the keys before the touch, where they were going
+            handOn("a touch", 0); // the keys before the touch, where they were going
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -86,14 +96,18 @@ bool ScannerKeys::take(QWindow *window, QKeyEvent *key)
     // queue while the window thread was busy keep the pace they were typed at.
     const qint64 now = key->timestamp() ? qint64(key->timestamp()) : m_now();
     const bool press = key->type() == QEvent::KeyPress;
-    if (!m_held.empty() && now - m_last > kMaxGapMs)
-        handOn(); // a hand's pace, late to be told (the window thread was busy)
-    if (m_held.empty() && (!press || !mayBeCode(key) || QApplication::activeModalWidget() ||
+    // A pause ends a run that is not yet a code's length (a hand's pace, late to be told);
+    // a code's length at a scanner's pace is a scan, which a pause does not end (a
+    // scanner sends in bursts, a busy window system stamps its keys late): only its Enter,
+    // another key, a touch or a long silence do.
+    if (!m_held.empty() && now - m_last > kMaxGapMs && m_code.size() < kMinLength)
+        handOn("a pause between keys", now - m_last);
+    if (m_held.empty() && (!press || !mayStartCode(key) || QApplication::activeModalWidget() ||
                            QApplication::activePopupWidget()))
         return false; // a run starts only with a code's character, outside dialogs and menus
     if (press && isEnter(key)) {
         if (m_code.size() < kMinLength) {
-            handOn();
+            handOn("Enter after too few keys", 0);
             return false; // Enter after them
         }
         const QString code = m_code;
@@ -104,22 +118,28 @@ bool ScannerKeys::take(QWindow *window, QKeyEvent *key)
         return true;
     }
     // Shift (a scanner's capitals) and releases go with the run; any other key ends it.
-    if (press && !mayBeCode(key) && !isShift(key)) {
-        handOn();
+    if (press && !isCodeKey(key) && !isShift(key)) {
+        handOn("a key no code has", 0);
         return false;
     }
     m_held.push_back({window, std::unique_ptr<QKeyEvent>(key->clone())});
     if (press && !isShift(key)) {
         m_code += codeCharacter(key);
         m_last = now;
-        m_handOn.start();
+        m_heldAt = m_now();
+        m_handOn.start(m_code.size() >= kMinLength ? kScanEndMs : kHandOnMs);
     }
     return true;
 }
 
 // The held keys were typed, not scanned: each goes to its window now, in its order.
-void ScannerKeys::handOn()
+void ScannerKeys::handOn(const char *why, qint64 ms)
 {
+    // A fast run handed on is a scan taken for typing, or a hand rolling two keys over:
+    // the log says which rule decided, for whoever sees codes reach a field.
+    if (m_code.size() >= 2)
+        qCInfo(lcApp, "Fast keys handed on as typed (%lld characters): %s (%lld ms)",
+               qint64(m_code.size()), why, ms);
     m_handOn.stop();
     std::vector<HeldKey> held;
     held.swap(m_held);

@@ -28,6 +28,9 @@ class ScannerKeys : public QObject
     // How long the last key of a run waits for the next one when no other input comes
     // (a touch hands the keys on at once).
     static constexpr int kHandOnMs = 100;
+    // ... once the run is a code's length at a scanner's pace: the rest of the code and
+    // its Enter are still to come, and a busy desktop may hand them over late.
+    static constexpr int kScanEndMs = 1000;
 
     // `now`: a steady clock in milliseconds (a test's own; the default a real one).
     explicit ScannerKeys(QObject *parent = nullptr, std::function<qint64()> now = {});
@@ -45,13 +48,15 @@ class ScannerKeys : public QObject
         std::unique_ptr<QKeyEvent> event;
     };
     bool take(QWindow *window, QKeyEvent *key);
-    void handOn();
+    // `why` and `ms` for the log.
+    void handOn(const char *why, qint64 ms);
 
     std::function<qint64()> m_now;
     QElapsedTimer m_clock;
     QTimer m_handOn;
     std::vector<HeldKey> m_held;
-    QString m_code;    // the held presses' characters, as a US keyboard has them
-    qint64 m_last = 0; // when the last character was held
+    QString m_code;      // the held presses' characters, as a US keyboard has them
+    qint64 m_last = 0;   // the last character's time (the window system's where it gives one)
+    qint64 m_heldAt = 0; // when the last character was held, on the station's clock
     bool m_replaying = false;
 };

@@ -20,9 +20,9 @@ namespace
 // One key as the window system hands it to a window: spontaneous, with the X server's key
 // code (0: none known) and the text the desktop's layout made of it.
 void windowKey(QWindow *window, QEvent::Type type, int key, const QString &text,
-               quint32 keyCode = 0, Qt::KeyboardModifiers modifiers = {})
+               quint32 keyCode = 0, Qt::KeyboardModifiers modifiers = {}, bool repeated = false)
 {
-    QKeyEvent event(type, key, modifiers, keyCode, 0, 0, text);
+    QKeyEvent event(type, key, modifiers, keyCode, 0, 0, text, repeated);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(window, &event);
 }
@@ -173,6 +173,45 @@ class TstScanner : public QObject
         QCOMPARE(c.box->text(), QStringLiteral("12"));
         QCOMPARE(entered.size(), 2);
         QCOMPARE(c.scans.size(), 1);
+    }
+
+    // A busy desktop hands a scan's keys over late, or stamps them apart (seen on a
+    // loaded machine: 0.1 s and more): once a code's length has come at a scanner's pace,
+    // the scan waits for the rest and its Enter; a hand's last key still comes out at once.
+    void scanWhoseKeysComeLate()
+    {
+        Counter c;
+        typeKeys(c.handle(), c.now, QStringLiteral("869000"), 3, false);
+        c.now += 120; // the window system's time between two keys
+        typeKeys(c.handle(), c.now, QStringLiteral("1000080"), 3, true);
+        QCOMPARE(c.scans, QStringList{QStringLiteral("8690001000080")});
+        QCOMPARE(c.box->text(), QString());
+
+        // A digit pressed again in the millisecond its release came, marked as repeated by
+        // the toolkit, is the code's.
+        c.scans.clear();
+        typeKeys(c.handle(), c.now, QStringLiteral("869"), 3, false);
+        windowKey(c.handle(), QEvent::KeyPress, Qt::Key_0, QStringLiteral("0"));
+        windowKey(c.handle(), QEvent::KeyRelease, Qt::Key_0, QStringLiteral("0"), 0, {}, true);
+        windowKey(c.handle(), QEvent::KeyPress, Qt::Key_0, QStringLiteral("0"), 0, {}, true);
+        windowKey(c.handle(), QEvent::KeyRelease, Qt::Key_0, QStringLiteral("0"));
+        typeKeys(c.handle(), c.now, QStringLiteral("01000080"), 3, true);
+        QCOMPARE(c.scans, QStringList{QStringLiteral("8690001000080")});
+        QCOMPARE(c.box->text(), QString());
+
+        typeKeys(c.handle(), c.now, QStringLiteral("8690001000035"), 3, false);
+        QTest::qWait(3 * ScannerKeys::kHandOnMs);
+        QCOMPARE(c.box->text(), QString());
+        windowKey(c.handle(), QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+        windowKey(c.handle(), QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+        QCOMPARE(c.scans,
+                 (QStringList{QStringLiteral("8690001000080"), QStringLiteral("8690001000035")}));
+        QCOMPARE(c.box->text(), QString());
+
+        // Three fast keys are no code: typed after a hand's pause.
+        typeKeys(c.handle(), c.now, QStringLiteral("123"), 3, false);
+        QTRY_COMPARE_WITH_TIMEOUT(c.box->text(), QStringLiteral("123"),
+                                  ScannerKeys::kScanEndMs / 2);
     }
 
     // The scanner sends a US keyboard's keys: on Turkish F the letters come out as other
