@@ -305,10 +305,8 @@ QString run(LocalCatalogue::File file, const QString &jetPath, const QString &ta
             JetFileReader &reader, const Steps &steps)
 {
     const JetReadResult read = reader.read(jetPath, steps.staging, sortKeys(file));
-    if (read.status != JetReadResult::Status::Ok) {
-        QFile::remove(steps.staging);
-        return readFailureMessage(jetPath, read);
-    }
+    if (read.status != JetReadResult::Status::Ok)
+        return readFailureMessage(jetPath, read); // the reader leaves nothing behind
     if (steps.readDone)
         steps.readDone();
     QString problem;
@@ -332,8 +330,6 @@ QString run(LocalCatalogue::File file, const QString &jetPath, const QString &ta
         problem = steps.notPlaced(error);
     if (!problem.isEmpty() && !made.isEmpty())
         QFile::remove(made);
-    if (!problem.isEmpty())
-        QFile::remove(steps.staging);
     return problem;
 }
 

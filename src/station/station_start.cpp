@@ -1,21 +1,18 @@
 #include "station_start.h"
 
-#include "station/station_session.h"
 #include "update/update_run.h"
 
 StationStart::StationStart(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts)),
-      m_startup(m_parts.settings, m_parts.shared, m_parts.choices, m_parts.printers, m_parts.reader,
-                m_parts.places)
+      m_startup(m_parts.session.settings, m_parts.session.shared, m_parts.session.choices,
+                m_parts.session.printers, m_parts.reader, m_parts.places)
 {
     connect(&m_startup, &Startup::finished, this, &StationStart::ready);
 }
 
 StationSession &StationStart::openSession()
 {
-    m_session = std::make_unique<StationSession>(StationSession::Parts{
-        m_parts.settings, m_parts.shared, m_parts.choices, m_parts.printers, m_parts.printService,
-        m_parts.update, m_parts.places.catalogueFolder});
+    m_session = std::make_unique<StationSession>(m_parts.session);
     m_session->loadLists(m_readItemsAside);
     return *m_session;
 }
@@ -29,6 +26,6 @@ void StationStart::endSession()
 
 void StationStart::run()
 {
-    UpdateRun::removeLeftovers(m_parts.workFolder);
+    UpdateRun::removeLeftovers(m_parts.session.update.places().workFolder);
     m_startup.run();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "station/startup.h"
+#include "station/station_session.h"
 
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
 class PrintService;
-class StationSession;
 class UpdateRun;
 
 // The station's start, the same for the program, its tests, its benchmarks and its
@@ -19,15 +19,9 @@ class StationStart : public QObject
     Q_OBJECT
   public:
     struct Parts {
-        const SettingsStore &settings; // read only: the choices write it
-        SharedState &shared;
-        StationChoices &choices;
-        PrinterSystem &printers;
-        PrintService &printService;
-        JetFileReader &reader;
-        UpdateRun &update;
+        StationSession::Parts session; // what the session is opened on
+        JetFileReader &reader;         // the first install's
         StartupPlaces places;
-        QString workFolder; // the update's
     };
 
     explicit StationStart(Parts parts, QObject *parent = nullptr);
