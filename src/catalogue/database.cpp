@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <sqlite3.h>
 
 #include <string>
@@ -310,7 +311,7 @@ QVariant Statement::value(int column, const QString &declaredType) const
         const QString iso = QString::fromUtf8(text);
         const QDate date = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
         const QTime time = QTime::fromString(iso.mid(11, 8), QStringLiteral("HH:mm:ss"));
-        return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
+        return QDateTime(date, time.isValid() ? time : QTime(0, 0), QTimeZone::utc());
     }
     if (type == SQLITE_INTEGER)
         return static_cast<qlonglong>(sqlite3_column_int64(m_stmt, column));

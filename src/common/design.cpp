@@ -10,8 +10,8 @@ void useFreeFonts()
     const std::pair<QString, QString> twins[] = {
         {kTimesNewRoman, QStringLiteral("Liberation Serif")},
         {kArial, QStringLiteral("Liberation Sans")},
-        {kArialNarrow, QStringLiteral("Liberation Sans Narrow")},
-        {kAgencyFb, QStringLiteral("Liberation Sans Narrow")},
+        {kArialNarrow, QStringLiteral("Nimbus Sans Narrow")},
+        {kAgencyFb, QStringLiteral("Nimbus Sans Narrow")},
         {kCourierNewTur, QStringLiteral("Liberation Mono")},
         {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
     };

@@ -36,8 +36,9 @@ inline const QString kAgencyFb = QStringLiteral("Agency FB");
 inline const QString kCourierNewTur = QStringLiteral("Courier New Tur");
 
 // Registers the free fonts for the design's typefaces (metric twins from
-// fonts-liberation; Agency FB has none, the narrow sans serif comes closest). Safe to
-// call more than once.
+// fonts-liberation, and for Arial Narrow from fonts-urw-base35: fonts-liberation 2 has
+// no narrow face; Agency FB has none, the narrow sans serif comes closest). Safe to call
+// more than once.
 void useFreeFonts();
 
 } // namespace Design

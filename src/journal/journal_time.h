@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QStringView>
+#include <QTimeZone>
 
 // The journal's times as it writes them ("2026-12-18", "10:15:02" or "10:15:02.125"), read
 // without Qt's general format parser, which costs more than the rest of a label's row. They
@@ -45,7 +46,7 @@ inline QTime time(QStringView text)
 // A day and a time of day, as written.
 inline QDateTime moment(QDate day, QTime time)
 {
-    return QDateTime(day, time, Qt::UTC);
+    return QDateTime(day, time, QTimeZone::utc());
 }
 
 // "yyyy-MM-ddTHH:mm:ss[.zzz]".

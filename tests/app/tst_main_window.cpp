@@ -263,8 +263,10 @@ class TstMainWindow : public QObject
             s.child<QListView>("List1")->model()->index(4, 0));
         auto *other = new QWidget;
         other->show();
-        QApplication::setActiveWindow(other);
-        QApplication::setActiveWindow(&form);
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::qWait(10);
         QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 5);
         QCOMPARE(s.child<QListView>("List1")->currentIndex().row(), 4);

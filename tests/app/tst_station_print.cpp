@@ -139,11 +139,12 @@ class TstStationPrint : public QObject
         press(keypad, {"cmd(3)", "Tamam"});
         QCOMPARE(s.shared.EditFieldIndex(), 1);
 
-        QApplication::setActiveWindow(keypad);
+        keypad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(keypad));
         const QPoint background(s.child<QListView>("List1")->geometry().right() + 10,
                                 s.form->height() / 2);
         QTest::mouseClick(s.form.get(), Qt::LeftButton, {}, background);
-        QApplication::setActiveWindow(s.form.get()); // as the window manager does on a touch
+        s.form->activateWindow(); // as the window manager does on a touch
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         QCOMPARE(s.shared.EditFieldIndex(), 1);
 

@@ -216,7 +216,9 @@ class TstKeypadWindow : public QObject
                 keypad->px(885) * 1.4);
         QVERIFY(entry->font().pointSizeF() > entryPoints * 1.4);
         QCOMPARE(entry->font().family(), QStringLiteral("Agency FB"));
-        QCOMPARE(QFontInfo(entry->font()).family(), QStringLiteral("Liberation Sans Narrow"));
+        // The narrow face itself, whichever of its foundries' files ("[urw]") is drawn.
+        const QString drawn = QFontInfo(entry->font()).family();
+        QVERIFY2(drawn.startsWith(QStringLiteral("Nimbus Sans Narrow")), qPrintable(drawn));
     }
 
     void closingTheMainWindowClosesBoth()
