@@ -226,7 +226,12 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
     {
-        const KeptFile lpoptions(QDir::homePath() + QStringLiteral("/.cups/lpoptions"));
+        // The options files as they were, the user's and the one root's go to from CUPS
+        // 2.4.10 on.
+        const KeptFile userOptions(QDir::homePath() + QStringLiteral("/.cups/lpoptions"));
+        const KeptFile rootOptions(
+            qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups")) +
+            QStringLiteral("/lpoptions"));
         if (paper)
             CupsPaper::setDefaultPaper(QStringLiteral("VelmoraRaw"),
                                        QStringLiteral("Custom.%1x%2mm")

@@ -362,15 +362,33 @@ class TstLabelJob : public QObject
     }
 
     // A label printer on a raw queue gets the page's bytes, with the bars on whole dots of
-    // the 203 dpi that a queue without a resolution is taken to have.
+    // the 203 dpi that a queue without a resolution is taken to have; the page is the
+    // label's own size also where the scheduler names a paper for the queue that nobody
+    // chose in an options file (a queue's media-default, as some set-up tools write it).
+    void rawLabelPrinter_data()
+    {
+        QTest::addColumn<QString>("queueDefault");
+        QTest::newRow("queue names no paper") << QString();
+        QTest::newRow("queue's own default paper") << QStringLiteral("Custom.20x12mm");
+    }
     void rawLabelPrinter()
     {
         if (qEnvironmentVariableIsSet("VELMORA_NO_CUPS"))
             QSKIP("runs with the scheduler");
+        QFETCH(QString, queueDefault);
         const QStringList before =
             QDir(rawFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        if (!queueDefault.isEmpty())
+            PrintCheck::run(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), kRawQueue, QStringLiteral("-o"),
+                             QStringLiteral("media-default=") + queueDefault});
         Job j{kRawQueue};
-        QCOMPARE(j.print(exampleLabel(), 0, 0), LabelJob::Outcome::Printed);
+        const LabelJob::Outcome outcome = j.print(exampleLabel(), 0, 0);
+        if (!queueDefault.isEmpty())
+            PrintCheck::run(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), kRawQueue, QStringLiteral("-R"),
+                             QStringLiteral("media-default")});
+        QCOMPARE(outcome, LabelJob::Outcome::Printed);
         const QStringList jobs = PrintCheck::newFiles(rawFolder(), QStringLiteral("*.bin"), before);
         QCOMPARE(jobs.size(), 1);
         QFile bytes(jobs[0]);

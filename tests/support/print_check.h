@@ -90,28 +90,41 @@ inline QStringList newFiles(const QString &folder, const QString &pattern,
 class LpoptionsRestorer
 {
   public:
-    LpoptionsRestorer() : m_path(QDir::homePath() + QStringLiteral("/.cups/lpoptions"))
+    LpoptionsRestorer()
     {
-        QFile f(m_path);
-        m_existed = f.open(QIODevice::ReadOnly);
-        if (m_existed)
-            m_content = f.readAll();
+        // The user's file, and the client's folder's, where root's options go from
+        // CUPS 2.4.10 on.
+        for (const QString &path :
+             {QDir::homePath() + QStringLiteral("/.cups/lpoptions"),
+              qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups")) +
+                  QStringLiteral("/lpoptions")}) {
+            QFile f(path);
+            Kept kept{path, f.open(QIODevice::ReadOnly), {}};
+            if (kept.existed)
+                kept.content = f.readAll();
+            m_files.append(kept);
+        }
     }
     ~LpoptionsRestorer()
     {
-        if (!m_existed) {
-            QFile::remove(m_path);
-            return;
+        for (const Kept &kept : m_files) {
+            if (!kept.existed) {
+                QFile::remove(kept.path);
+                continue;
+            }
+            QFile f(kept.path);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(kept.content);
         }
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(m_content);
     }
 
   private:
-    QString m_path;
-    bool m_existed = false;
-    QByteArray m_content;
+    struct Kept {
+        QString path;
+        bool existed = false;
+        QByteArray content;
+    };
+    QList<Kept> m_files;
 };
 
 // The scheduler that scripts/services/cups started, stopped (SIGSTOP: it keeps taking

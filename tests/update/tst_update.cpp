@@ -153,10 +153,11 @@ class TstUpdate : public QObject
         QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
         QVERIFY2(lines.last().startsWith(QStringLiteral("226")), qPrintable(lines.last()));
         lines.removeLast();
-        QCOMPARE(lines,
-                 (QStringList{"Working", "Resolving Host", "Host Resolved", "Connecting",
-                              "Connected", "Requesting", "Request Sent", "Receiving Response",
-                              "Response Received", "Disconnecting", "Disconnected"}));
+        const QStringList steps{"Working",       "Resolving Host",     "Host Resolved",
+                                "Connecting",    "Connected",          "Requesting",
+                                "Request Sent",  "Receiving Response", "Response Received",
+                                "Disconnecting", "Disconnected"};
+        QVERIFY2(lines == steps, qPrintable(lines.join(QStringLiteral(" | "))));
 
         // The new file has the old one's layout (its indexes, trigger, defaults) and what
         // it remembers of its source.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 typedef struct _http_s http_t;
@@ -31,3 +32,10 @@ class CupsConnection
     http_t *m_http = nullptr;
     bool m_noAnswer = false;
 };
+
+// A queue without a driver, which passes a job's bytes on as they are: the model a
+// destination names ("printer-make-and-model") is the scheduler's own word for it.
+inline bool isRawQueueModel(const char *model)
+{
+    return model && QByteArrayView(model) == QByteArrayView("Local Raw Printer");
+}

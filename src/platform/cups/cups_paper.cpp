@@ -5,6 +5,8 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -58,6 +60,37 @@ class Dest
     cups_dest_t *m_dest = nullptr;
     cups_dinfo_t *m_info = nullptr;
 };
+
+// The paper the installer or the user chose for `device` in an options file (lpoptions,
+// "Kağıt Ölçüsü"): the system's file, then the user's, the later line winning as libcups
+// merges them. Read from the files themselves: the destination's merged options also
+// carry the queue's own media-default under the same name.
+QByteArray chosenMedia(const QByteArray &device)
+{
+    const QByteArray serverRoot = qEnvironmentVariableIsSet("CUPS_SERVERROOT")
+                                      ? qgetenv("CUPS_SERVERROOT")
+                                      : QByteArrayLiteral("/etc/cups");
+    QByteArray media;
+    for (const QString &path : {QString::fromLocal8Bit(serverRoot + "/lpoptions"),
+                                QDir::homePath() + QStringLiteral("/.cups/lpoptions")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QList<QByteArray> words = file.readLine().trimmed().split(' ');
+            if (words.size() < 3 || (words[0] != "Dest" && words[0] != "Default") ||
+                words[1] != device)
+                continue;
+            const QByteArray options = words.mid(2).join(' ');
+            cups_option_t *parsed = nullptr;
+            const int count = cupsParseOptions(options.constData(), 0, &parsed);
+            if (const char *value = cupsGetOption("media", count, parsed))
+                media = value;
+            cupsFreeOptions(count, parsed);
+        }
+    }
+    return media;
+}
 
 bool isLandscape(int orientation)
 {
@@ -246,6 +279,20 @@ std::optional<Paper> defaultPaper(const CupsConnection &connection, const QStrin
     // The user's choice (lpoptions) over the queue's: its default by name, by size and
     // margins (a sensed or custom size has no name), and last the default page size of
     // the queue's driver description, which a driverless queue may be alone to state.
+    // A raw queue passes the station's bytes on as they are: its paper is one somebody
+    // chose, never a default the scheduler gives it (the label is then made at its own
+    // size).
+    if (isRawQueueModel(dest.option("printer-make-and-model"))) {
+        const QByteArray media = chosenMedia(device.toUtf8());
+        const std::optional<MediaCol> chosen =
+            media.isEmpty() ? std::nullopt : byName(dest, QString::fromUtf8(media));
+        if (!chosen)
+            return std::nullopt;
+        paper.media = chosen->media;
+        paper.millimetres = chosen->millimetres;
+        paper.margins = chosen->margins;
+        return paper;
+    }
     std::optional<MediaCol> found;
     if (const char *media = dest.option("media"))
         found = byName(dest, QString::fromUtf8(media));

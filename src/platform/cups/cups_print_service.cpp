@@ -137,7 +137,7 @@ class CupsSession : public PrintSession
             return printer;
         const char *model =
             cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-        printer.hasDriver = !model || QByteArray(model) != "Local Raw Printer";
+        printer.hasDriver = !isRawQueueModel(model);
         printer.deviceUri =
             QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
         cupsFreeDests(1, dest);

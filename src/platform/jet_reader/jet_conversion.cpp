@@ -223,12 +223,23 @@ template <typename T> T readLittleEndian(const unsigned char *p)
 
 using TableDefinition = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef *)>;
 
+// The entry's page is a table definition (its first byte says so): a table the library
+// will not read from there is damaged, not missing.
+bool definitionPageThere(MdbCatalogEntry *entry)
+{
+    constexpr unsigned char kTableDefinitionPage = 0x02;
+    return mdb_read_pg(entry->mdb, entry->table_pg) > 0 &&
+           entry->mdb->pg_buf[0] == kTableDefinitionPage;
+}
+
 // A table's definition and fields, checked so far as the library would stumble on them:
 // without a page map the library's row reading follows a null pointer.
 TableDefinition openTable(MdbCatalogEntry *entry, const char *codeWhenMissing = "table")
 {
     const std::string name = entry->object_name;
     TableDefinition table(mdb_read_table(entry), mdb_free_tabledef);
+    if (!table && definitionPageThere(entry))
+        fail("table", name + ": unreadable definition"); // newer libraries refuse a bad map
     if (!table)
         fail(codeWhenMissing, name);
     if (!mdb_read_columns(table.get()))

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <curl/curl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -20,10 +19,9 @@ struct Session {
     FtpTransfer *owner;
     std::atomic_bool *cancelled;
     QFile *file;
-    bool resolving = false; // the control connection's states are reported once each;
-    bool connected = false; // the data connection's own are not the operator's concern
+    bool connected = false; // the control connection's states are reported once each;
+                            // the data connection's own are not the operator's concern
     bool requested = false;
-    bool quitting = false;
     QByteArray refusal;    // the server's first reply that refused something (4xx, 5xx)
     QByteArray completion; // the "226" line
     qint64 lastReported = -1;
@@ -54,25 +52,22 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     auto *s = static_cast<Session *>(user);
     const QByteArray text = line(data, size);
     switch (type) {
-    case CURLINFO_TEXT:
-        if (text.startsWith("Connected to") && !s->connected) {
-            s->connected = true;
-            report(s, TransferState::Connected);
-        }
-        break;
     case CURLINFO_HEADER_OUT:
         // Only the command's name is looked at: the PASS line carries the password.
         if (text.startsWith("RETR"))
             report(s, TransferState::RequestSent);
-        else if (text.startsWith("QUIT")) {
-            s->quitting = true;
-            report(s, TransferState::Disconnecting);
-        } else if (!s->requested) {
+        else if (!s->requested) {
             s->requested = true;
             report(s, TransferState::Requesting);
         }
         break;
     case CURLINFO_HEADER_IN:
+        // Connected once the server has greeted: libcurl's own texts differ between its
+        // releases, the protocol's replies do not.
+        if (!s->connected) {
+            s->connected = true;
+            report(s, TransferState::Connected);
+        }
         if (s->refusal.isEmpty() && (text.startsWith('4') || text.startsWith('5')))
             s->refusal = text;
         if (text.startsWith("150") || text.startsWith("125"))
@@ -88,16 +83,6 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     return 0;
 }
 
-int onResolverStart(void *, void *, void *user)
-{
-    auto *s = static_cast<Session *>(user);
-    if (!s->resolving) {
-        s->resolving = true;
-        report(s, TransferState::ResolvingHost);
-    }
-    return 0;
-}
-
 curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
 {
     auto *s = static_cast<Session *>(user);
@@ -106,15 +91,6 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
         report(s, TransferState::Connecting);
     }
     return socket(address->family, address->socktype, address->protocol);
-}
-
-int onCloseSocket(void *user, curl_socket_t socket)
-{
-    close(socket);
-    auto *s = static_cast<Session *>(user);
-    if (s->quitting) // the control connection, after QUIT
-        report(s, TransferState::Disconnected);
-    return 0;
 }
 
 size_t onData(char *data, size_t size, size_t count, void *user)
@@ -352,7 +328,7 @@ void FtpTransfer::run(const FtpRequest &request)
                                      file.errorString()));
         return;
     }
-    Session session{this, &m_cancelled, &file, false, false, false, false, {}, {}, -1, offset, {}};
+    Session session{this, &m_cancelled, &file, false, false, {}, {}, -1, offset, {}};
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *curl = curl_easy_init();
     connectAs(curl, request);
@@ -360,12 +336,8 @@ void FtpTransfer::run(const FtpRequest &request)
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // feeds the debug callback, nothing printed
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
-    curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, onResolverStart);
-    curl_easy_setopt(curl, CURLOPT_RESOLVER_START_DATA, &session);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
     curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &session);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &session);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &session);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
@@ -375,11 +347,20 @@ void FtpTransfer::run(const FtpRequest &request)
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
         emit resumed(offset, kept.size);
     }
+    // The host is looked up first whatever it is: libcurl calls no resolver for an
+    // address written as numbers on some of its releases.
+    report(&session, TransferState::ResolvingHost);
     const CURLcode result = curl_easy_perform(curl);
     RemoteFile remote = remoteFileOf(curl);
     if (remote.size >= 0)
         remote.size += offset; // SIZE was asked after REST: libcurl gives what remains
-    curl_easy_cleanup(curl);   // closes the connection: "Disconnected" comes before the end
+    // The connection is closed by the station's own step, not when libcurl says so: its
+    // releases differ in whether a QUIT at the end passes through the debug callback.
+    if (session.connected)
+        report(&session, TransferState::Disconnecting);
+    curl_easy_cleanup(curl); // closes the connection: "Disconnected" comes before the end
+    if (session.connected)
+        report(&session, TransferState::Disconnected);
     const bool written = file.flush();
     const QString fileError =
         session.writeError.isEmpty() ? file.errorString() : session.writeError;
