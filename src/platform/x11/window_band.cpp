@@ -73,7 +73,11 @@ class FrameGuard : public QObject
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (!event->spontaneous() || !locked() || !m_window->isVisible() || framedInPlace())
+            // A manager that keeps no X places (weston's) moves a window as it frames it
+            // where the station cannot see the frame land: that is kept, never undone (a
+            // move back of a window weston has just mapped also brings its shell down).
+            if (!event->spontaneous() || !locked() || !m_window->isVisible() || framedInPlace() ||
+                !X11::windowManagerReportsFrames())
                 keepWhereItIs();
             else if (m_window->geometry() != m_kept)
                 QTimer::singleShot(0, this, &FrameGuard::putBack);
@@ -190,6 +194,11 @@ bool askWhetherFramesAreReported()
     Display *display = qtDisplay();
     if (!display)
         return true; // no window manager between the station and the screen
+    // Weston's manager publishes frame extents from weston 13 on (Debian 13), yet still
+    // places a window itself and keeps no X places, and its shell falls over when a just
+    // mapped palette is moved: it is taken for what it is, not for what it publishes.
+    if (windowManagerName(display) == "Weston WM")
+        return false;
     const std::vector<long> supported =
         propertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM);
     const auto frameExtents = long(XInternAtom(display, "_NET_FRAME_EXTENTS", False));

@@ -1,5 +1,7 @@
 #include "x11_query.h"
 
+#include <X11/Xatom.h>
+
 std::vector<long> propertyItems(Display *display, Window window, const char *name, Atom type)
 {
     Atom actualType = None;
@@ -14,6 +16,29 @@ std::vector<long> propertyItems(Display *display, Window window, const char *nam
     if (data)
         XFree(data);
     return items;
+}
+
+QByteArray windowManagerName(Display *display)
+{
+    const Window root = DefaultRootWindow(display);
+    const std::vector<long> check =
+        propertyItems(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1)
+        return {};
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    QByteArray name;
+    if (XGetWindowProperty(display, static_cast<Window>(check[0]),
+                           XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &actualType, &format, &count,
+                           &left, &data) == Success &&
+        data && format == 8)
+        name = QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
+    if (data)
+        XFree(data);
+    return name;
 }
 
 QMargins frameAround(Display *display, Window window)
