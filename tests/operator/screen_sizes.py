@@ -62,9 +62,15 @@ def check_input_box(station, screen):
     screen, the keyboard clear of the box; "İptal" closes both. (The menu is opened with
     the right button: X gives this test no finger to hold.)"""
     x, y = station.at(FIRST_SLOT)
+    before = set(box_keyboards(station, None))
     c.click(x, y, button=3)
+    # The menu's one item, touched in its middle (the style's margins round it differ
+    # between Qt releases and grow with the scale).
+    menu = c.wait_for("the slot's menu",
+                      lambda: (sorted(set(box_keyboards(station, None)) - before) or [None])[0], 5)
     time.sleep(0.5)
-    c.click(x + 40, y + 15)  # the menu's one item, under the finger
+    left, top, width, height = c.geometry(menu)
+    c.click(left + width // 2, top + height // 2)
     box = c.wait_for("the Yazıcı Adı box", lambda: (c.windows("Yazıcı Adı") or [None])[0])
     keyboard = c.wait_for("the box's keyboard", lambda: (box_keyboards(station, box) or [None])[0],
                           5)
