@@ -1,5 +1,7 @@
 #include "day_report.h"
 
+#include <QUrl>
+
 #include "common/turkish_number.h"
 #include "day_totals.h"
 #include "journal_csv.h"
@@ -10,6 +12,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QUrl>
 
 namespace
 {
@@ -250,6 +253,18 @@ QString DayReport::html(const Source &source, QDate from, QDate to)
            QStringLiteral("</body></html>\n");
 }
 
+namespace
+{
+// The same host (its name's case aside) and port (21 where none is written).
+bool sameServer(const QUrl &asked, const QUrl &stored)
+{
+    return asked.isValid() && asked.scheme() == QLatin1String("ftp") &&
+           asked.userInfo().isEmpty() &&
+           asked.host().compare(stored.host(), Qt::CaseInsensitive) == 0 &&
+           asked.port(21) == stored.port(21);
+}
+} // namespace
+
 int DayReport::command(const QStringList &arguments, const QString &ftpSettingsFile,
                        QTextStream &out, QTextStream &err)
 {
@@ -282,8 +297,16 @@ int DayReport::command(const QStringList &arguments, const QString &ftpSettingsF
             return 1;
         }
         FtpFiles::Account account = JournalUpload::accountOf(*ftp);
-        if (where != QLatin1String("ftp"))
-            account.url = where; // another server, the same account
+        if (where != QLatin1String("ftp")) {
+            // A folder of the stored server; the stored account goes to no other host.
+            if (!sameServer(QUrl(where), QUrl(account.url))) {
+                err << QStringLiteral("%1 kayıtlı FTP sunucusu (%2) değil: kayıtlı hesap "
+                                      "yalnızca o sunucuya gönderilir; rapor yazılmadı.\n")
+                           .arg(where, QUrl(account.url).authority());
+                return 1;
+            }
+            account.url = where;
+        }
         source = readServer(account, from, to);
     } else {
         source = readFolder(where, from, to);

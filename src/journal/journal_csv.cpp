@@ -55,6 +55,27 @@ QString field(const QString &text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
+// Text a spreadsheet is never to run: a cell beginning as a formula does (=, +, -, @, a
+// tab or a carriage return) gets a leading apostrophe, and so does one that begins with
+// an apostrophe already, so that reading back takes exactly one off.
+bool looksLikeFormula(const QString &text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r'");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
+QString guarded(const QString &text)
+{
+    return looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+QString unguarded(const QString &cell)
+{
+    return cell.size() > 1 && cell.front() == QLatin1Char('\'') && looksLikeFormula(cell.mid(1))
+               ? cell.mid(1)
+               : cell;
+}
+
 // A run of digits the spreadsheet is to keep as text: ="…".
 QString digitsAsText(const QString &digits)
 {
@@ -126,20 +147,20 @@ std::optional<JournalEntry> entryOf(const QStringList &cells)
     if (!e.time.isValid() || !amount)
         return std::nullopt;
     e.amountCents = *amount;
-    e.station = cells[Station];
-    e.salesperson = cells[Salesperson];
+    e.station = unguarded(cells[Station]);
+    e.salesperson = unguarded(cells[Salesperson]);
     e.salespersonIndex = cells[SalespersonIndex].toInt();
     e.itemCode = textOf(cells[ItemCode]);
-    e.itemName = cells[ItemName];
+    e.itemName = unguarded(cells[ItemName]);
     e.quantity = cells[Quantity];
     e.price = cells[Price];
     e.code = textOf(cells[Code]);
     e.slot = cells[Slot].toInt();
-    e.printer = cells[Printer];
-    e.language = cells[Language];
+    e.printer = unguarded(cells[Printer]);
+    e.language = unguarded(cells[Language]);
     e.job = cells[Job].toInt();
     e.end = LabelEnds::fromText(cells[End]);
-    e.detail = cells[Detail];
+    e.detail = unguarded(cells[Detail]);
     e.copyOf = cells[CopyOf].toLongLong();
     e.copies = cells[Copies].toInt();
     e.id = cells[Id].toLongLong();
@@ -163,21 +184,21 @@ QByteArray JournalCsv::write(const QVector<JournalEntry> &entries)
         const QStringList cells = {
             e.time.toString(QStringLiteral("yyyy-MM-dd")),
             e.time.toString(QStringLiteral("HH:mm:ss")),
-            e.station,
-            e.salesperson,
+            guarded(e.station),
+            guarded(e.salesperson),
             QString::number(e.salespersonIndex),
             digitsAsText(e.itemCode),
-            e.itemName,
+            guarded(e.itemName),
             e.quantity,
             e.price,
             moneyText(e.amountCents),
             digitsAsText(e.code),
             QString::number(e.slot),
-            e.printer,
-            e.language,
+            guarded(e.printer),
+            guarded(e.language),
             e.job ? QString::number(e.job) : QString(),
             LabelEnds::text(e.end),
-            e.detail,
+            guarded(e.detail),
             e.copyOf ? QString::number(e.copyOf) : QString(),
             QString::number(e.copies),
             QString::number(e.id),

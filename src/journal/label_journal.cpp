@@ -174,11 +174,13 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
 {
     m_db->setBusyWait(2000);
     if (mode == Mode::Write) {
-        // Each label's write reaches the file before the label is sent; the write-ahead
-        // log keeps it whole if the station is killed at any moment.
+        // Each label's write reaches the disk before the label is sent: the write-ahead log
+        // keeps it whole if the station is killed at any moment, and FULL syncs the log at
+        // every commit, so a power cut just after a label loses no label that went out
+        // (NORMAL syncs only at a checkpoint).
         const QStringList schema = {
             QStringLiteral("PRAGMA journal_mode=WAL"),
-            QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("PRAGMA synchronous=FULL"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (id INTEGER PRIMARY KEY, time TEXT "
                            "NOT NULL, day TEXT NOT NULL, station TEXT, salesperson TEXT, "
                            "salespersonIndex INTEGER, itemCode TEXT, itemName TEXT, quantity "

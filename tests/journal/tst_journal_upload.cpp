@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -185,6 +186,40 @@ class TstJournalUpload : public QObject
         QVERIFY(html.contains(QStringLiteral("Katalog eski")));
         QVERIFY(html.contains(QStringLiteral("<svg")));
         QVERIFY(said.contains(QStringLiteral("3 tezgâh")));
+
+        // By ftp://: the stored account on the stored server (its name in another case);
+        // another host gets no login at all (a listener there sees no connection).
+        const QString ini = out.filePath(QStringLiteral("ftp.ini"));
+        QFile settings(ini);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(ftpIni(port).toUtf8());
+        settings.close();
+        settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const auto report = [&](const QString &where) {
+            said.clear();
+            complaints.clear();
+            QFile::remove(page);
+            return DayReport::command({QStringLiteral("velmora-vovarid"),
+                                       QStringLiteral("--gun-sonu"), where,
+                                       QStringLiteral("--cikti"), page},
+                                      ini, toOut, toErr);
+        };
+        QVERIFY2(report(QStringLiteral("ftp://127.0.0.1:%1").arg(port)) == 0,
+                 qPrintable(complaints));
+        QVERIFY(
+            QString::fromUtf8(contentOf(page)).contains(QStringLiteral("<b id=\"etiket\">4</b>")));
+        QTcpServer elsewhere;
+        QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+        for (const QString &where :
+             {QStringLiteral("ftp://127.0.0.2:%1").arg(elsewhere.serverPort()),
+              QStringLiteral("ftp://127.0.0.1:%1").arg(port + 1),
+              QStringLiteral("ftp://x@127.0.0.1:%1").arg(port)}) {
+            QCOMPARE(report(where), 1);
+            QVERIFY2(complaints.contains(QStringLiteral("kayıtlı hesap yalnızca o sunucuya")),
+                     qPrintable(complaints));
+            QVERIFY(!QFile::exists(page));
+        }
+        QVERIFY(!elsewhere.waitForNewConnection(200));
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once

@@ -233,6 +233,45 @@ class TstLabelJournal : public QObject
         QCOMPARE(skipped, 1);
     }
 
+    // Names a spreadsheet would take for formulas stay text (a leading apostrophe), and
+    // read back as they were; the barcodes keep their ="…".
+    void spreadsheetCellsStayText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\";\"a\")"
+                                 << "\"'=HYPERLINK(\"\"http://x\"\";\"\"a\"\")\"";
+        QTest::newRow("minus") << "-50% KUMAŞ"
+                               << "'-50% KUMAŞ";
+        QTest::newRow("plus") << "+90 PAMUK"
+                              << "'+90 PAMUK";
+        QTest::newRow("at") << "@KADİFE"
+                            << "'@KADİFE";
+        QTest::newRow("tab") << "\tTÜL"
+                             << "'\tTÜL";
+        QTest::newRow("carriage return") << "\rTÜL"
+                                         << "\"'\rTÜL\"";
+        QTest::newRow("apostrophe") << "'80 ler"
+                                    << "''80 ler";
+        QTest::newRow("plain") << "PERDE"
+                               << "PERDE";
+    }
+    void spreadsheetCellsStayText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        JournalEntry e = sale(name, name, QStringLiteral("1"), QStringLiteral("2,5"), 250);
+        e.id = 3;
+        const QByteArray file = JournalCsv::write({e});
+        QVERIFY2(QString::fromUtf8(file).contains(QLatin1Char(';') + cell + QLatin1Char(';')),
+                 qPrintable(QString::fromUtf8(file)));
+        QVERIFY(file.contains(";\"=\"\"8690001\"\"\";"));
+        const QVector<JournalEntry> back = JournalCsv::read(file);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].itemName, name);
+        QCOMPARE(back[0].salesperson, name);
+    }
+
     // The day's totals: printed labels and their amount per salesperson, copies and
     // labels that did not come out apart, printed labels by the hour.
     void dayTotals()
