@@ -1,6 +1,7 @@
 #include "field_touches.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -37,11 +38,25 @@ FieldTouches::FieldTouches(QLineEdit *const (&fields)[2], QLineEdit *searchField
 bool FieldTouches::eventFilter(QObject *watched, QEvent *event)
 {
     for (int i = 0; i < 2; ++i)
-        if (watched == m_fields[i])
+        if (watched == m_fields[i]) {
+            if (typedDecimalPoint(m_fields[i], event))
+                return true;
             fieldEvent(i, event);
+        }
     if (watched == m_searchField)
         searchFieldEvent(event);
     return false;
+}
+
+// A dot typed on a keyboard (the number pad's too) is the decimal comma in a number field,
+// as on the keypad: "2.5" is 2,5, never 25 read with a thousands separator.
+bool FieldTouches::typedDecimalPoint(QLineEdit *field, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent *>(event)->text() != QLatin1String("."))
+        return false;
+    field->insert(QStringLiteral(","));
+    return true;
 }
 
 void FieldTouches::fieldEvent(int index, QEvent *event)

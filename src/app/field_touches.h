@@ -25,6 +25,7 @@ class FieldTouches : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    static bool typedDecimalPoint(QLineEdit *field, QEvent *event);
     void fieldEvent(int index, QEvent *event);
     void searchFieldEvent(QEvent *event);
 

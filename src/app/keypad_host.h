@@ -17,4 +17,6 @@ class KeypadHost
     // The keypad writes field `index` from now on.
     virtual void editField(int index) = 0;
     virtual QRect mainWindowFrame() const = 0;
+    // A word to the operator on the main window's note (a refused number, say).
+    virtual void tell(const QString &text) = 0;
 };

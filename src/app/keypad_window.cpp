@@ -158,6 +158,8 @@ void KeypadWindow::confirm()
                              m_shared.MinSalePrice(), m_host.fieldText(1));
     if (c.refused) {
         setEntry(c.entryText);
+        if (!c.said.isEmpty())
+            m_host.tell(c.said);
         return;
     }
     if (c.writeBack)

@@ -155,11 +155,7 @@ void MainWindow::bindSession()
     });
     connect(&m_session, &StationSession::labelPrinted, this, &MainWindow::labelPrinted);
     connect(m_scanner, &ScannerKeys::scanned, &m_session, &StationSession::takeScan);
-    connect(&m_session, &StationSession::screenNote, this,
-            [this](const QString &text, bool problem) {
-                m_ui.showScanNote(text, problem);
-                m_scanNoteTimer->start();
-            });
+    connect(&m_session, &StationSession::screenNote, this, &MainWindow::showNote);
     connect(&m_session, &StationSession::updateReset, this, &MainWindow::showLine);
 }
 
@@ -368,6 +364,12 @@ void MainWindow::comeUp(QWidget *pad)
     else
         pad->show();
     pad->activateWindow();
+}
+
+void MainWindow::showNote(const QString &text, bool problem)
+{
+    m_ui.showScanNote(text, problem);
+    m_scanNoteTimer->start();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -62,6 +62,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     void setFieldBackground(int index, const QColor &colour) override;
     void editField(int index) override { m_session.fieldFocused(index); }
     QRect mainWindowFrame() const override { return frameGeometry(); }
+    void tell(const QString &text) override { showNote(text, true); }
     // KeyboardHost
     QWidget *focusSearchField() override;
     void clearSearchField() override;
@@ -94,6 +95,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     void showItems();
     void showCurrentRow(int row);
     void showLine();
+    void showNote(const QString &text, bool problem); // over the list's foot, for a while
     void showItem();
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     bool adjustWithKeys(QKeyEvent *event);

@@ -11,10 +11,19 @@ class SharedState
     double MinSalePercent() const { return m_minSalePercent; }
     void setMinSalePercent(double percent) { m_minSalePercent = percent; }
 
-    // The minimum unit price of the current item. Written by the sale line as it takes an
-    // item; read by the keypad's price check.
-    double MinSalePrice() const { return m_minSalePrice; }
-    void setMinSalePrice(double price) { m_minSalePrice = price; }
+    // The current item's gFiyat, the base of its minimum. Written by the sale line as it
+    // takes an item.
+    double MinSaleBase() const { return m_minSaleBase; }
+    void setMinSaleBase(double gFiyat) { m_minSaleBase = gFiyat; }
+
+    // The minimum unit price of the current item: its base raised by the percentage as it
+    // stands now (a new percentage holds for the item already chosen); 0 when either is
+    // 0 or less. Read by every check of a price.
+    double MinSalePrice() const { return minimumOf(m_minSalePercent, m_minSaleBase); }
+    static double minimumOf(double percent, double base)
+    {
+        return percent <= 0 || base == 0 ? 0 : base + percent * base / 100;
+    }
 
     // The field the keypad writes: 0 quantity, 1 unit price. Written by the session as a
     // field gets the focus (the keypad moving on to the price goes through it too).
@@ -28,7 +37,7 @@ class SharedState
 
   private:
     double m_minSalePercent = 0;
-    double m_minSalePrice = 0;
+    double m_minSaleBase = 0;
     int m_editFieldIndex = 0;
     bool m_layoutUnlocked = false;
 };

@@ -71,17 +71,27 @@ std::optional<QChar> filterTyped(QChar c)
     return std::nullopt;
 }
 
+QString tooLargeForTheCode(const QString &text, int editFieldIndex)
+{
+    if (!TurkishNumber::read(text) || TurkishNumber::six(SaleLine::reformatField(text)))
+        return {};
+    return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü taşımaz.")
+        .arg(editFieldIndex == 1 ? QStringLiteral("Fiyat") : QStringLiteral("Miktar"));
+}
+
 Confirmation confirm(const QString &text, int editFieldIndex, double minSalePercent,
                      double minSalePrice, const QString &currentPrice)
 {
     Confirmation result;
+    if (const QString said = tooLargeForTheCode(text, editFieldIndex); !said.isEmpty()) {
+        result.refused = true;
+        result.said = said;
+        result.entryText = text;
+        return result;
+    }
     const std::optional<double> value = TurkishNumber::read(text);
-    // A text that is not a number cannot be checked; it is never written back below. A
-    // number is checked as the price field holds and the label prints it (two decimals):
-    // 11,004 is 11,00, the minimum itself.
-    const std::optional<double> printed =
-        value ? TurkishNumber::read(SaleLine::reformatField(text)) : std::nullopt;
-    if (minSalePercent > 0 && editFieldIndex == 1 && printed && *printed <= minSalePrice) {
+    // A text that is not a number cannot be checked; it is never written back below.
+    if (editFieldIndex == 1 && SaleLine::belowMinimum(text, minSalePercent, minSalePrice)) {
         result.refused = true;
         result.entryText = TurkishNumber::plain(minSalePrice);
         return result;

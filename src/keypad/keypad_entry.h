@@ -32,11 +32,16 @@ std::optional<QChar> filterTyped(QChar c);
 
 struct Confirmation {
     bool refused = false;             // the price was too low: entry shows the minimum
+    QString said;                     // why a number was refused, for the operator
     QString entryText;                // the entry field afterwards
     std::optional<QString> writeBack; // text for the main window's field being edited
     bool close = false;               // the price is done: the keypad closes
     bool moveToPrice = false;         // the quantity is done: go on to the price
 };
+
+// Why `text` cannot stand in field `editFieldIndex` (0 quantity, 1 price) of a label: the
+// barcode carries each in six digits, so no more than 9.999,99. Empty where it can.
+QString tooLargeForTheCode(const QString &text, int editFieldIndex);
 
 // "Tamam" on `text` while field `editFieldIndex` (0 quantity, 1 price) is edited.
 // `currentPrice` is the main window's price text, which pre-fills the price entry.

@@ -112,8 +112,7 @@ bool SaleLine::selectRow(int row, QString *problem)
     m_itemName = rs->value(kStokAdi).toString();
     m_itemText = m_itemName;
     m_barkod = rs->value(QStringLiteral("Barkod"));
-    m_shared.setMinSalePrice(
-        minSalePrice(m_shared.MinSalePercent(), rs->value(QStringLiteral("gFiyat"))));
+    m_shared.setMinSaleBase(rs->value(QStringLiteral("gFiyat")).toDouble());
     m_fields[Quantity] = QStringLiteral("0");
     m_fields[Price] = reformatField(priceText(rs->value(QStringLiteral("Fiyat"))));
     emit itemChanged();
@@ -149,6 +148,7 @@ void SaleLine::clearItem()
     m_position = -1;
     m_itemName.clear();
     m_barkod = QVariant();
+    m_shared.setMinSaleBase(0);
 }
 
 void SaleLine::clearLine()
@@ -220,6 +220,15 @@ QString SaleLine::amountText(const QString &quantity, const QString &price)
     return TurkishNumber::formatAmount(*q * *p);
 }
 
+bool SaleLine::canPrint() const
+{
+    // Nothing the code cannot carry: a number of more than six digits never prints.
+    const auto fits = [](const QString &text) {
+        return !TurkishNumber::read(text) || TurkishNumber::six(text);
+    };
+    return printEnabled(m_amount) && fits(m_fields[Quantity]) && fits(m_fields[Price]);
+}
+
 bool SaleLine::printEnabled(const QString &amount)
 {
     const std::optional<double> value = TurkishNumber::read(amount);
@@ -236,12 +245,31 @@ std::optional<QString> SaleLine::barcodeData(const QVariant &barkod, const QStri
     return barkod.toString() + *q + *p;
 }
 
+bool SaleLine::belowMinimum(const QString &price, double percent, double minimum)
+{
+    const std::optional<double> printed =
+        TurkishNumber::read(price) ? TurkishNumber::read(reformatField(price)) : std::nullopt;
+    return percent > 0 && printed && *printed <= minimum;
+}
+
+QString SaleLine::refusal() const
+{
+    if (hasItem() &&
+        belowMinimum(m_fields[Price], m_shared.MinSalePercent(), m_shared.MinSalePrice()))
+        return QStringLiteral("Fiyat en düşük satış fiyatının (%1) üstünde olmalı; etiket "
+                              "basılmadı.")
+            .arg(TurkishNumber::formatAmount(m_shared.MinSalePrice()));
+    for (const Field f : {Quantity, Price})
+        if (!TurkishNumber::six(m_fields[f]) && TurkishNumber::read(m_fields[f]))
+            return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü "
+                                  "taşımaz; etiket basılmadı.")
+                .arg(f == Price ? QStringLiteral("Fiyat") : QStringLiteral("Miktar"));
+    return {};
+}
+
 double SaleLine::minSalePrice(double percent, const QVariant &gFiyat)
 {
-    const double base = gFiyat.toDouble();
-    if (percent <= 0 || base == 0)
-        return 0;
-    return base + percent * base / 100;
+    return SharedState::minimumOf(percent, gFiyat.toDouble());
 }
 
 QString SaleLine::priceText(const QVariant &fiyat)

@@ -84,7 +84,7 @@ class SaleLine : public QObject
     void setField(int field, const QString &text);
     QString field(int field) const { return m_fields[field]; }
     QString amount() const { return m_amount; }
-    bool canPrint() const { return printEnabled(m_amount); }
+    bool canPrint() const;
     // The line's barcode data without the salesperson; nothing without an item or when a
     // number does not fit.
     std::optional<QString> lineBarcodeData() const;
@@ -112,6 +112,13 @@ class SaleLine : public QObject
     // Barkod + six(quantity) + six(price); nothing when a field does not fit six digits.
     static std::optional<QString> barcodeData(const QVariant &barkod, const QString &quantity,
                                               const QString &price);
+    // Whether a price text is at or below the minimum price (a percentage above 0), read
+    // as the price field holds it and the label prints it (two decimals: 11,004 is 11,00,
+    // the minimum itself). A text that is not a number is not.
+    static bool belowMinimum(const QString &price, double percent, double minimum);
+    // Why a label of this line may not be printed now, in the operator's words: a price at
+    // or below the current minimum, a number the code cannot carry. Empty where it may.
+    QString refusal() const;
     // gFiyat raised by the percentage; 0 when the percentage is 0 or less or gFiyat is 0.
     static double minSalePrice(double percent, const QVariant &gFiyat);
     // An item's price for the price field; "0" when it has none.

@@ -354,6 +354,13 @@ void StationSession::moveToRenewedCatalogue()
 
 void StationSession::printLabel()
 {
+    // Whatever brought the line here (the keypad, a keyboard, a recalled label, a new
+    // percentage since the price was keyed), the press holds the line to the rules.
+    if (const QString refused = m_sale.refusal(); !refused.isEmpty()) {
+        qCInfo(lcApp, "No label: %s", qPrintable(refused));
+        emit screenNote(refused, true);
+        return;
+    }
     m_labels->print(m_sale.labelInputs());
 }
 

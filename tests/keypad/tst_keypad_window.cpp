@@ -81,7 +81,7 @@ class TstKeypadWindow : public QObject
         QPointer<KeypadWindow> alive(keypad);
         s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
         s.shared.setMinSalePercent(10);
-        s.shared.setMinSalePrice(110);
+        s.shared.setMinSaleBase(100); // a minimum of 110
         QCOMPARE(s.shared.EditFieldIndex(), 0);
 
         press(keypad, {"cmd(2)", "Tamam"});
@@ -99,6 +99,17 @@ class TstKeypadWindow : public QObject
         QCOMPARE(keypad->entryText(), QStringLiteral("110"));
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("0"));
         QVERIFY(keypad->isVisible());
+
+        // More than the label's code carries: refused and said, the field unchanged.
+        press(keypad, {"cmd(10)", "cmd(10)", "cmd(10)", "cmd(1)", "cmd(2)", "cmd(5)", "Comonlu(0)",
+                       "Comonlu(0)", "Tamam"}); // 12.500
+        QCOMPARE(keypad->entryText(), QStringLiteral("12500"));
+        QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("0"));
+        QVERIFY(s.child<QLabel>("ScanNote")
+                    ->text()
+                    .startsWith(QStringLiteral("Fiyat en çok 9.999,99 olabilir")));
+        press(keypad, {"cmd(10)", "cmd(10)", "cmd(10)", "cmd(10)", "cmd(10)", "cmd(1)", "cmd(1)",
+                       "Comonlu(0)"}); // back to 110
 
         press(keypad, {"cmd(10)", "cmd(1)", "Tamam"}); // 111: written, closed
         QCOMPARE(s.child<QLineEdit>("Text1(1)")->text(), QStringLiteral("111"));

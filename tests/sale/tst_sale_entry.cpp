@@ -230,6 +230,48 @@ class TstSaleEntry : public QObject
         QCOMPARE(s.shared.MinSalePrice(), 0.0);
     }
 
+    // The label's rules hold for a number however it reached the line: a dot typed on a
+    // keyboard is the decimal comma; a price typed straight into Fiyat at the minimum is
+    // refused at the press and said; a new percentage holds for the item already chosen;
+    // a number the code cannot carry leaves Yazdır off.
+    void limitsHoldOnEveryPath()
+    {
+        Station s;
+        s.settings.WriteSetting(SettingKeys::MinimumSalePercent, QStringLiteral("10"));
+        std::optional<QString> percent = QStringLiteral("5");
+        s.dialogs.inputBox = [&](const QString &, const QString &, const QString &,
+                                 std::optional<QPoint>) { return percent; };
+        s.startAndActivate();
+        touchItem(s, QStringLiteral("KAZAK YÜN V YAKA")); // gFiyat 280: at least 308
+        auto *quantity = s.child<QLineEdit>("Text1(0)");
+        auto *price = s.child<QLineEdit>("Text1(1)");
+        auto *print = s.child<QPushButton>("Command1");
+        auto *note = s.child<QLabel>("ScanNote");
+        quantity->setFocus();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QStringLiteral("2.5"));
+        QCOMPARE(quantity->text(), QStringLiteral("2,5"));
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClick(price, Qt::Key_Backspace);
+        QTest::keyClicks(price, QStringLiteral("308"));
+        QCOMPARE(price->text(), QStringLiteral("308"));
+        QVERIFY(print->isEnabled());
+        QTest::mouseClick(print, Qt::LeftButton);
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("en düşük satış fiyatının (308,00)")),
+                 qPrintable(note->text()));
+
+        s.child<QAction>("MinYüzde")->trigger();
+        QCOMPARE(s.shared.MinSalePrice(), 294.0);
+
+        price->setText(QStringLiteral("12500"));
+        QVERIFY(!print->isEnabled());
+        quantity->setText(QStringLiteral("10000"));
+        price->setText(QStringLiteral("300"));
+        QVERIFY(!print->isEnabled());
+    }
+
     void minimumPercentageBox()
     {
         Station s;
