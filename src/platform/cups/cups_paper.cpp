@@ -280,28 +280,22 @@ std::optional<Paper> defaultPaper(const CupsConnection &connection, const QStrin
     // margins (a sensed or custom size has no name), and last the default page size of
     // the queue's driver description, which a driverless queue may be alone to state.
     // A raw queue passes the station's bytes on as they are: its paper is one somebody
-    // chose, never a default the scheduler gives it (the label is then made at its own
-    // size).
-    if (isRawQueueModel(dest.option("printer-make-and-model"))) {
-        const QByteArray media = chosenMedia(device.toUtf8());
-        const std::optional<MediaCol> chosen =
-            media.isEmpty() ? std::nullopt : byName(dest, QString::fromUtf8(media));
-        if (!chosen)
-            return std::nullopt;
-        paper.media = chosen->media;
-        paper.millimetres = chosen->millimetres;
-        paper.margins = chosen->margins;
-        return paper;
-    }
+    // chose in an options file, never a default the scheduler gives it (the label is then
+    // made at its own size).
+    const bool raw = isRawQueueModel(dest.option("printer-make-and-model"));
     std::optional<MediaCol> found;
-    if (const char *media = dest.option("media"))
+    if (raw) {
+        if (const QByteArray media = chosenMedia(device.toUtf8()); !media.isEmpty())
+            found = byName(dest, QString::fromUtf8(media));
+    } else if (const char *media = dest.option("media")) {
         found = byName(dest, QString::fromUtf8(media));
-    if (!found)
+    }
+    if (!found && !raw)
         found = queueDefaultCol(dest);
-    if (!found)
+    if (!found && !raw)
         if (ipp_attribute_t *attr = dest.queueDefault("media"))
             found = byName(dest, QString::fromUtf8(ippGetString(attr, 0, nullptr)));
-    if (!found)
+    if (!found && !raw)
         found = driverDefault(dest, device);
     if (!found)
         return std::nullopt;
