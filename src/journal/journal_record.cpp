@@ -149,6 +149,8 @@ LabelEnd JournalRecord::endOf(LabelJob::Outcome outcome)
         return LabelEnd::Discarded;
     case LabelJob::Outcome::DoesNotFit:
         return LabelEnd::DoesNotFit;
+    case LabelJob::Outcome::Unreadable:
+        return LabelEnd::Unreadable;
     case LabelJob::Outcome::PrinterFault:
         return LabelEnd::PrinterFault;
     case LabelJob::Outcome::LanguageUnknown:

@@ -29,6 +29,7 @@ constexpr std::array kEnds{
     EndName{LabelEnd::NoPrinter, "yazici_yok", "Yazıcı yok"},
     EndName{LabelEnd::Discarded, "atildi", "Basılmadı"},
     EndName{LabelEnd::DoesNotFit, "sigmadi", "Kağıda sığmadı"},
+    EndName{LabelEnd::Unreadable, "okunmadi", "Okunur çıkmayacaktı, gönderilmedi"},
     EndName{LabelEnd::PrinterFault, "yazici_hatasi", "Yazıcı basamıyor, bekletildi"},
     EndName{LabelEnd::LanguageAsked, "dil_soruldu", "Yazıcı dili soruldu, bekletildi"},
     EndName{LabelEnd::Dropped, "vazgecildi", "Vazgeçildi"},

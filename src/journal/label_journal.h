@@ -23,6 +23,7 @@ enum class LabelEnd {
     NoPrinter,      // the slot has no installed printer
     Discarded,      // the label could not be made, or the station closed before it went
     DoesNotFit,     // it does not fit the printer's paper readably
+    Unreadable,     // read back before it went, it did not read as its code: not sent
     PrinterFault,   // the printer said it cannot print now: kept for the operator
     LanguageAsked,  // the printer's language was asked of the operator: kept
     Dropped,        // a kept label the operator gave up

@@ -2,6 +2,7 @@
 
 #include "common/logging.h"
 #include "common/twips.h"
+#include "label_check.h"
 #include "label_painter.h"
 #include "label_raster.h"
 #include "platform/barcode/code128.h"
@@ -40,6 +41,17 @@ void setPage(QPdfWriter &writer, QSizeF millimetres)
 }
 
 // A label that is not as designed is worth a line for whoever looks at its printer.
+// The label read back as the cash desk will read it; a label that does not read is not
+// sent, and the log says what was read.
+bool readsBack(const QImage &picture, const QString &code, const QString &device)
+{
+    const QString problem = LabelCheck::readBack(picture, code);
+    if (!problem.isEmpty())
+        qCWarning(lcPrinting, "No label: read back before it went to %s, %s (its code is %s)",
+                  qPrintable(device), qPrintable(problem), qPrintable(code));
+    return problem.isEmpty();
+}
+
 void logPlacement(const QString &device, const PlacedLabel &placed)
 {
     const Label::Placement &p = placed.placement;
@@ -75,6 +87,7 @@ bool LabelJob::pageComposed(Outcome outcome)
     case Outcome::Unsent:
     case Outcome::Ended:
     case Outcome::DoesNotFit:
+    case Outcome::Unreadable:
         return true;
     case Outcome::PrinterFault:
     case Outcome::LanguageUnknown:
@@ -173,8 +186,8 @@ LabelJob::Outcome LabelJob::compose(PrintSession &session, const Request &reques
     if (language == PrinterLanguage::Automatic)
         return Outcome::LanguageUnknown;
     if (language != PrinterLanguage::Driver)
-        return printInLanguage(session, device, page, language, printer.deviceUri);
-    return printPdf(session, device, page);
+        return printInLanguage(session, device, page, *data, language, printer.deviceUri);
+    return printPdf(session, device, page, *data);
 }
 
 // The slot's language; "Otomatik" is the driver where the queue has one, else the
@@ -225,8 +238,8 @@ PrinterState::Fault LabelJob::askPrinter(const QString &device, const QString &d
 
 // The label as the printer's own dots in its own language, through the queue as it is.
 LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString &device,
-                                            const LabelPage &page, PrinterLanguage language,
-                                            const QString &deviceUri)
+                                            const LabelPage &page, const QString &code,
+                                            PrinterLanguage language, const QString &deviceUri)
 {
     m_fault = askPrinter(device, deviceUri, language);
     if (m_fault != PrinterState::Fault::None)
@@ -243,6 +256,8 @@ LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString
         return Outcome::DoesNotFit;
     }
     logPlacement(device, *raster.placed);
+    if (!readsBack(LabelCheck::pictureOf(*raster.dots), code, device))
+        return Outcome::Unreadable;
     const QByteArray bytes = LabelLanguage::write(language, *raster.dots);
     QTemporaryDir spool;
     QFile file(spool.filePath(QStringLiteral("etiket.prn")));
@@ -264,7 +279,7 @@ LabelJob::Outcome LabelJob::printInLanguage(PrintSession &session, const QString
 // The page is made as a PDF document and handed to the scheduler with the destination's
 // own options, as the print command would.
 LabelJob::Outcome LabelJob::printPdf(PrintSession &session, const QString &device,
-                                     const LabelPage &page)
+                                     const LabelPage &page, const QString &code)
 {
     QString media; // the paper named to the queue along with the page
     QTemporaryDir spool;
@@ -312,6 +327,20 @@ LabelJob::Outcome LabelJob::printPdf(PrintSession &session, const QString &devic
                    "%.1f x %.1f mm",
                    qPrintable(device), millimetres.width(), millimetres.height());
         }
+
+        // The page as the queue's printer makes it, its dots read back first.
+        QImage dots(QSize(int(std::lround(writer.width())), int(std::lround(writer.height()))),
+                    QImage::Format_Grayscale8);
+        dots.fill(255);
+        dots.setDotsPerMeterX(qRound(dpi / 0.0254));
+        dots.setDotsPerMeterY(qRound(dpi / 0.0254));
+        {
+            QPainter onDots(&dots);
+            onDots.translate(printable.topLeft());
+            drawLabel(onDots, page, *placed, Twips::fromDots(printable.width(), dpi));
+        }
+        if (!readsBack(dots, code, device))
+            return Outcome::Unreadable;
 
         QPainter painter;
         if (!painter.begin(&writer))

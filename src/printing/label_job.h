@@ -31,6 +31,7 @@ class LabelJob
         Unsent,         // the printer did not answer: the job cancelled
         Ended,          // the job was cancelled or aborted in the queue before it printed
         DoesNotFit,     // the label cannot fit readably on the queue's paper: nothing sent
+        Unreadable,     // the label as it would come out does not read as its code: not sent
         PrinterFault,   // the printer says it cannot print now (paper out, head open): kept
         LanguageUnknown // a raw queue whose printer's language nothing tells: kept, asked
     };
@@ -77,9 +78,11 @@ class LabelJob
 
   private:
     Outcome compose(PrintSession &session, const Request &request);
-    Outcome printPdf(PrintSession &session, const QString &device, const LabelPage &page);
+    Outcome printPdf(PrintSession &session, const QString &device, const LabelPage &page,
+                     const QString &code);
     Outcome printInLanguage(PrintSession &session, const QString &device, const LabelPage &page,
-                            PrinterLanguage language, const QString &deviceUri);
+                            const QString &code, PrinterLanguage language,
+                            const QString &deviceUri);
     static PrinterLanguage languageOf(const Request &request,
                                       const PrintSession::QueuePrinter &printer);
     static PrinterState::Fault askPrinter(const QString &device, const QString &deviceUri,

@@ -67,7 +67,10 @@ LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi
         raster.placed = fitLabel(&measure, page, QSizeF(across, across * 4), across);
         if (!raster.placed)
             return raster;
-        pageDots = QSize(head, int(std::ceil(Twips::toDots(raster.placed->extent.bottom(), dpi))));
+        // Turned, the label's width runs along the roll.
+        const QRectF &extent = raster.placed->extent;
+        const double length = raster.placed->placement.turned ? extent.right() : extent.bottom();
+        pageDots = QSize(head, int(std::ceil(Twips::toDots(length, dpi))));
         printable = QRect(QPoint(0, 0), pageDots);
         gap = 0;
         raster.describe = QStringLiteral("a %1-dot receipt roll").arg(head);

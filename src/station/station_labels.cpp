@@ -142,6 +142,11 @@ QString StationLabels::labelMessage(const LabelJob::Request &request,
                               "basılmadı.\nYazıcıya daha geniş etiket takın ya da Barkod "
                               "Boyut'tan küçük barkod seçin.")
             .arg(result.device);
+    case LabelJob::Outcome::Unreadable:
+        return QStringLiteral("Etiket %1 yazıcısında okunur çıkmayacaktı: barkodu okunmadı; "
+                              "etiket basılmadı.\nBarkod Boyut'tan başka bir barkod boyutu "
+                              "seçin ya da yazıcının kağıdını denetleyin.")
+            .arg(result.device);
     case LabelJob::Outcome::NoPrinter:
         if (request.device.isEmpty())
             return {};

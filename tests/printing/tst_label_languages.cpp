@@ -1,6 +1,7 @@
 #include "common/design.h"
 #include "platform/barcode/code128.h"
 #include "platform/socket_printer/printer_state.h"
+#include "printing/label_check.h"
 #include "printing/label_raster.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"
@@ -168,6 +169,87 @@ class TstLabelLanguages : public QObject
         const QString file = dir.filePath(QStringLiteral("label.png"));
         QVERIFY(decoded.save(file));
         QCOMPARE(PrintCheck::decode(file), QStringList{*Label::data(exampleLabel())});
+    }
+
+    // Every language on the papers and resolutions shops have, with the item barcodes
+    // they sell (7, 8, 12 and 13 digits) and the largest quantity and price the code
+    // carries: the label decoded from the printer's bytes scans as its code. A label is
+    // refused (nothing sent; the operator is told) only where its bars and their quiet
+    // zones alone, at the smallest size that still reads (two dots a module), are longer
+    // than the paper; a receipt roll takes every label.
+    void everyLabelScans_data()
+    {
+        QTest::addColumn<PrinterLanguage>("language");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSizeF>("size"); // the paper, mm; empty: a receipt roll of 80 mm
+        QTest::addColumn<QString>("barkod");
+        struct Printer {
+            const char *name;
+            PrinterLanguage language;
+            int dpi;
+            QSizeF paper;
+        };
+        const Printer printers[] = {
+            {"TSPL 40 x 30", PrinterLanguage::Tspl, 203, {40, 30}},
+            {"TSPL 50 x 30", PrinterLanguage::Tspl, 203, {50, 30}},
+            {"TSPL 100 x 50", PrinterLanguage::Tspl, 203, {100, 50}},
+            {"ESC/POS 58 mm", PrinterLanguage::EscPos, 203, {58, 40}},
+            {"ESC/POS 80 mm", PrinterLanguage::EscPos, 203, {}},
+            {"ZPL 203 dpi", PrinterLanguage::Zpl, 203, {50, 30}},
+            {"ZPL 300 dpi", PrinterLanguage::Zpl, 300, {50, 30}},
+            {"EPL2 203 dpi", PrinterLanguage::Epl2, 203, {50, 30}},
+            {"EPL2 300 dpi", PrinterLanguage::Epl2, 300, {50, 30}},
+        };
+        for (const Printer &p : printers)
+            for (const char *barkod : {"8690001", "86900017", "869000100008", "8690001000080"})
+                QTest::addRow("%s, %d digits", p.name, int(qstrlen(barkod)))
+                    << p.language << p.dpi << p.paper << QString::fromLatin1(barkod);
+    }
+    void everyLabelScans()
+    {
+        QFETCH(PrinterLanguage, language);
+        QFETCH(int, dpi);
+        QFETCH(QSizeF, size);
+        QFETCH(QString, barkod);
+        Label::Inputs in = exampleLabel();
+        in.barkod = barkod;
+        in.quantity = in.price = QStringLiteral("9.999,99");
+        const QString code = *Label::data(in);
+        const LabelPage page{in, *encodeCode128(code), *Label::barcodeSize(0), std::nullopt,
+                             QStringLiteral("Courier New Tur")};
+        const LabelRaster raster =
+            rasterLabel(page, language, dpi, paper(size.width(), size.height()));
+        if (!raster.dots) {
+            const double longest = std::max(size.width(), size.height()) / 25.4 * dpi;
+            const int modules = page.symbol.modules + 2 * 10; // 10 quiet modules a side
+            QVERIFY2(language != PrinterLanguage::EscPos && modules * 2 > longest,
+                     qPrintable(QStringLiteral("refused, yet its %1 modules fit %2 dots")
+                                    .arg(modules)
+                                    .arg(longest)));
+            return;
+        }
+        const QImage decoded = printed(language, LabelLanguage::write(language, *raster.dots));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("label.png"));
+        QVERIFY(decoded.save(file));
+        QCOMPARE(PrintCheck::decode(file), QStringList{code});
+    }
+
+    // The read-back before a label goes: the label as made reads as its code; cut off by
+    // its page (as the turned receipt label was, drawn past a page as long as the unturned
+    // label), or carrying another code, it does not, and says what it read.
+    void readBackBeforeSending()
+    {
+        const LabelRaster raster =
+            rasterLabel(examplePage(), PrinterLanguage::EscPos, 203, paper(58, 40));
+        QVERIFY(raster.dots);
+        const QImage label = LabelCheck::pictureOf(*raster.dots);
+        const QString code = *Label::data(exampleLabel());
+        QCOMPARE(LabelCheck::readBack(label, code), QString());
+        QCOMPARE(LabelCheck::readBack(label.copy(0, 0, label.width(), label.height() / 3), code),
+                 QStringLiteral("no barcode reads on it"));
+        QCOMPARE(LabelCheck::readBack(label, QStringLiteral("869000100025000125001")),
+                 QStringLiteral("it reads as ") + code);
     }
 
     // What each language says of the label beside its dots.

@@ -89,6 +89,8 @@ const char *outcomeName(LabelJob::Outcome outcome)
         return "Ended";
     case LabelJob::Outcome::DoesNotFit:
         return "DoesNotFit";
+    case LabelJob::Outcome::Unreadable:
+        return "Unreadable";
     case LabelJob::Outcome::PrinterFault:
         return "PrinterFault";
     case LabelJob::Outcome::LanguageUnknown:
