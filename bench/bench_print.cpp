@@ -5,8 +5,10 @@
 #include "journal/journal_record.h"
 #include "platform/cups/cups_paper.h"
 #include "platform/cups/cups_print_service.h"
+#include "printing/label_check.h"
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
+#include "printing/label_raster.h"
 #include "settings/settings_store.h"
 #include "support/label_example.h"
 #include "widgets_benchmark_main.h"
@@ -36,6 +38,36 @@ void BM_RenderLabel203(benchmark::State &state)
         QPainter painter(&image);
         drawLabel(painter, page, 4 * 1440, 4 * 1440);
     }
+}
+
+// The read-back every label has before it is sent (ZBar's reading of the dots that go to
+// the printer), on the pictures the press makes: a TSPL 50 x 30 mm label at 203 dpi, an
+// 80 mm receipt, and a 100 x 50 mm page at 300 dpi. Beside BM_PressToLabelAtDevice of the
+// same run, which includes it.
+void BM_ReadBack(benchmark::State &state)
+{
+    struct Case {
+        const char *name;
+        PrinterLanguage language;
+        int dpi;
+        QSizeF paper;
+    };
+    const Case cases[] = {{"TSPL 50 x 30 mm, 203 dpi", PrinterLanguage::Tspl, 203, {50, 30}},
+                          {"ESC/POS 80 mm", PrinterLanguage::EscPos, 203, {}},
+                          {"page 100 x 50 mm, 300 dpi", PrinterLanguage::Zpl, 300, {100, 50}}};
+    const Case &c = cases[state.range(0)];
+    state.SetLabel(c.name);
+    const Label::Inputs in = exampleLabel();
+    const LabelPage page{in, *encodeCode128(*Label::data(in)), *Label::barcodeSize(0), std::nullopt,
+                         QStringLiteral("Courier New Tur")};
+    std::optional<PaperSize> paper;
+    if (!c.paper.isEmpty())
+        paper = PaperSize{QStringLiteral("Custom"), c.paper, false, {}};
+    const LabelRaster raster = rasterLabel(page, c.language, c.dpi, paper);
+    const QImage picture = LabelCheck::pictureOf(*raster.dots);
+    for (auto _ : state)
+        if (!LabelCheck::readBack(picture, *Label::data(in)).isEmpty())
+            state.SkipWithError("the label did not read back");
 }
 
 // The press on the raw queue until the queue has the label; with range(0) 1 the label on
@@ -263,6 +295,7 @@ void BM_LpToLabelAtDevice(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RenderLabel203)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->DenseRange(0, 2);
 BENCHMARK(BM_PressToAccepted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
