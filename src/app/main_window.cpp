@@ -154,7 +154,15 @@ void MainWindow::bindSession()
             m_keyboard->close();
     });
     connect(&m_session, &StationSession::labelPrinted, this, &MainWindow::labelPrinted);
-    connect(m_scanner, &ScannerKeys::scanned, &m_session, &StationSession::takeScan);
+    connect(m_scanner, &ScannerKeys::scanned, this, [this](const QString &code) {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            showNote(QStringLiteral("Okutulan kod (%1) bir soru açıkken geldi; alınmadı. Soruyu "
+                                    "yanıtlayıp yeniden okutun.")
+                         .arg(code),
+                     true);
+        else
+            m_session.takeScan(code);
+    });
     connect(&m_session, &StationSession::screenNote, this, &MainWindow::showNote);
     connect(&m_session, &StationSession::updateReset, this, &MainWindow::showLine);
 }

@@ -4,9 +4,52 @@
 #include "station/station_session.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+
+namespace
+{
+
+// Keeps the keys away from a box whose answer sends, keeps or drops labels, or closes the
+// station: a scanner's Enter, or a key pressed by chance, must not answer it for the
+// operator. Every answer is a touch on its button.
+class TouchOnlyAnswers : public QObject
+{
+  public:
+    explicit TouchOnlyAnswers(QMessageBox *box) : QObject(box)
+    {
+        box->installEventFilter(this);
+        for (QAbstractButton *button : box->buttons()) {
+            if (auto *push = qobject_cast<QPushButton *>(button)) {
+                push->setAutoDefault(false);
+                push->setDefault(false);
+            }
+            button->setFocusPolicy(Qt::NoFocus);
+            button->installEventFilter(this);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Escape:
+        case Qt::Key_Select:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 WindowMessages::WindowMessages(QWidget *window, StationSession &session)
     : QObject(window), m_window(window), m_session(session)
@@ -47,6 +90,7 @@ void WindowMessages::askAboutHeldLabels(const QString &text)
     print->setObjectName(QStringLiteral("Bas"));
     m_heldBox->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole)
         ->setObjectName(QStringLiteral("Vazgec"));
+    new TouchOnlyAnswers(m_heldBox);
     connect(m_heldBox, &QMessageBox::buttonClicked, this, [this, print](QAbstractButton *button) {
         if (button == print)
             m_session.printHeldLabels();
@@ -81,6 +125,7 @@ void WindowMessages::askPrinterLanguage(int slot, const QString &device)
     }
     m_languageBox->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole)
         ->setObjectName(QStringLiteral("Vazgec"));
+    new TouchOnlyAnswers(m_languageBox);
     connect(m_languageBox, &QMessageBox::buttonClicked, this,
             [this, slot, languages](QAbstractButton *button) {
                 if (languages.contains(button))
@@ -129,6 +174,7 @@ void WindowMessages::askBeforeClosing(const QStringList &underWay)
     now->setObjectName(QStringLiteral("HemenKapat"));
     m_closingBox->addButton(QStringLiteral("Açık Kalsın"), QMessageBox::RejectRole)
         ->setObjectName(QStringLiteral("AcikKalsin"));
+    new TouchOnlyAnswers(m_closingBox);
     connect(m_closingBox, &QMessageBox::buttonClicked, this, [this, now](QAbstractButton *button) {
         if (button != now)
             return;

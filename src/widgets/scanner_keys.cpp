@@ -102,9 +102,9 @@ bool ScannerKeys::take(QWindow *window, QKeyEvent *key)
     // another key, a touch or a long silence do.
     if (!m_held.empty() && now - m_last > kMaxGapMs && m_code.size() < kMinLength)
         handOn("a pause between keys", now - m_last);
-    if (m_held.empty() && (!press || !mayStartCode(key) || QApplication::activeModalWidget() ||
-                           QApplication::activePopupWidget()))
-        return false; // a run starts only with a code's character, outside dialogs and menus
+    // In a dialog too: a scan's characters and its Enter must never answer it.
+    if (m_held.empty() && (!press || !mayStartCode(key)))
+        return false; // a run starts only with a code's character
     if (press && isEnter(key)) {
         if (m_code.size() < kMinLength) {
             handOn("Enter after too few keys", 0);

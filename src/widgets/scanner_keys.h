@@ -16,7 +16,8 @@ class QWindow;
 // fast. The window system's keys to any of the station's windows are held back for a
 // moment: when Enter ends a fast run of them, the run is a scan (and reaches no control);
 // otherwise they are handed on, in their order, to where they were going, before any
-// touch or click that follows them. A modal dialog or a menu gets its keys as they come.
+// touch or click that follows them. So too in a dialog or a menu: a scan never types into
+// one, nor answers it with its Enter.
 class ScannerKeys : public QObject
 {
     Q_OBJECT

@@ -114,6 +114,22 @@ QStringList printAndScan(Station &s)
         [&s] { QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton); });
 }
 
+// The keys that could answer a box by themselves: Enter (a scanner ends every code with
+// it), Space, Escape, and a whole scan at the box's window, each where the focus is and
+// at the box.
+void keysAtBox(QMessageBox *box)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        QTest::keyClick(box, key);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, key);
+    }
+    for (const char digit : QByteArrayLiteral("8690001000035"))
+        QTest::keyClick(box->windowHandle(), digit);
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    QTest::qWait(200);
+}
+
 } // namespace
 
 class TstStationPrint : public QObject
@@ -279,6 +295,11 @@ class TstStationPrint : public QObject
                 asked->isVisible(),
             20000);
         QVERIFY2(asked->text().contains(QStringLiteral("VelmoraRaw")), qPrintable(asked->text()));
+        // Keys answer nothing: a scanner's Enter, a key pressed by chance.
+        keysAtBox(asked);
+        QVERIFY(asked->isVisible());
+        QCOMPARE(s.settings.ReadSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil1"), {}),
+                 QStringLiteral("Otomatik"));
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 1000),
                  QStringList());
         asked->findChild<QPushButton *>(QStringLiteral("Dil TSPL"))->click();
@@ -350,6 +371,8 @@ class TstStationPrint : public QObject
         QVERIFY(box && box->isVisible());
         QVERIFY2(box->text().contains(QStringLiteral("1 etiket yazıcıya gönderiliyor.")),
                  qPrintable(box->text()));
+        keysAtBox(box);
+        QVERIFY(box->isVisible() && s.form->isVisible());
         box->findChild<QAbstractButton *>(QStringLiteral("HemenKapat"))->click();
         QVERIFY(!s.form->isVisible());
         s.form.reset();

@@ -245,19 +245,25 @@ class TstScanner : public QObject
         QCOMPARE(c.box->text(), QString());
     }
 
-    // A dialog open: its box gets the keys as they come.
-    void dialogTakesItsKeys()
+    // A dialog open: a scan is a scan there too, never typed into its box nor answering
+    // it with its Enter; keys typed by hand reach the box.
+    void scanWhileADialogIsOpen()
     {
         Counter c;
         QDialog dialog(&c.window);
         auto *box = new QLineEdit(&dialog);
+        bool answered = false;
+        connect(box, &QLineEdit::returnPressed, &dialog, [&answered] { answered = true; });
         dialog.setModal(true);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         box->setFocus();
-        typeKeys(dialog.windowHandle(), c.now, QStringLiteral("8690001000035"), 3, false);
-        QCOMPARE(box->text(), QStringLiteral("8690001000035"));
-        QVERIFY(c.scans.isEmpty());
+        typeKeys(dialog.windowHandle(), c.now, QStringLiteral("8690001000035"), 3, true);
+        QCOMPARE(c.scans, QStringList{QStringLiteral("8690001000035")});
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!answered);
+        typeKeys(dialog.windowHandle(), c.now, QStringLiteral("12"), 200, false);
+        QTRY_COMPARE(box->text(), QStringLiteral("12"));
     }
 
     // At the station: an item's barcode selects it, whatever holds the focus; a label's
@@ -316,6 +322,15 @@ class TstScanner : public QObject
         // A label whose salesperson the list does not have is no label of this station.
         emit s.form->scanner()->scanned(QStringLiteral("869000100003500010000100099"));
         QVERIFY(note->text().contains(QStringLiteral("katalogda yok")));
+        QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+
+        // A question open: the scan answers nothing and changes nothing; it is said.
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Soru"), QStringLiteral("?"),
+                             QMessageBox::NoButton, s.form.get());
+        question.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&question));
+        emit s.form->scanner()->scanned(QStringLiteral("8690001000035"));
+        QVERIFY(note->text().contains(QStringLiteral("bir soru açıkken geldi")));
         QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
     }
 };
