@@ -170,6 +170,12 @@ QString JournalRecord::detailOf(const LabelJob::Result &result)
         return QStringLiteral("yazıcı: duraklatılmış");
     case PrinterState::Fault::Jammed:
         return QStringLiteral("yazıcı: kağıt sıkışmış");
+    case PrinterState::Fault::RibbonOut:
+        return QStringLiteral("yazıcı: şerit bitmiş");
+    case PrinterState::Fault::Overheated:
+        return QStringLiteral("yazıcı: kafa sıcaklığı sınır dışında");
+    case PrinterState::Fault::Error:
+        return QStringLiteral("yazıcı: hata bildiriyor");
     case PrinterState::Fault::None:
         break;
     }

@@ -177,6 +177,15 @@ QString StationLabels::faultMessage(const QString &device, PrinterState::Fault f
     case PrinterState::Fault::Jammed:
         state = QStringLiteral("%1 yazıcısında kağıt sıkışmış");
         break;
+    case PrinterState::Fault::RibbonOut:
+        state = QStringLiteral("%1 yazıcısının şeridi bitmiş");
+        break;
+    case PrinterState::Fault::Overheated:
+        state = QStringLiteral("%1 yazıcısının kafası sıcaklık sınırının dışında");
+        break;
+    case PrinterState::Fault::Error:
+        state = QStringLiteral("%1 yazıcısı hata bildiriyor");
+        break;
     case PrinterState::Fault::None:
         break;
     }

@@ -312,14 +312,26 @@ class TstLabelLanguages : public QObject
         QTest::newRow("TSPL paper out") << L::Tspl << QByteArray("\x04") << true << F::PaperOut;
         QTest::newRow("TSPL paused") << L::Tspl << QByteArray("\x10") << true << F::Paused;
         QTest::newRow("TSPL nothing yet") << L::Tspl << QByteArray() << false << F::None;
+        QTest::newRow("TSPL ribbon out") << L::Tspl << QByteArray("\x08") << true << F::RibbonOut;
+        QTest::newRow("TSPL cover open") << L::Tspl << QByteArray("\x40") << true << F::HeadOpen;
+        QTest::newRow("TSPL too hot") << L::Tspl << QByteArray("\x80") << true << F::Overheated;
+        QTest::newRow("TSPL printing") << L::Tspl << QByteArray("\x20") << true << F::None;
+        QTest::newRow("TSPL a lone XON") << L::Tspl << QByteArray("\x11") << false << F::None;
+        QTest::newRow("TSPL XON, then paper out") << L::Tspl << QByteArray("\x11\x04") << true << F::PaperOut;
         QTest::newRow("ESC/POS ready") << L::EscPos << QByteArray("\x12\x12") << true << F::None;
         QTest::newRow("ESC/POS cover open") << L::EscPos << QByteArray("\x16\x12") << true << F::HeadOpen;
         QTest::newRow("ESC/POS paper end") << L::EscPos << QByteArray("\x32\x72") << true << F::PaperOut;
         QTest::newRow("ESC/POS half an answer") << L::EscPos << QByteArray("\x12") << false << F::None;
+        QTest::newRow("ESC/POS an error") << L::EscPos << QByteArray("\x52\x12") << true << F::Error;
+        QTest::newRow("ESC/POS paper near its end") << L::EscPos << QByteArray("\x12\x1e") << true << F::None;
+        QTest::newRow("ESC/POS a byte that is no answer") << L::EscPos << QByteArray("\x11\x12") << false << F::None;
         QTest::newRow("ZPL ready") << L::Zpl << ready1 + ready2 + third << true << F::None;
         QTest::newRow("ZPL paper out") << L::Zpl << QByteArray(ready1).replace("030,0,", "030,1,") + ready2 + third << true << F::PaperOut;
         QTest::newRow("ZPL head up") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,", "001,0,1,") + third << true << F::HeadOpen;
         QTest::newRow("ZPL two strings of three") << L::Zpl << ready1 + ready2 << false << F::None;
+        QTest::newRow("ZPL ribbon out") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,1,") + third << true << F::RibbonOut;
+        QTest::newRow("ZPL ribbon flag, direct thermal") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,0,") + third << true << F::None;
+        QTest::newRow("ZPL over temperature") << L::Zpl << QByteArray(ready1).replace(",0,0\x03", ",0,1\x03") + ready2 + third << true << F::Overheated;
     }
     // clang-format on
     void printerAnswers()

@@ -15,7 +15,7 @@ namespace PrinterState
 namespace
 {
 
-constexpr char kStx = '\x02', kEtx = '\x03';
+constexpr char kStx = '\x02', kEtx = '\x03', kXon = '\x11', kXoff = '\x13';
 
 // ~HS's three framed strings, split into their fields.
 std::optional<QList<QList<QByteArray>>> zplStrings(const QByteArray &bytes)
@@ -84,27 +84,50 @@ std::optional<Fault> answer(Language language, const QByteArray &bytes)
 {
     switch (language) {
     case Language::Tspl: {
-        if (bytes.isEmpty())
+        // One byte: 0x01 head open, 0x02 paper jam, 0x04 out of paper, 0x08 out of ribbon,
+        // 0x10 paused, 0x20 printing, 0x40 cover open, 0x80 temperature out of range. A
+        // printer on flow control also sends XON and XOFF: those are no answer.
+        const qsizetype at = [&bytes] {
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                if (bytes.at(i) != kXon && bytes.at(i) != kXoff)
+                    return i;
+            return qsizetype(-1);
+        }();
+        if (at < 0)
             return std::nullopt;
-        const uchar state = uchar(bytes.at(0));
-        if (state & 0x01)
+        const uchar state = uchar(bytes.at(at));
+        if (state & 0x41)
             return Fault::HeadOpen;
         if (state & 0x04)
             return Fault::PaperOut;
         if (state & 0x02)
             return Fault::Jammed;
+        if (state & 0x08)
+            return Fault::RibbonOut;
+        if (state & 0x80)
+            return Fault::Overheated;
         if (state & 0x10)
             return Fault::Paused;
         return Fault::None;
     }
     case Language::EscPos: {
-        if (bytes.size() < 2)
+        // Each status byte has its fixed bits (0x02 and 0x10 set, 0x01 and 0x80 clear): a
+        // byte without them is no answer, and is passed over.
+        QByteArray status;
+        for (const char b : bytes)
+            if ((uchar(b) & 0x93) == 0x12)
+                status += b;
+        if (status.size() < 2)
             return std::nullopt;
-        const uchar offline = uchar(bytes.at(0)), paper = uchar(bytes.at(1));
+        // Offline cause: 0x04 cover open, 0x08 paper fed by the button, 0x20 stopped at the
+        // paper's end, 0x40 an error. Paper sensor: 0x0C near its end, 0x60 at its end.
+        const uchar offline = uchar(status.at(0)), paper = uchar(status.at(1));
         if (offline & 0x04)
             return Fault::HeadOpen; // the cover
         if ((offline & 0x20) || (paper & 0x60) == 0x60)
             return Fault::PaperOut;
+        if (offline & 0x40)
+            return Fault::Error;
         return Fault::None;
     }
     case Language::Zpl: {
@@ -114,10 +137,18 @@ std::optional<Fault> answer(Language language, const QByteArray &bytes)
         const auto flag = [&strings](int string, int field) {
             return strings->at(string).value(field).trimmed() == "1";
         };
+        // The first string: 1 paper out, 2 paused, 9 RAM corrupt, 10 under and 11 over
+        // temperature; the second: 2 head up, 3 ribbon out (in thermal transfer, 4).
         if (flag(1, 2))
             return Fault::HeadOpen; // head up
         if (flag(0, 1))
             return Fault::PaperOut;
+        if (flag(1, 3) && flag(1, 4))
+            return Fault::RibbonOut;
+        if (flag(0, 10) || flag(0, 11))
+            return Fault::Overheated;
+        if (flag(0, 9))
+            return Fault::Error;
         if (flag(0, 2))
             return Fault::Paused;
         return Fault::None;

@@ -11,7 +11,10 @@
 namespace PrinterState
 {
 
-enum class Fault { None, PaperOut, HeadOpen, Paused, Jammed };
+// Read by each language's manual: every state its answer names. HeadOpen is the head or
+// the cover; Overheated the head's temperature out of its range; Error any other fault
+// the printer names without saying which.
+enum class Fault { None, PaperOut, HeadOpen, Paused, Jammed, RibbonOut, Overheated, Error };
 
 // The question in each language; empty for a language without one.
 enum class Language { Tspl, EscPos, Zpl };
