@@ -314,6 +314,15 @@ std::optional<JournalEntry> LabelJournal::last() const
     return found.front();
 }
 
+std::optional<JournalEntry> LabelJournal::lastWithCode(const QString &code) const
+{
+    const QVector<JournalEntry> found =
+        select(QStringLiteral("WHERE code = ? ORDER BY id DESC LIMIT 1"), {code});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
 QVector<JournalEntry> LabelJournal::between(QDate from, QDate to) const
 {
     return select(QStringLiteral("WHERE day BETWEEN ? AND ? ORDER BY id"),

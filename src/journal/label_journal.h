@@ -98,6 +98,8 @@ class LabelJournal
 
     std::optional<JournalEntry> entry(qint64 id) const;
     std::optional<JournalEntry> last() const;
+    // The newest label printed with this whole code; nothing when none was.
+    std::optional<JournalEntry> lastWithCode(const QString &code) const;
     // The labels of the days from `from` to `to`, in the order they were asked for.
     QVector<JournalEntry> between(QDate from, QDate to) const;
 

@@ -19,8 +19,12 @@ struct Inputs {
     bool hasRecord = true; // there is a current item
 };
 
-// Barkod + six(quantity) + six(price) + the salesperson's index as "00". Nothing when
-// there is no current record or a number does not fit six digits.
+// The last place in the staff list a label's code can carry (two digits).
+inline constexpr int kLastSalespersonIndex = 99;
+
+// Barkod + six(quantity) + six(price) + the salesperson's index as "00" ("-01" for none).
+// Nothing when there is no current record, a number does not fit six digits, or the
+// salesperson stands past the 100th place of the list.
 std::optional<QString> data(const Inputs &in);
 
 } // namespace Label

@@ -226,7 +226,8 @@ bool SaleLine::canPrint() const
     const auto fits = [](const QString &text) {
         return !TurkishNumber::read(text) || TurkishNumber::six(text);
     };
-    return printEnabled(m_amount) && fits(m_fields[Quantity]) && fits(m_fields[Price]);
+    return printEnabled(m_amount) && fits(m_fields[Quantity]) && fits(m_fields[Price]) &&
+           m_salespersonIndex <= Label::kLastSalespersonIndex;
 }
 
 bool SaleLine::printEnabled(const QString &amount)
@@ -259,6 +260,11 @@ QString SaleLine::refusal() const
         return QStringLiteral("Fiyat en düşük satış fiyatının (%1) üstünde olmalı; etiket "
                               "basılmadı.")
             .arg(TurkishNumber::formatAmount(m_shared.MinSalePrice()));
+    if (m_salespersonIndex > Label::kLastSalespersonIndex)
+        return QStringLiteral("Satış sorumlusu listenin %1. sırasında: etiketin kodu yalnızca "
+                              "ilk %2 kişiyi taşır; etiket basılmadı.")
+            .arg(m_salespersonIndex + 1)
+            .arg(Label::kLastSalespersonIndex + 1);
     for (const Field f : {Quantity, Price})
         if (!TurkishNumber::six(m_fields[f]) && TurkishNumber::read(m_fields[f]))
             return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü "

@@ -27,7 +27,7 @@ QString fieldText(QStringView sixDigits)
 
 QVector<LabelReading> labelReadings(const QString &code)
 {
-    // The salesperson's part: "-01", or its digits (two below 100, three from 100 on).
+    // The salesperson's part: "-01", or its two digits (the station makes no other).
     struct Tail {
         int length;
         int salesperson;
@@ -36,12 +36,9 @@ QVector<LabelReading> labelReadings(const QString &code)
     if (code.endsWith(QLatin1String("-01"))) {
         tails.append({3, -1});
     } else {
-        for (int length : {2, 3}) {
-            const QStringView digits = QStringView(code).right(length);
-            if (code.size() > length && allDigits(digits) &&
-                (length == 2 || digits.front() != QLatin1Char('0')))
-                tails.append({length, digits.toInt()});
-        }
+        const QStringView digits = QStringView(code).right(2);
+        if (code.size() > 2 && allDigits(digits))
+            tails.append({2, digits.toInt()});
     }
     QVector<LabelReading> readings;
     for (const Tail &tail : tails) {

@@ -5,6 +5,7 @@
 #include "common/logging.h"
 #include "common/shared_state.h"
 #include "journal/journal_upload.h"
+#include "journal/label_journal.h"
 #include "platform/printer_system.h"
 #include "sale/scanned_code.h"
 #include "settings/settings_store.h"
@@ -286,9 +287,14 @@ bool StationSession::recallLabel(const QString &code)
         const int row = m_sale.findBarcode(label.barkod);
         if (row < 0)
             continue;
-        if (label.salesperson >= 0)
+        // The code carries the salesperson's place in the list: where this station's
+        // record knows the label, the place must still be the same person's.
+        const QString recorded = recordedSalesperson(code);
+        const bool moved = label.salesperson >= 0 && !recorded.isNull() &&
+                           recorded != m_staff.at(label.salesperson);
+        if (!moved && label.salesperson >= 0) {
             chooseSalesperson(label.salesperson);
-        else {
+        } else if (!moved) {
             m_sale.setSalesperson(-1, QString());
             emit salespersonChosen(-1);
         }
@@ -297,12 +303,32 @@ bool StationSession::recallLabel(const QString &code)
         emit itemFound(row);
         m_sale.setField(SaleLine::Quantity, label.quantity);
         m_sale.setField(SaleLine::Price, label.price);
+        if (moved) {
+            emit screenNote(
+                QStringLiteral("Etiketten okundu: %1 × %2. Etiketin satış sorumlusu "
+                               "(%3) listede artık o sırada değil: satış sorumlusunu "
+                               "seçip Yazdır'a dokunun.")
+                    .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price), recorded),
+                true);
+            return true;
+        }
         emit screenNote(QStringLiteral("Etiketten okundu: %1 × %2 — yeniden basmak için Yazdır.")
                             .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price)),
                         false);
         return true;
     }
     return false;
+}
+
+// Who sold the label with this code, as this station's record has it; a null string
+// where the record does not know the code (another counter's label) or cannot be read.
+QString StationSession::recordedSalesperson(const QString &code) const
+{
+    QString error;
+    const std::unique_ptr<LabelJournal> journal =
+        LabelJournal::open(m_parts.catalogueFolder, LabelJournal::Mode::Read, &error);
+    const std::optional<JournalEntry> entry = journal ? journal->lastWithCode(code) : std::nullopt;
+    return entry ? entry->salesperson : QString();
 }
 
 bool StationSession::holdTick(double now)

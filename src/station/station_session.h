@@ -174,6 +174,7 @@ class StationSession : public QObject, private ActivationHandlers
     void adoptItems(SaleLine::ListedItems items);
     void search(const QString &typed);
     bool recallLabel(const QString &code);
+    QString recordedSalesperson(const QString &code) const;
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
 

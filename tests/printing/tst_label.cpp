@@ -30,10 +30,13 @@ class TstLabel : public QObject
         QCOMPARE(Label::data(in).value_or(QString()), QStringLiteral("869000100025000125002"));
         in.salespersonIndex = -1;
         QVERIFY(Label::data(in)->endsWith(QStringLiteral("-01")));
-        in.salespersonIndex = 142;
-        QVERIFY(Label::data(in)->endsWith(QStringLiteral("001250142")));
+        in.salespersonIndex = 99; // the last place two digits carry
+        QVERIFY(Label::data(in)->endsWith(QStringLiteral("00125099")));
         in.barkod = QVariant();
-        QCOMPARE(*Label::data(in), QStringLiteral("000250001250142"));
+        QCOMPARE(*Label::data(in), QStringLiteral("00025000125099"));
+        in.salespersonIndex = 142; // would read two ways: no code
+        QVERIFY(!Label::data(in));
+        in.salespersonIndex = 99;
         in.quantity = QStringLiteral("10000");
         QVERIFY(!Label::data(in));
         in = exampleLabel();

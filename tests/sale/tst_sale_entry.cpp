@@ -267,6 +267,15 @@ class TstSaleEntry : public QObject
 
         price->setText(QStringLiteral("12500"));
         QVERIFY(!print->isEnabled());
+        price->setText(QStringLiteral("300"));
+        QVERIFY(print->isEnabled());
+        // A salesperson past the 100th place: the code's two digits cannot carry them.
+        s.session->sale().setSalesperson(100, QStringLiteral("Yüz Birinci"));
+        price->setText(QStringLiteral("301"));
+        QVERIFY(!print->isEnabled());
+        s.session->sale().setSalesperson(99, QStringLiteral("Yüzüncü"));
+        price->setText(QStringLiteral("302"));
+        QVERIFY(print->isEnabled());
         quantity->setText(QStringLiteral("10000"));
         price->setText(QStringLiteral("300"));
         QVERIFY(!print->isEnabled());

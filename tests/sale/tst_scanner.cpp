@@ -1,4 +1,5 @@
 #include "app/keypad_window.h"
+#include "journal/journal_record.h"
 #include "platform/keys/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"
@@ -102,8 +103,8 @@ class TstScanner : public QObject
         QTest::addColumn<QStringList>("readings"); // barkod|quantity|price|salesperson
         QTest::newRow("two-digit salesperson")
             << "869000100025000125002" << QStringList{"8690001|2,5|12,5|2"};
-        QTest::newRow("three digits as well")
-            << "8690001000200001250123" << QStringList{"86900010|20|125,01|23", "8690001|2|12,5|123"};
+        QTest::newRow("one way only: the salesperson in two digits")
+            << "8690001000200001250123" << QStringList{"86900010|20|125,01|23"};
         QTest::newRow("nobody") << "8690001000150000050-01" << QStringList{"8690001|1,5|0,5|-1"};
         QTest::newRow("largest numbers") << "1999999999999" "00" << QStringList{"1|9999,99|9999,99|0"};
         QTest::newRow("too short for a label") << "12345678901234" << QStringList{};
@@ -323,6 +324,24 @@ class TstScanner : public QObject
         emit s.form->scanner()->scanned(QStringLiteral("869000100003500010000100099"));
         QVERIFY(note->text().contains(QStringLiteral("katalogda yok")));
         QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+
+        // A label this station printed for someone the list now has at another place: the
+        // sale comes back, the salesperson is not given to whoever stands there now.
+        {
+            JournalRecord record(s.folder.path(), QStringLiteral("Kasa 1"), 90);
+            LabelJob::Request printed;
+            printed.inputs = {
+                QStringLiteral("Eski Satıcı"), 3,         QStringLiteral("3"),
+                QStringLiteral("12,5"),        QString(), QStringLiteral("8690001000080")};
+            QVERIFY(record.begin(printed) > 0);
+        }
+        combo->setCurrentIndex(1);
+        emit s.form->scanner()->scanned(QStringLiteral("869000100008000030000125003"));
+        QCOMPARE(s.child<QLineEdit>("Text1(0)")->text(), QStringLiteral("3"));
+        QCOMPARE(combo->currentIndex(), 1);
+        QVERIFY2(
+            note->text().contains(QStringLiteral("(Eski Satıcı) listede artık o sırada değil")),
+            qPrintable(note->text()));
 
         // A question open: the scan answers nothing and changes nothing; it is said.
         QMessageBox question(QMessageBox::Question, QStringLiteral("Soru"), QStringLiteral("?"),
