@@ -8,9 +8,9 @@
 void LabelTotals::add(const JournalEntry &entry)
 {
     if (!LabelEnds::printed(entry.end)) {
-        // A label still under way or kept for the operator has not failed yet.
-        if (entry.end != LabelEnd::Sending && entry.end != LabelEnd::PrinterFault &&
-            entry.end != LabelEnd::LanguageAsked)
+        // A label still under way has not failed yet; one kept for the operator has not
+        // come out (it counts once it does).
+        if (entry.end != LabelEnd::Sending)
             ++notPrinted;
     } else if (entry.isCopy()) {
         ++copies;

@@ -204,10 +204,21 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
                 return false;
         }
         // A run killed while sending leaves its labels under way: what came of them is
-        // not known.
+        // not known. Labels it kept for the operator went with it: given up. Their days
+        // changed, so the shop's server gets them again.
         const QDate oldest = m_now().date().addDays(-keepDays);
-        if (!m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
+        if (!m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
+                                       "(SELECT DISTINCT day FROM Labels WHERE outcome IN "
+                                       "(?, ?, ?))"),
+                        {LabelEnds::key(LabelEnd::Sending), LabelEnds::key(LabelEnd::PrinterFault),
+                         LabelEnds::key(LabelEnd::LanguageAsked)},
+                        error) ||
+            !m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
                         {LabelEnds::key(LabelEnd::Unknown), LabelEnds::key(LabelEnd::Sending)},
+                        error) ||
+            !m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome IN (?, ?)"),
+                        {LabelEnds::key(LabelEnd::Dropped), LabelEnds::key(LabelEnd::PrinterFault),
+                         LabelEnds::key(LabelEnd::LanguageAsked)},
                         error) ||
             !m_db->exec(QStringLiteral("DELETE FROM Labels WHERE day < ?"), {dayText(oldest)},
                         error) ||

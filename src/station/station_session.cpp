@@ -403,6 +403,7 @@ void StationSession::printHeldLabels()
 void StationSession::dropHeldLabels()
 {
     m_labels->dropHeld();
+    tellWhenWorkEnded();
 }
 
 void StationSession::chooseSlotLanguage(int slot, PrinterLanguage language)
@@ -422,12 +423,17 @@ QStringList StationSession::workUnderWay() const
         work << QStringLiteral("Katalog güncellemesi sürüyor.");
     if (const int labels = m_labels->waiting(); labels > 0)
         work << QStringLiteral("%1 etiket yazıcıya gönderiliyor.").arg(labels);
+    if (const int kept = m_labels->held(); kept > 0)
+        work << QStringLiteral("%1 etiket bekletiliyor: \"Bas\" ile basın ya da \"Vazgeç\" "
+                               "deyin (Hemen Kapat onlardan vazgeçer).")
+                    .arg(kept);
     return work;
 }
 
 void StationSession::stopWork()
 {
     m_parts.update.stop();
+    m_labels->dropHeld(); // given up, on record as such ("Vazgeçildi")
     m_labels->stop();
 }
 

@@ -247,6 +247,29 @@ class TstStationPrint : public QObject
                  QStringList());
         // One label on record, kept and then printed; never two.
         QTRY_COMPARE(journalEnds(s), QStringList{QStringLiteral("Basıldı")});
+
+        // Kept again, then the station closed: the closing box asks; "Hemen Kapat" gives
+        // the label up, on record as such; nothing reaches the printer.
+        QVERIFY(fault.open(QIODevice::WriteOnly) && fault.write("paper") == 5);
+        fault.close();
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (held = s.form->findChild<QMessageBox *>(QStringLiteral("EtiketBekliyor"))) &&
+                held->isVisible(),
+            20000);
+        s.form->close();
+        auto *closing = s.form->findChild<QMessageBox *>(QStringLiteral("KapanisBekle"));
+        QVERIFY(closing && closing->isVisible() && s.form->isVisible());
+        QVERIFY2(closing->text().contains(QStringLiteral("1 etiket bekletiliyor")),
+                 qPrintable(closing->text()));
+        closing->findChild<QAbstractButton *>(QStringLiteral("HemenKapat"))->click();
+        QTRY_VERIFY(!s.form->isVisible());
+        QTRY_COMPARE(journalEnds(s),
+                     (QStringList{QStringLiteral("Basıldı"), QStringLiteral("Vazgeçildi")}));
+        seen = QDir(rawDir()).entryList({QStringLiteral("*.bin")}, QDir::Files);
+        fault.remove();
+        QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), seen, 1500),
+                 QStringList());
     }
 
     // A sale from the touch to a label that scans (KRAVAT İPEK's Barkod, 3 of it at 189,

@@ -105,12 +105,15 @@ class TstLabelJournal : public QObject
         QCOMPARE(writing(dir.path())->stationId(), journal->stationId());
     }
 
-    // Opened again for writing, the journal ends what a killed run left under way and
-    // drops the days past keeping.
+    // Opened again for writing, the journal ends what a killed run left under way, gives
+    // up the labels it kept for the operator (they went with it), moves those days'
+    // numbers so that the shop's server gets them again, and drops the days past keeping.
     void reopenedAfterARun()
     {
         QTemporaryDir dir;
         QString error;
+        QVector<LabelJournal::DayChange> before;
+        qint64 kept = 0;
         {
             auto journal = writing(dir.path());
             JournalEntry old =
@@ -120,12 +123,21 @@ class TstLabelJournal : public QObject
             JournalEntry recent = old;
             recent.time = QDateTime(QDate::currentDate().addDays(-5), QTime(9, 0));
             journal->add(recent, &error);
+            recent.time = recent.time.addSecs(60);
+            kept = journal->add(recent, &error);
+            QVERIFY(journal->setEnd(kept, LabelEnd::PrinterFault, {}, &error));
+            before = journal->dayVersions();
         }
         auto journal = LabelJournal::open(dir.path(), LabelJournal::Mode::Write, &error, 30);
         const QVector<JournalEntry> left =
             journal->between(QDate::currentDate().addYears(-1), QDate::currentDate());
-        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.size(), 2);
         QCOMPARE(left[0].end, LabelEnd::Unknown);
+        QCOMPARE(left[1].end, LabelEnd::Dropped);
+        const QVector<LabelJournal::DayChange> after = journal->dayVersions();
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0].day, QDate::currentDate().addDays(-5));
+        QVERIFY(after[0].version > before.back().version);
     }
 
     // The station killed (SIGKILL) while it writes labels as fast as it can: the journal
@@ -287,12 +299,13 @@ class TstLabelJournal : public QObject
             entry("ÇAĞLA", 1000, LabelEnd::Printed, 9), entry("ÇAĞLA", 250, LabelEnd::Printed, 9),
             entry("ÇAĞLA", 250, LabelEnd::Printed, 11, 2), // a copy: not sold twice
             entry("ZEYNEP", 700, LabelEnd::NotTaken, 11), entry("CEM", 300, LabelEnd::Printed, 17),
-            entry("CEM", 300, LabelEnd::PrinterFault, 17), // kept: not failed yet
+            entry("CEM", 300, LabelEnd::PrinterFault, 17), // kept: not come out (yet)
+            entry("CEM", 300, LabelEnd::Sending, 17),      // under way: not failed yet
         });
         QCOMPARE(totals.all.labels, 3);
         QCOMPARE(totals.all.amountCents, qint64(1550));
         QCOMPARE(totals.all.copies, 1);
-        QCOMPARE(totals.all.notPrinted, 1);
+        QCOMPARE(totals.all.notPrinted, 2);
         QCOMPARE(totals.bySalesperson[QStringLiteral("ÇAĞLA")].labels, 2);
         QCOMPARE(totals.bySalesperson[QStringLiteral("ÇAĞLA")].amountCents, qint64(1250));
         QCOMPARE(totals.bySalesperson[QStringLiteral("ZEYNEP")].labels, 0);
