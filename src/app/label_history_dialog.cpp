@@ -288,6 +288,11 @@ void LabelHistoryDialog::updateButtons()
     // again.
     m_reprint->setEnabled(!rows.isEmpty() && m_day == QDate::currentDate() &&
                           !m_model->entry(rows.front().row()).code.isEmpty());
+    // Says what it does: a label that never came out is printed now, not again.
+    const bool printed =
+        rows.isEmpty() || LabelEnds::printed(m_model->entry(rows.front().row()).end);
+    m_reprint->setText(printed ? QStringLiteral("Tekrar Bas")
+                               : QStringLiteral("Basılmamıştı: Şimdi Bas"));
     m_next->setEnabled(m_day < QDate::currentDate());
 }
 

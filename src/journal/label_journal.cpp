@@ -334,6 +334,27 @@ std::optional<JournalEntry> LabelJournal::lastWithCode(const QString &code) cons
     return found.front();
 }
 
+std::optional<JournalEntry> LabelJournal::lastPrinted(QDate day) const
+{
+    const QVector<JournalEntry> found =
+        select(QStringLiteral("WHERE day = ? AND outcome = ? ORDER BY id DESC LIMIT 1"),
+               {dayText(day), LabelEnds::key(LabelEnd::Printed)});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
+std::optional<JournalEntry> LabelJournal::printedAgainAfter(qint64 id, const QString &code) const
+{
+    const QVector<JournalEntry> found = select(
+        QStringLiteral("WHERE id > ? AND code = ? AND outcome = ? AND (copyOf IS NULL OR copyOf "
+                       "= 0) ORDER BY id LIMIT 1"),
+        {id, code, LabelEnds::key(LabelEnd::Printed)});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.front();
+}
+
 QVector<JournalEntry> LabelJournal::between(QDate from, QDate to) const
 {
     return select(QStringLiteral("WHERE day BETWEEN ? AND ? ORDER BY id"),

@@ -100,6 +100,11 @@ class LabelJournal
     std::optional<JournalEntry> last() const;
     // The newest label printed with this whole code; nothing when none was.
     std::optional<JournalEntry> lastWithCode(const QString &code) const;
+    // The last label of `day` that came out (a copy too).
+    std::optional<JournalEntry> lastPrinted(QDate day) const;
+    // The first label of its own that came out with this code after entry `id`: what a
+    // label that did not come out was printed again as.
+    std::optional<JournalEntry> printedAgainAfter(qint64 id, const QString &code) const;
     // The labels of the days from `from` to `to`, in the order they were asked for.
     QVector<JournalEntry> between(QDate from, QDate to) const;
 

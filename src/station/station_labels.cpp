@@ -36,6 +36,19 @@ void StationLabels::print(const Label::Inputs &inputs)
                                   m_parts.choices.BarcodeSize()));
 }
 
+// What a label printed again from the record is a copy of: a copy of a copy is a copy of
+// the label the customer bought with; a label that never came out is printed as a label
+// of its own (the sale counts once it comes out), unless it came out since as one.
+qint64 StationLabels::copyOf(const LabelJournal &journal, const JournalEntry &found)
+{
+    if (found.copyOf)
+        return found.copyOf;
+    if (LabelEnds::printed(found.end))
+        return found.id;
+    const std::optional<JournalEntry> since = journal.printedAgainAfter(found.id, found.code);
+    return since ? since->id : 0;
+}
+
 bool StationLabels::reprint(qint64 entry)
 {
     QString error;
@@ -43,10 +56,11 @@ bool StationLabels::reprint(qint64 entry)
         LabelJournal::open(m_parts.catalogueFolder, LabelJournal::Mode::Read, &error);
     const std::optional<JournalEntry> found = !journal ? std::nullopt
                                               : entry  ? journal->entry(entry)
-                                                       : journal->last();
+                                                       : journal->lastPrinted(QDate::currentDate());
     if (!found) {
-        emit operatorMessage(entry ? QStringLiteral("Bu etiket kayıtta bulunamadı; basılmadı.")
-                                   : QStringLiteral("Kayıtta tekrar basılacak etiket yok."));
+        emit operatorMessage(entry
+                                 ? QStringLiteral("Bu etiket kayıtta bulunamadı; basılmadı.")
+                                 : QStringLiteral("Bugün basılmış, tekrar basılacak etiket yok."));
         return false;
     }
     Label::Inputs inputs;
@@ -58,8 +72,7 @@ bool StationLabels::reprint(qint64 entry)
     inputs.barkod = found->itemCode;
     LabelJob::Request request = LabelJob::requestAtPress(
         m_parts.settings, inputs, m_parts.choices.CurrentSlot(), m_parts.choices.BarcodeSize());
-    // A copy of a copy is a copy of the label the customer bought with.
-    request.copyOf = found->copyOf ? found->copyOf : found->id;
+    request.copyOf = copyOf(*journal, *found);
     send(request);
     return true;
 }

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QString>
 
+class LabelJournal;
 class LabelPrinter;
+struct JournalEntry;
 class PrintService;
 class PrinterSystem;
 class SettingsStore;
@@ -33,8 +35,9 @@ class StationLabels : public QObject
 
     // A label of the sale line's inputs.
     void print(const Label::Inputs &inputs);
-    // A label of the journal printed again with the same code, as a copy of it; `entry`
-    // 0 is the last label. False, told, when the journal has no such label.
+    // A label of the journal printed again with the same code: a copy of a label that came
+    // out, a label of its own where it did not; `entry` 0 is today's last label that came
+    // out. False, told, when the journal has no such label.
     bool reprint(qint64 entry);
     // The labels kept (labelHeld, languageAsked): printed now, each once, in their order;
     // or given up.
@@ -64,6 +67,7 @@ class StationLabels : public QObject
     void done(const LabelJob::Request &request, const LabelJob::Result &result);
     static QString labelMessage(const LabelJob::Request &request, const LabelJob::Result &result);
     static QString faultMessage(const QString &device, PrinterState::Fault fault);
+    static qint64 copyOf(const LabelJournal &journal, const JournalEntry &found);
 
     Parts m_parts;
     LabelPrinter *m_printer;

@@ -1,6 +1,7 @@
 // Sales from the touch to a label that scans, through the real widgets and the CUPS
 // scheduler that scripts/test starts (a raw label-printer queue whose bytes are kept).
 #include "app/keypad_window.h"
+#include "journal/day_totals.h"
 #include "journal/label_journal.h"
 #include "platform/cups/cups_printers.h"
 #include "support/label_bytes.h"
@@ -211,6 +212,47 @@ class TstStationPrint : public QObject
         QCOMPARE(PrintCheck::newFiles(rawDir(), QStringLiteral("*.bin"), before, 3000),
                  QStringList());
         QCOMPARE(printAndScan(s), QStringList{QStringLiteral("8690002700020001890003")});
+    }
+
+    // A label that did not come out (its queue stopped), printed again from the record:
+    // a label of its own, which the day counts once; printed again after that, a copy.
+    // The last-label reprint takes only a label that came out today.
+    void reprintOfALabelThatDidNotComeOut()
+    {
+        CupsPrinters cups;
+        Station s(cups);
+        QVERIFY(keyTwoTies(s, QStringLiteral("TSPL")));
+        PrintCheck::run(QStringLiteral("cupsdisable"), {QStringLiteral("VelmoraRaw")});
+        const auto enabled = qScopeGuard(
+            [] { PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")}); });
+        QSignalSpy ended(s.session, &StationSession::labelPrinted);
+        QTest::mouseClick(s.child<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+        QTRY_COMPARE(journalEnds(s).size(), 1);
+        PrintCheck::run(QStringLiteral("cupsenable"), {QStringLiteral("VelmoraRaw")});
+        QSignalSpy told(s.session, &StationSession::operatorMessage);
+        QVERIFY(!s.session->reprint(0)); // nothing came out today
+        QCOMPARE(told.size(), 1);
+
+        QString error;
+        const qint64 first =
+            LabelJournal::open(s.folder.path(), LabelJournal::Mode::Read, &error)->last()->id;
+        QVERIFY(s.session->reprint(first));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 20000);
+        QVERIFY(s.session->reprint(first));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 3, 20000);
+        QTRY_COMPARE(journalEnds(s).size(), 3);
+        auto journal = LabelJournal::open(s.folder.path(), LabelJournal::Mode::Read, &error);
+        const QVector<JournalEntry> day =
+            journal->between(QDate::currentDate(), QDate::currentDate());
+        QCOMPARE(day[1].copyOf, qint64(0));
+        QCOMPARE(day[2].copyOf, day[1].id);
+        const DayTotals totals = DayTotals::of(day);
+        QCOMPARE(totals.all.labels, 1);
+        QCOMPARE(totals.all.amountCents, day[1].amountCents);
+        QCOMPARE(totals.all.copies, 1);
+        QCOMPARE(totals.all.notPrinted, 1);
+        QCOMPARE(journal->lastPrinted(QDate::currentDate())->id, day[2].id);
     }
 
     // A TSPL printer out of paper at the press: the station asks it first, keeps the label
