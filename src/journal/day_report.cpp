@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 #include <QUrl>
 
@@ -66,6 +67,34 @@ DayReport::Counter readCounter(const QString &folder, const QStringList &names, 
     return counter;
 }
 
+// One counter for each journal: the folders of one journal's mark (a station renamed
+// during the day sends its days whole into its new folder) become the newest folder's,
+// each label counted once by its number there.
+void oneCounterAJournal(DayReport::Source &source)
+{
+    QVector<DayReport::Counter> merged;
+    for (DayReport::Counter &counter : source.counters) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&counter](const auto &m) {
+            return !counter.stationId.isEmpty() && m.stationId == counter.stationId;
+        });
+        if (same == merged.end()) {
+            merged << std::move(counter);
+            continue;
+        }
+        DayReport::Counter &newer = counter.sentAt > same->sentAt ? counter : *same;
+        const DayReport::Counter &older = &newer == &counter ? *same : counter;
+        QSet<qint64> numbers;
+        for (const JournalEntry &e : newer.entries)
+            numbers.insert(e.id);
+        for (const JournalEntry &e : older.entries)
+            if (!numbers.contains(e.id))
+                newer.entries << e;
+        if (&newer == &counter)
+            *same = std::move(counter);
+    }
+    source.counters = merged;
+}
+
 } // namespace
 
 DayReport::Source DayReport::readFolder(const QString &root, QDate from, QDate to)
@@ -87,6 +116,7 @@ DayReport::Source DayReport::readFolder(const QString &root, QDate from, QDate t
         };
         source.counters << readCounter(folder, names, from, to, read, &source.problems);
     }
+    oneCounterAJournal(source);
     return source;
 }
 
@@ -110,6 +140,7 @@ DayReport::Source DayReport::readServer(const FtpFiles::Account &account, QDate 
         };
         source.counters << readCounter(folder, *names, from, to, read, &source.problems);
     }
+    oneCounterAJournal(source);
     return source;
 }
 

@@ -18,14 +18,26 @@
 namespace
 {
 
-constexpr const char *kSentRecord = "gonderilen.txt";
 const QString kIsoSeconds = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
-// What the server has: the change number of each day sent whole.
-QMap<QDate, qint64> readSent(const QString &outbox)
+// The outbox of one server folder: its files on their way and the record of what the
+// folder has. A station renamed, or with its journal made anew (a new mark), has a new
+// folder, and sends its days whole into it, never a file made for another.
+QString folderBox(const QString &outbox, const QString &folder)
+{
+    return QDir(outbox).filePath(QString(folder).replace(QLatin1Char('/'), QLatin1Char('_')));
+}
+
+QString sentRecord(const QString &box)
+{
+    return QDir(box).filePath(QStringLiteral("gonderilen.txt"));
+}
+
+// What the server folder has: the change number of each day sent whole.
+QMap<QDate, qint64> readSent(const QString &record)
 {
     QMap<QDate, qint64> sent;
-    QFile file(QDir(outbox).filePath(QString::fromLatin1(kSentRecord)));
+    QFile file(record);
     if (!file.open(QIODevice::ReadOnly))
         return sent;
     for (const QByteArray &line : file.readAll().split('\n')) {
@@ -46,13 +58,13 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return false;
 }
 
-bool writeSent(const QString &outbox, const QMap<QDate, qint64> &sent, QString *error)
+bool writeSent(const QString &record, const QMap<QDate, qint64> &sent, QString *error)
 {
     QByteArray text;
     for (auto it = sent.cbegin(); it != sent.cend(); ++it)
         text +=
             it.key().toString(Qt::ISODate).toLatin1() + ' ' + QByteArray::number(it.value()) + '\n';
-    return writeFile(QDir(outbox).filePath(QString::fromLatin1(kSentRecord)), text, error);
+    return writeFile(record, text, error);
 }
 
 // A day's file waiting in the outbox: "<day>@<change>.csv".
@@ -163,22 +175,22 @@ JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::
         qCWarning(lcApp, "The label journal was not sent: %s", qPrintable(why));
         return outcome;
     };
-    if (!QDir().mkpath(places.outbox))
-        return failed(QStringLiteral("%1 yapılamadı").arg(places.outbox));
-    QMap<QDate, qint64> sent = readSent(places.outbox);
+    const QString box = folderBox(places.outbox, outcome.folder);
+    if (!QDir().mkpath(box))
+        return failed(QStringLiteral("%1 yapılamadı").arg(box));
+    const QString record = sentRecord(box);
+    QMap<QDate, qint64> sent = readSent(record);
 
     // What was on its way when the last run was cut off first, then the days changed since.
-    QVector<Waiting> files = waitingFiles(places.outbox);
+    QVector<Waiting> files = waitingFiles(box);
     for (const LabelJournal::DayChange &day : journal->dayVersions()) {
         const bool waiting = std::any_of(files.cbegin(), files.cend(), [&day](const Waiting &w) {
             return w.day == day.day && w.version >= day.version;
         });
         if (day.version <= sent.value(day.day) || waiting)
             continue;
-        const QString path = QDir(places.outbox)
-                                 .filePath(QStringLiteral("%1@%2.csv")
-                                               .arg(day.day.toString(Qt::ISODate))
-                                               .arg(day.version));
+        const QString path = QDir(box).filePath(
+            QStringLiteral("%1@%2.csv").arg(day.day.toString(Qt::ISODate)).arg(day.version));
         if (!writeFile(path, JournalCsv::write(journal->between(day.day, day.day)), &error))
             return failed(error);
         files.push_back({path, day.day, day.version});
@@ -194,14 +206,13 @@ JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::
         if (!FtpFiles::upload(account, file.path, outcome.folder, dayName, part, &error))
             return failed(error);
         sent[file.day] = std::max(sent.value(file.day), file.version);
-        if (!writeSent(places.outbox, sent, &error))
+        if (!writeSent(record, sent, &error))
             return failed(error);
         QFile::remove(file.path);
         ++outcome.filesSent;
     }
 
-    const QString report =
-        QDir(places.outbox).filePath(QString::fromLatin1(StationReport::kFileName));
+    const QString report = QDir(box).filePath(QString::fromLatin1(StationReport::kFileName));
     if (!writeFile(report, station.text(journal->stationId(), now), &error) ||
         !FtpFiles::upload(
             account, report, outcome.folder, QString::fromLatin1(StationReport::kFileName),

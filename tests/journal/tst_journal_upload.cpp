@@ -6,6 +6,7 @@
 #include "journal/journal_csv.h"
 #include "journal/journal_upload.h"
 #include "journal/label_journal.h"
+#include "journal/station_identity.h"
 #include "support/test_ftp_server.h"
 
 #include <QDirIterator>
@@ -220,6 +221,75 @@ class TstJournalUpload : public QObject
             QVERIFY(!QFile::exists(page));
         }
         QVERIFY(!elsewhere.waitForNewConnection(200));
+    }
+
+    // A station renamed during the day, then its journal made anew: each journal's folder
+    // gets its days whole, and the report counts every label once. A part file on the
+    // server longer than the day's, or of other bytes, is never gone on from.
+    void renamedRenewedAndForeignParts()
+    {
+        QTemporaryDir root;
+        QProcess server;
+        const int port = kPort + 22;
+        QVERIFY(startTestFtp(server, port, root.path(), {QStringLiteral("--write")}));
+        const auto stop = qScopeGuard([&server] { stopServer(server); });
+        const auto dayOn = [&root](const JournalUpload::Outcome &sent) {
+            return contentOf(root.filePath(sent.folder + QLatin1Char('/') +
+                                           kToday.toString(Qt::ISODate) + QStringLiteral(".csv")));
+        };
+        const auto reported = [&root] {
+            const DayReport::Source source = DayReport::readFolder(root.path(), kToday, kToday);
+            QVector<JournalEntry> all;
+            for (const DayReport::Counter &c : source.counters)
+                all += c.entries;
+            return std::make_pair(source.counters.size(), DayTotals::of(all).all);
+        };
+
+        Counter counter(QStringLiteral("Kasa"), QDateTime::currentDateTime());
+        for (int i = 0; i < 3; ++i)
+            counter.label(kToday, 10 + i, QStringLiteral("AYŞE"), 10000);
+        const JournalUpload::Outcome first = counter.send(port);
+        QVERIFY2(first.ok, qPrintable(first.problem));
+
+        counter.station.name = QStringLiteral("Kasa Giriş");
+        const JournalUpload::Outcome renamed = counter.send(port);
+        QVERIFY2(renamed.ok, qPrintable(renamed.problem));
+        QVERIFY(renamed.folder != first.folder);
+        QCOMPARE(dayOn(renamed), counter.dayFile(kToday));
+        auto [counters, totals] = reported();
+        QCOMPARE(counters, 1);
+        QCOMPARE(totals.labels, 3);
+        QCOMPARE(totals.amountCents, qint64(30000));
+
+        // Its journal made anew: a new mark, a folder of its own, today's labels in it.
+        counter.journal.reset();
+        QVERIFY(
+            QFile::remove(QDir(counter.folder.path()).filePath(QStringLiteral("Etiketler.db"))));
+        QString error;
+        counter.journal =
+            LabelJournal::open(counter.folder.path(), LabelJournal::Mode::Write, &error);
+        counter.label(kToday, 15, QStringLiteral("CEM"), 5000);
+        // Parts of other bytes wait in the new folder under the names the day goes by.
+        const QString newFolder =
+            QString::fromLatin1(JournalUpload::kRemoteRoot) + QLatin1Char('/') +
+            StationIdentity::folderName(counter.station.name, counter.journal->stationId());
+        QVERIFY(QDir(root.path()).mkpath(newFolder));
+        const QByteArray own = counter.dayFile(kToday);
+        for (const qint64 version : {1, 2, 3}) {
+            QFile part(root.filePath(
+                newFolder +
+                QStringLiteral("/%1@%2.csv.part").arg(kToday.toString(Qt::ISODate)).arg(version)));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(version == 1 ? own + "2099-01-01;00:00:00;x\r\n" : QByteArray(40, 'x'));
+        }
+        const JournalUpload::Outcome renewed = counter.send(port);
+        QVERIFY2(renewed.ok, qPrintable(renewed.problem));
+        QCOMPARE(renewed.folder, newFolder);
+        QCOMPARE(dayOn(renewed), own);
+        std::tie(counters, totals) = reported();
+        QCOMPARE(counters, 2);
+        QCOMPARE(totals.labels, 4);
+        QCOMPARE(totals.amountCents, qint64(35000));
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once

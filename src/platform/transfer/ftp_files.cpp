@@ -88,6 +88,39 @@ bool perform(CURL *curl, QString *error)
     return false;
 }
 
+// Where an upload may go on from: the length of what the server's part file holds when it
+// is the beginning of these very bytes (read back and compared), else 0, and the part
+// made way for (a longer or another file's bytes are never gone on from).
+curl_off_t ownBytesThere(const FtpFiles::Account &account, const QString &folder,
+                         const QString &part, const QByteArray &local)
+{
+    const std::optional<QByteArray> there =
+        FtpFiles::download(account, folder + QLatin1Char('/') + part, nullptr);
+    if (!there || there->isEmpty())
+        return 0;
+    if (local.startsWith(*there))
+        return curl_off_t(there->size());
+    std::unique_ptr<CURL, CurlFree> curl = connectTo(account, folder + QLatin1Char('/'));
+    std::unique_ptr<curl_slist, CurlFree> remove(
+        curl_slist_append(nullptr, (QStringLiteral("DELE ") + part).toUtf8().constData()));
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_QUOTE, remove.get());
+    perform(curl.get(), nullptr);
+    return 0;
+}
+
+// The size of a file on the server; -1 when it cannot be told.
+qint64 sizeThere(const FtpFiles::Account &account, const QString &path)
+{
+    std::unique_ptr<CURL, CurlFree> curl = connectTo(account, path);
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_off_t size = -1;
+    if (!perform(curl.get(), nullptr) ||
+        curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        return -1;
+    return qint64(size);
+}
+
 } // namespace
 
 bool FtpFiles::upload(const Account &account, const QString &localPath, const QString &folder,
@@ -95,12 +128,15 @@ bool FtpFiles::upload(const Account &account, const QString &localPath, const QS
 {
     std::unique_ptr<FILE, CurlFree> file(
         std::fopen(QFile::encodeName(localPath).constData(), "rb"));
-    if (!file) {
+    QFile local(localPath);
+    if (!file || !local.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("%1 cannot be read").arg(localPath);
         return false;
     }
+    const QByteArray bytes = local.readAll();
     const QString &part = partName;
+    const curl_off_t from = ownBytesThere(account, folder, part, bytes);
     std::unique_ptr<CURL, CurlFree> curl = connectTo(account, folder + QLatin1Char('/') + part);
     if (!curl)
         return false;
@@ -116,10 +152,23 @@ bool FtpFiles::upload(const Account &account, const QString &localPath, const QS
     curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, file.get());
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFile(localPath).size()));
     curl_easy_setopt(curl.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
-    // On from the end of what an earlier upload left in the part file (none: from 0).
-    curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, curl_off_t(-1));
+    // On from the end of what an earlier upload left in the part file, where those are
+    // this file's own bytes (none: from 0).
+    curl_easy_setopt(curl.get(), CURLOPT_RESUME_FROM_LARGE, from);
     curl_easy_setopt(curl.get(), CURLOPT_POSTQUOTE, rename.get());
-    return perform(curl.get(), error);
+    if (!perform(curl.get(), error))
+        return false;
+    // Sent is what the server has whole: checked, never taken on trust.
+    const qint64 there = sizeThere(account, folder + QLatin1Char('/') + name);
+    if (there != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("%1 on the server holds %2 bytes, not the %3 sent")
+                         .arg(name)
+                         .arg(there)
+                         .arg(bytes.size());
+        return false;
+    }
+    return true;
 }
 
 std::optional<QStringList> FtpFiles::list(const Account &account, const QString &folder,
