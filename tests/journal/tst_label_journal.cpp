@@ -7,8 +7,11 @@
 #include "journal/label_journal.h"
 #include "journal/station_identity.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -282,6 +285,81 @@ class TstLabelJournal : public QObject
         QCOMPARE(back.size(), 1);
         QCOMPARE(back[0].itemName, name);
         QCOMPARE(back[0].salesperson, name);
+    }
+
+    // The file opened by a real spreadsheet (LibreOffice, headless, the Turkish import:
+    // ";", UTF-8, Turkish numbers): names that look like formulas stay text, the barcodes
+    // stay whole digits. (The same file without the apostrophes has its =1+1 run.)
+    void spreadsheetOpensNamesAsText()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("no LibreOffice (scripts/install-deps installs libreoffice-calc-nogui)");
+        const QStringList names = {QStringLiteral("=HYPERLINK(\"http://x\";\"a\")"),
+                                   QStringLiteral("-50% KUMAŞ"), QStringLiteral("+90 PAMUK"),
+                                   QStringLiteral("@KADİFE"), QStringLiteral("=1+1")};
+        QVector<JournalEntry> entries;
+        for (const QString &name : names) {
+            entries << sale(name, name, QStringLiteral("1"), QStringLiteral("2,5"), 250);
+            entries.back().id = entries.size();
+        }
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("etiketler.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(JournalCsv::write(entries));
+        file.close();
+        QProcess office;
+        office.setProcessEnvironment([&dir] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), dir.path()); // a profile of its own
+            return env;
+        }());
+        office.start(soffice, {QStringLiteral("--headless"),
+                               QStringLiteral("--infilter=CSV:59,34,76,1,,1055"),
+                               QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                               QStringLiteral("--outdir"), dir.path(), csv});
+        QVERIFY(office.waitForFinished(120000));
+        QFile sheet(dir.filePath(QStringLiteral("etiketler.fods")));
+        QVERIFY2(sheet.open(QIODevice::ReadOnly), qPrintable(office.readAllStandardError()));
+
+        // Each row's cells: formula (empty for none), value type, text.
+        struct Cell {
+            QString formula, type, text;
+        };
+        QVector<QVector<Cell>> rows;
+        QXmlStreamReader xml(&sheet);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("table-row")) {
+                rows.append(QVector<Cell>());
+            } else if (xml.name() == QLatin1String("table-cell") && !rows.isEmpty()) {
+                const QXmlStreamAttributes a = xml.attributes();
+                const int repeated =
+                    std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
+                const Cell cell{
+                    a.value(QStringLiteral("table:formula")).toString(),
+                    a.value(QStringLiteral("office:value-type")).toString(),
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed()};
+                for (int i = 0; i < repeated && rows.back().size() < 20; ++i)
+                    rows.back().append(cell);
+            }
+        }
+        QVERIFY(rows.size() > names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            const QVector<Cell> &row = rows[i + 1];
+            for (const int column : {3, 6}) { // the salesperson and the item's name
+                QVERIFY2(
+                    row.value(column).formula.isEmpty(),
+                    qPrintable(names[i] + QStringLiteral(" ran as ") + row.value(column).formula));
+                QCOMPARE(row.value(column).type, QStringLiteral("string"));
+                QVERIFY2(row.value(column).text.endsWith(names[i]),
+                         qPrintable(row.value(column).text));
+            }
+            QCOMPARE(row.value(5).text, QStringLiteral("8690001"));
+        }
     }
 
     // The day's totals: printed labels and their amount per salesperson, copies and
