@@ -3,8 +3,8 @@ address label (the label turned a quarter to fit), a driverless queue in front o
 printer application, a ZPL printer busy for 14 s with the label before, whose label
 comes out late with no word to the operator that it did not, and two printers Debian has
 no driver for on raw queues, spoken to in their own language: a TSPL label printer (50 x
-30 mm labels) and an ESC/POS receipt printer. What reached each printer is decoded to its
-dots and scanned."""
+30 mm labels) and an ESC/POS receipt printer (80 mm, and 58 mm with a 13-digit item).
+What reached each printer is decoded to its dots and scanned."""
 
 import os
 import tempfile
@@ -32,7 +32,12 @@ def label_at(queue, language, before, seconds):
         return len(fresh), c.label_scan.scan_png(png)
 
 
-def sell_one(queue, language, seconds, stations, slot_language=None, paper=None):
+def scan(code):
+    """A USB scanner at the counter: the code's keys 3 ms apart, then Enter."""
+    c.sh("xdotool", "type", "--delay", "3", code + "\r")
+
+
+def sell_one(queue, language, seconds, stations, slot_language=None, paper=None, item=None):
     settings = {"Prnn0": queue}
     if slot_language:
         settings["Dil0"] = slot_language
@@ -45,6 +50,12 @@ def sell_one(queue, language, seconds, stations, slot_language=None, paper=None)
     station.start()
     barkod = station.first_listed()
     c.wait_for("the first item's barcode", lambda: station.screen_barcode(), 30, 0.3)
+    if item:  # another item, scanned at the counter
+        barkod = item
+        scan(item)
+        c.wait_for("the scanned item on the screen",
+                   lambda: any(code.startswith(item) for code in station.screen_barcode()), 10,
+                   0.3)
     station.key_quantity("4")
     before = jobs(queue)
     touched = time.monotonic()
@@ -70,6 +81,8 @@ def main(stations):
     sell_one("VelmoraYavas", "zpl", 40, stations)
     sell_one("VelmoraTspl", "tspl", 30, stations, "TSPL", "Custom.50x30mm")
     sell_one("VelmoraFis", "escpos", 30, stations, "ESC/POS")
+    # A 58 mm receipt roll and an item of 13 digits: the label turned along the roll.
+    sell_one("VelmoraFis", "escpos", 30, stations, "ESC/POS", "Custom.58x40mm", "8690001000035")
 
 
 c.run(main)
