@@ -189,6 +189,8 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
                            "printer TEXT, language TEXT, job INTEGER, outcome TEXT NOT NULL, "
                            "detail TEXT, copyOf INTEGER, copies INTEGER NOT NULL DEFAULT 0)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_day ON Labels(day)"),
+            // A scanned label is looked up by its code, on the window's thread.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_code ON Labels(code)"),
             // How often each day's labels changed: what the shop's server has is told by it.
             QStringLiteral("CREATE TABLE IF NOT EXISTS Days (day TEXT PRIMARY KEY, version "
                            "INTEGER NOT NULL)"),
