@@ -1,7 +1,5 @@
 #include "day_report.h"
 
-#include <QUrl>
-
 #include "common/turkish_number.h"
 #include "day_totals.h"
 #include "journal_csv.h"

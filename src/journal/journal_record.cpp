@@ -18,7 +18,11 @@ LabelJournal *JournalRecord::journal()
 {
     if (!m_journal) {
         QString error;
-        m_journal = LabelJournal::open(m_folder, LabelJournal::Mode::Write, &error, m_keepDays);
+        // Opened again after a failed write, the labels under way or kept are this run's.
+        m_journal = LabelJournal::open(
+            m_folder, m_opened ? LabelJournal::Mode::WriteAgain : LabelJournal::Mode::Write, &error,
+            m_keepDays);
+        m_opened = m_opened || m_journal;
         if (!m_journal)
             failed(error);
     }

@@ -38,4 +38,5 @@ class JournalRecord : public LabelRecord
     std::unique_ptr<LabelJournal> m_journal;
     QString m_problem;      // not yet told
     bool m_failing = false; // told, and not written since
+    bool m_opened = false;  // once by this run: an earlier run's leftovers are ended
 };

@@ -162,7 +162,7 @@ std::unique_ptr<LabelJournal> LabelJournal::open(const QString &folder, Mode mod
 {
     const QString file = path(folder);
     std::unique_ptr<Database> db =
-        mode == Mode::Write ? Database::create(file, error) : Database::open(file, error);
+        mode == Mode::Read ? Database::open(file, error) : Database::create(file, error);
     if (!db)
         return nullptr;
     std::unique_ptr<LabelJournal> journal(new LabelJournal(std::move(db)));
@@ -174,7 +174,7 @@ std::unique_ptr<LabelJournal> LabelJournal::open(const QString &folder, Mode mod
 bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
 {
     m_db->setBusyWait(2000);
-    if (mode == Mode::Write) {
+    if (mode != Mode::Read) {
         // Each label's write reaches the disk before the label is sent: the write-ahead log
         // keeps it whole if the station is killed at any moment, and FULL syncs the log at
         // every commit, so a power cut just after a label loses no label that went out
@@ -205,23 +205,8 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
             if (!m_db->exec(sql, params, error))
                 return false;
         }
-        // A run killed while sending leaves its labels under way: what came of them is
-        // not known. Labels it kept for the operator went with it: given up. Their days
-        // changed, so the shop's server gets them again.
         const QDate oldest = m_now().date().addDays(-keepDays);
-        if (!m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
-                                       "(SELECT DISTINCT day FROM Labels WHERE outcome IN "
-                                       "(?, ?, ?))"),
-                        {LabelEnds::key(LabelEnd::Sending), LabelEnds::key(LabelEnd::PrinterFault),
-                         LabelEnds::key(LabelEnd::LanguageAsked)},
-                        error) ||
-            !m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
-                        {LabelEnds::key(LabelEnd::Unknown), LabelEnds::key(LabelEnd::Sending)},
-                        error) ||
-            !m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome IN (?, ?)"),
-                        {LabelEnds::key(LabelEnd::Dropped), LabelEnds::key(LabelEnd::PrinterFault),
-                         LabelEnds::key(LabelEnd::LanguageAsked)},
-                        error) ||
+        if ((mode == Mode::Write && !endEarlierRun(error)) ||
             !m_db->exec(QStringLiteral("DELETE FROM Labels WHERE day < ?"), {dayText(oldest)},
                         error) ||
             !m_db->exec(QStringLiteral("DELETE FROM Days WHERE day < ?"), {dayText(oldest)}, error))
@@ -235,6 +220,24 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
     }
     m_stationId = id.value(0, {}).toString();
     return true;
+}
+
+// A run killed while sending leaves its labels under way: what came of them is not known.
+// Labels it kept for the operator went with it: given up. Their days changed, so the
+// shop's server gets them again.
+bool LabelJournal::endEarlierRun(QString *error)
+{
+    const QString sending = LabelEnds::key(LabelEnd::Sending);
+    const QString fault = LabelEnds::key(LabelEnd::PrinterFault);
+    const QString asked = LabelEnds::key(LabelEnd::LanguageAsked);
+    return m_db->exec(
+               QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
+                              "(SELECT DISTINCT day FROM Labels WHERE outcome IN (?, ?, ?))"),
+               {sending, fault, asked}, error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
+                      {LabelEnds::key(LabelEnd::Unknown), sending}, error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome IN (?, ?)"),
+                      {LabelEnds::key(LabelEnd::Dropped), fault, asked}, error);
 }
 
 bool LabelJournal::touchDay(QDate day, QString *error)
@@ -313,7 +316,13 @@ QVector<JournalEntry> LabelJournal::select(const QString &where, const QVariantL
 
 std::optional<JournalEntry> LabelJournal::entry(qint64 id) const
 {
-    const QVector<JournalEntry> found = select(QStringLiteral("WHERE id = ?"), {id});
+    return first(QStringLiteral("WHERE id = ?"), {id});
+}
+
+std::optional<JournalEntry> LabelJournal::first(const QString &where,
+                                                const QVariantList &params) const
+{
+    const QVector<JournalEntry> found = select(where + QStringLiteral(" LIMIT 1"), params);
     if (found.isEmpty())
         return std::nullopt;
     return found.front();
@@ -321,40 +330,25 @@ std::optional<JournalEntry> LabelJournal::entry(qint64 id) const
 
 std::optional<JournalEntry> LabelJournal::last() const
 {
-    const QVector<JournalEntry> found = select(QStringLiteral("ORDER BY id DESC LIMIT 1"), {});
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.front();
+    return first(QStringLiteral("ORDER BY id DESC"), {});
 }
 
 std::optional<JournalEntry> LabelJournal::lastWithCode(const QString &code) const
 {
-    const QVector<JournalEntry> found =
-        select(QStringLiteral("WHERE code = ? ORDER BY id DESC LIMIT 1"), {code});
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.front();
+    return first(QStringLiteral("WHERE code = ? ORDER BY id DESC"), {code});
 }
 
 std::optional<JournalEntry> LabelJournal::lastPrinted(QDate day) const
 {
-    const QVector<JournalEntry> found =
-        select(QStringLiteral("WHERE day = ? AND outcome = ? ORDER BY id DESC LIMIT 1"),
-               {dayText(day), LabelEnds::key(LabelEnd::Printed)});
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.front();
+    return first(QStringLiteral("WHERE day = ? AND outcome = ? ORDER BY id DESC"),
+                 {dayText(day), LabelEnds::key(LabelEnd::Printed)});
 }
 
 std::optional<JournalEntry> LabelJournal::printedAgainAfter(qint64 id, const QString &code) const
 {
-    const QVector<JournalEntry> found = select(
-        QStringLiteral("WHERE id > ? AND code = ? AND outcome = ? AND (copyOf IS NULL OR copyOf "
-                       "= 0) ORDER BY id LIMIT 1"),
-        {id, code, LabelEnds::key(LabelEnd::Printed)});
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.front();
+    return first(QStringLiteral("WHERE id > ? AND code = ? AND outcome = ? AND (copyOf IS NULL "
+                                "OR copyOf = 0) ORDER BY id"),
+                 {id, code, LabelEnds::key(LabelEnd::Printed)});
 }
 
 QVector<JournalEntry> LabelJournal::between(QDate from, QDate to) const

@@ -76,10 +76,12 @@ class LabelJournal
     static constexpr const char *kFileName = "Etiketler.db";
     static constexpr int kDefaultKeepDays = 90;
 
-    enum class Mode { Write, Read };
+    // WriteAgain: opened once more by the run that wrote it (after a write failed): the
+    // labels under way or kept for the operator are that run's own, and stay as they are.
+    enum class Mode { Write, WriteAgain, Read };
     // The journal in `folder` (made when writing and missing). Writing, it ends the
-    // labels a killed run left under way (Unknown) and drops those older than
-    // `keepDays`. Null with `error` when the file cannot be opened or made.
+    // labels an earlier run left under way (Unknown) or kept (Dropped), and drops those
+    // older than `keepDays`. Null with `error` when the file cannot be opened or made.
     static std::unique_ptr<LabelJournal> open(const QString &folder, Mode mode, QString *error,
                                               int keepDays = kDefaultKeepDays);
     ~LabelJournal();
@@ -98,7 +100,7 @@ class LabelJournal
 
     std::optional<JournalEntry> entry(qint64 id) const;
     std::optional<JournalEntry> last() const;
-    // The newest label printed with this whole code; nothing when none was.
+    // The newest label with this whole code, whatever came of it; nothing when none has.
     std::optional<JournalEntry> lastWithCode(const QString &code) const;
     // The last label of `day` that came out (a copy too).
     std::optional<JournalEntry> lastPrinted(QDate day) const;
@@ -119,9 +121,11 @@ class LabelJournal
   private:
     explicit LabelJournal(std::unique_ptr<Database> db);
     bool prepare(Mode mode, int keepDays, QString *error);
+    bool endEarlierRun(QString *error);
     bool touchDay(QDate day, QString *error);
     bool touchDayOf(qint64 id, QString *error);
     QVector<JournalEntry> select(const QString &where, const QVariantList &params) const;
+    std::optional<JournalEntry> first(const QString &where, const QVariantList &params) const;
 
     std::unique_ptr<Database> m_db;
     QString m_stationId;

@@ -73,10 +73,7 @@ std::optional<QChar> filterTyped(QChar c)
 
 QString tooLargeForTheCode(const QString &text, int editFieldIndex)
 {
-    if (!TurkishNumber::read(text) || TurkishNumber::six(SaleLine::reformatField(text)))
-        return {};
-    return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü taşımaz.")
-        .arg(editFieldIndex == 1 ? QStringLiteral("Fiyat") : QStringLiteral("Miktar"));
+    return SaleLine::fitsTheCode(text) ? QString() : SaleLine::tooLargeText(editFieldIndex);
 }
 
 Confirmation confirm(const QString &text, int editFieldIndex, double minSalePercent,

@@ -40,7 +40,6 @@ void setPage(QPdfWriter &writer, QSizeF millimetres)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// A label that is not as designed is worth a line for whoever looks at its printer.
 // The label read back as the cash desk will read it; a label that does not read is not
 // sent, and the log says what was read.
 bool readsBack(const QImage &picture, const QString &code, const QString &device)
@@ -52,6 +51,7 @@ bool readsBack(const QImage &picture, const QString &code, const QString &device
     return problem.isEmpty();
 }
 
+// A label that is not as designed is worth a line for whoever looks at its printer.
 void logPlacement(const QString &device, const PlacedLabel &placed)
 {
     const Label::Placement &p = placed.placement;

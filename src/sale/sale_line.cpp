@@ -220,14 +220,22 @@ QString SaleLine::amountText(const QString &quantity, const QString &price)
     return TurkishNumber::formatAmount(*q * *p);
 }
 
+bool SaleLine::fitsTheCode(const QString &text)
+{
+    return !TurkishNumber::read(text) || TurkishNumber::six(reformatField(text));
+}
+
+QString SaleLine::tooLargeText(int field)
+{
+    return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü taşımaz.")
+        .arg(field == Price ? QStringLiteral("Fiyat") : QStringLiteral("Miktar"));
+}
+
 bool SaleLine::canPrint() const
 {
     // Nothing the code cannot carry: a number of more than six digits never prints.
-    const auto fits = [](const QString &text) {
-        return !TurkishNumber::read(text) || TurkishNumber::six(text);
-    };
-    return printEnabled(m_amount) && fits(m_fields[Quantity]) && fits(m_fields[Price]) &&
-           m_salespersonIndex <= Label::kLastSalespersonIndex;
+    return printEnabled(m_amount) && fitsTheCode(m_fields[Quantity]) &&
+           fitsTheCode(m_fields[Price]) && m_salespersonIndex <= Label::kLastSalespersonIndex;
 }
 
 bool SaleLine::printEnabled(const QString &amount)
@@ -266,10 +274,8 @@ QString SaleLine::refusal() const
             .arg(m_salespersonIndex + 1)
             .arg(Label::kLastSalespersonIndex + 1);
     for (const Field f : {Quantity, Price})
-        if (!TurkishNumber::six(m_fields[f]) && TurkishNumber::read(m_fields[f]))
-            return QStringLiteral("%1 en çok 9.999,99 olabilir: etiketin kodu daha büyüğünü "
-                                  "taşımaz; etiket basılmadı.")
-                .arg(f == Price ? QStringLiteral("Fiyat") : QStringLiteral("Miktar"));
+        if (!fitsTheCode(m_fields[f]))
+            return tooLargeText(f) + QStringLiteral(" Etiket basılmadı.");
     return {};
 }
 

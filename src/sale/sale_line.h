@@ -112,6 +112,11 @@ class SaleLine : public QObject
     // Barkod + six(quantity) + six(price); nothing when a field does not fit six digits.
     static std::optional<QString> barcodeData(const QVariant &barkod, const QString &quantity,
                                               const QString &price);
+    // Whether a field's text is a number the code's six digits carry (up to 9.999,99),
+    // read as the field holds it; a text that is not a number is not refused here.
+    static bool fitsTheCode(const QString &text);
+    // The operator's words for a quantity (field 0) or price (1) above 9.999,99.
+    static QString tooLargeText(int field);
     // Whether a price text is at or below the minimum price (a percentage above 0), read
     // as the price field holds it and the label prints it (two decimals: 11,004 is 11,00,
     // the minimum itself). A text that is not a number is not.

@@ -292,11 +292,13 @@ bool StationSession::recallLabel(const QString &code)
         const QString recorded = recordedSalesperson(code);
         const bool moved = label.salesperson >= 0 && !recorded.isNull() &&
                            recorded != m_staff.at(label.salesperson);
-        if (!moved && label.salesperson >= 0) {
-            chooseSalesperson(label.salesperson);
-        } else if (!moved) {
-            m_sale.setSalesperson(-1, QString());
-            emit salespersonChosen(-1);
+        if (!moved) {
+            if (label.salesperson >= 0) {
+                chooseSalesperson(label.salesperson);
+            } else {
+                m_sale.setSalesperson(-1, QString());
+                emit salespersonChosen(-1);
+            }
         }
         if (!selectItem(row))
             return true; // told as the catalogue's problem

@@ -131,6 +131,15 @@ class TstLabelJournal : public QObject
             QVERIFY(journal->setEnd(kept, LabelEnd::PrinterFault, {}, &error));
             before = journal->dayVersions();
         }
+        // Opened again by the same run (after a write failed): its labels under way and
+        // kept are its own, and stay as they are.
+        {
+            auto again = LabelJournal::open(dir.path(), LabelJournal::Mode::WriteAgain, &error, 30);
+            QVERIFY2(again, qPrintable(error));
+            QCOMPARE(again->entry(kept)->end, LabelEnd::PrinterFault);
+            QCOMPARE(again->entry(kept - 1)->end, LabelEnd::Sending);
+            QCOMPARE(again->dayVersions().back().version, before.back().version);
+        }
         auto journal = LabelJournal::open(dir.path(), LabelJournal::Mode::Write, &error, 30);
         const QVector<JournalEntry> left =
             journal->between(QDate::currentDate().addYears(-1), QDate::currentDate());

@@ -150,7 +150,7 @@ bool FtpFiles::upload(const Account &account, const QString &localPath, const QS
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, file.get());
     curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, seekFile);
     curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, file.get());
-    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(QFile(localPath).size()));
+    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
     curl_easy_setopt(curl.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     // On from the end of what an earlier upload left in the part file, where those are
     // this file's own bytes (none: from 0).
