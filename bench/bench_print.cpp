@@ -9,7 +9,9 @@
 #include "printing/label_job.h"
 #include "printing/label_painter.h"
 #include "printing/label_raster.h"
+#include "printing/languages/label_language.h"
 #include "settings/settings_store.h"
+#include "station/station_choices.h"
 #include "support/label_example.h"
 #include "widgets_benchmark_main.h"
 
@@ -48,13 +50,13 @@ void BM_ReadBack(benchmark::State &state)
 {
     struct Case {
         const char *name;
-        PrinterLanguage language;
+        const char *language;
         int dpi;
         QSizeF paper;
     };
-    const Case cases[] = {{"TSPL 50 x 30 mm, 203 dpi", PrinterLanguage::Tspl, 203, {50, 30}},
-                          {"ESC/POS 80 mm", PrinterLanguage::EscPos, 203, {}},
-                          {"page 100 x 50 mm, 300 dpi", PrinterLanguage::Zpl, 300, {100, 50}}};
+    const Case cases[] = {{"TSPL 50 x 30 mm, 203 dpi", "TSPL", 203, {50, 30}},
+                          {"ESC/POS 80 mm", "ESC/POS", 203, {}},
+                          {"page 100 x 50 mm, 300 dpi", "ZPL", 300, {100, 50}}};
     const Case &c = cases[state.range(0)];
     state.SetLabel(c.name);
     const Label::Inputs in = exampleLabel();
@@ -63,7 +65,8 @@ void BM_ReadBack(benchmark::State &state)
     std::optional<PaperSize> paper;
     if (!c.paper.isEmpty())
         paper = PaperSize{QStringLiteral("Custom"), c.paper, false, {}};
-    const LabelRaster raster = rasterLabel(page, c.language, c.dpi, paper);
+    const LabelRaster raster =
+        rasterLabel(page, *LabelLanguages::named(QString::fromUtf8(c.language)), c.dpi, paper);
     const QImage picture = LabelCheck::pictureOf(*raster.dots);
     for (auto _ : state)
         if (!LabelCheck::readBack(picture, *Label::data(in)).isEmpty())
@@ -90,7 +93,7 @@ void BM_PressToAccepted(benchmark::State &state)
     CupsPrintService service;
     LabelJob job(service);
     JournalRecord record(config.path(), QStringLiteral("Kasa 1"), 90);
-    const LabelJob::Request request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
+    const LabelJob::Request request = StationChoices(settings).labelRequest(exampleLabel(), 0, 0);
     for (auto _ : state) {
         const qint64 entry = onRecord ? record.begin(request) : 0;
         const LabelJob::Result result =
@@ -156,7 +159,7 @@ struct Station {
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), queue);
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Dil0"),
                               QString::fromUtf8(language));
-        request = LabelJob::requestAtPress(settings, exampleLabel(), 0, 0);
+        request = StationChoices(settings).labelRequest(exampleLabel(), 0, 0);
     }
 };
 

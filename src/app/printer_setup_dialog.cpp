@@ -62,14 +62,16 @@ PrinterSetupDialog::PrinterSetupDialog(PrinterSystem &printers, const QString &s
     // for a raw queue.
     auto *languageRow = new QHBoxLayout;
     m_languages = new QButtonGroup(this);
-    for (PrinterLanguage language : PrinterLanguages::kAll) {
-        auto *b = new QPushButton(PrinterLanguages::caption(language), this);
-        b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
+    const QList<PrinterLanguage> languages = PrinterLanguages::all();
+    for (int i = 0; i < languages.size(); ++i) {
+        const PrinterLanguage &language = languages[i];
+        auto *b = new QPushButton(language.caption(), this);
+        b->setObjectName(QStringLiteral("Dil ") + language.settingText());
         b->setCheckable(true);
         b->setMinimumHeight(60);
         b->setFont(scale.font(Design::kArial, 16, true));
         b->setChecked(language == startLanguage);
-        m_languages->addButton(b, int(language));
+        m_languages->addButton(b, i); // the choice's place in the list
         languageRow->addWidget(b);
     }
 
@@ -147,6 +149,6 @@ PrinterChoice PrinterSetupDialog::choice() const
     if (paper >= 0 && paper < m_papers.size())
         c.paper = m_papers[paper];
     c.landscape = m_landscape->isChecked();
-    c.language = PrinterLanguage(m_languages->checkedId());
+    c.language = PrinterLanguages::all().value(m_languages->checkedId());
     return c;
 }

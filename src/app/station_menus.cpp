@@ -175,7 +175,7 @@ void StationMenus::nameSlot()
 void StationMenus::choosePrinter()
 {
     const int slot = m_state.CurrentSlot();
-    SelectPrinterByName(m_printers, m_state.slotPrinter(slot));
+    SelectPrinterByName(m_printers, m_state.printerChoiceStart(slot));
     const std::optional<PrinterChoice> choice = m_dialogs.printerSetup(m_printers.currentDevice());
     if (!choice)
         return;
@@ -187,8 +187,7 @@ void StationMenus::choosePrinter()
     m_state.storeSlotPrinter(
         slot, choice->device, PaperChoice::sizeCode(choice->paper.millimetres),
         PaperChoice::orientationCode(choice->landscape),
-        choice->language ? std::optional<QString>(PrinterLanguages::settingText(*choice->language))
-                         : std::nullopt);
+        choice->language ? std::optional<QString>(choice->language->settingText()) : std::nullopt);
     QString error;
     if (!choice->paper.media.isEmpty() &&
         !m_printers.setDefaultPaper(choice->device, choice->paper.media, choice->landscape, &error))

@@ -114,13 +114,12 @@ void WindowMessages::askPrinterLanguage(int slot, const QString &device)
     m_languageBox->setObjectName(QStringLiteral("YaziciDili"));
     m_languageBox->setAttribute(Qt::WA_DeleteOnClose);
     QHash<QAbstractButton *, PrinterLanguage> languages;
-    for (PrinterLanguage language : PrinterLanguages::kAll) {
-        if (language == PrinterLanguage::Automatic)
+    for (const PrinterLanguage &language : PrinterLanguages::all()) {
+        if (language.isAutomatic())
             continue;
         // The short names: six buttons in a row fit an 800 × 600 screen.
-        QPushButton *b = m_languageBox->addButton(PrinterLanguages::settingText(language),
-                                                  QMessageBox::AcceptRole);
-        b->setObjectName(QStringLiteral("Dil ") + PrinterLanguages::settingText(language));
+        QPushButton *b = m_languageBox->addButton(language.settingText(), QMessageBox::AcceptRole);
+        b->setObjectName(QStringLiteral("Dil ") + language.settingText());
         languages.insert(b, language);
     }
     m_languageBox->addButton(QStringLiteral("Vazgeç"), QMessageBox::RejectRole)

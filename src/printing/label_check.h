@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printer_language.h"
+#include "label_dots.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "common/design.h"
 #include "label.h"
+#include "label_composition.h"
+#include "label_outcome.h"
 #include "platform/print_service.h"
 #include "platform/socket_printer/printer_state.h"
 #include "printer_language.h"
@@ -10,31 +11,18 @@
 #include <functional>
 #include <optional>
 
-struct LabelPage;
-class SettingsStore;
-
-// One label for the current line: the slot's printer is looked up, its queue emptied,
-// and the page composed and sent. Nothing is asked and nothing is shown; any failure
-// after the purge throws the page away. The job ends when the label has reached the
-// printer (or could not), so the next label's purge never finds this one still waiting.
-// Runs on any one thread at a time.
+// One label for the current line, down one pipeline: the slot's queue made ready (looked
+// up, emptied, asked whether it prints), the label composed, its language chosen and its
+// printer asked how it stands, the label written (and read back first), then handed over
+// and waited for. Each stage answers with its outcome; the job keeps nothing from one
+// label to the next but what the printer object keeps (PrinterMemory). Nothing is asked
+// and nothing is shown; any failure after the purge throws the label away. The job ends
+// when the label has reached the printer (or could not), so the next label's purge never
+// finds this one still waiting. Runs on any one thread at a time.
 class LabelJob
 {
   public:
-    enum class Outcome {
-        NoPrinter, // no device for the slot, or not installed: nothing touched
-        Printed,
-        Discarded,      // the queue was purged, the page thrown away
-        NoAnswer,       // the print system did not answer in time: nothing printed
-        Stopped,        // the queue is stopped: purged, nothing sent
-        Rejecting,      // the queue takes no jobs: purged, nothing sent
-        Unsent,         // the printer did not answer: the job cancelled
-        Ended,          // the job was cancelled or aborted in the queue before it printed
-        DoesNotFit,     // the label cannot fit readably on the queue's paper: nothing sent
-        Unreadable,     // the label as it would come out does not read as its code: not sent
-        PrinterFault,   // the printer says it cannot print now (paper out, head open): kept
-        LanguageUnknown // a raw queue whose printer's language nothing tells: kept, asked
-    };
+    using Outcome = LabelOutcome;
 
     // What the job reads at the press.
     struct Request {
@@ -43,7 +31,7 @@ class LabelJob
         QString device;   // the slot's printer ("" when none is stored)
         QString logoPath; // "" for no logo
         int barcodeSizeIndex = 0;
-        PrinterLanguage language = PrinterLanguage::Automatic; // the slot's
+        PrinterLanguage language; // the slot's
         // The journal's entry of a label kept and now sent again (0: a new label), and of
         // the label this one is a copy of (0: none).
         qint64 entry = 0;
@@ -68,37 +56,14 @@ class LabelJob
     // Whether the page was composed (the logo loaded, the barcode made), printed or not.
     static bool pageComposed(Outcome outcome);
 
-    // The request of a press: the slot's printer and the logo as the settings hold them.
-    static Request requestAtPress(const SettingsStore &settings, const Label::Inputs &inputs,
-                                  int currentSlot, int barcodeSizeIndex);
-
-    explicit LabelJob(PrintService &service);
+    explicit LabelJob(PrintService &service) : m_service(service) {}
 
     Result print(const Request &request, const Submitted &submitted = {});
 
   private:
-    Outcome compose(PrintSession &session, const Request &request);
-    Outcome printPdf(PrintSession &session, const QString &device, const LabelPage &page,
-                     const QString &code);
-    Outcome printInLanguage(PrintSession &session, const QString &device, const LabelPage &page,
-                            const QString &code, PrinterLanguage language,
-                            const QString &deviceUri);
-    static PrinterLanguage languageOf(const Request &request,
-                                      const PrintSession::QueuePrinter &printer);
-    static PrinterState::Fault askPrinter(const QString &device, const QString &deviceUri,
-                                          PrinterLanguage language);
-    Outcome waitUntilPrinted(PrintSession &session, const QString &device, int job,
-                             PrinterLanguage language);
+    void sendComposed(PrintSession &session, const Request &request, const ComposedLabel &label,
+                      const Submitted &submitted, Result &result);
 
     PrintService &m_service;
-    // As the printer object keeps them between jobs: the size value of the last size
-    // given and the font.
-    Label::BarcodeSize m_size;
-    QString m_printerFont = Design::kArial; // the font a printer starts with
-    std::optional<QImage> m_logo;
-    PrinterState::Fault m_fault = PrinterState::Fault::None; // of the label being printed
-    Submitted m_submitted;                                   // of the label being printed
-    int m_job = 0;
-    QString m_jobState;
-    QString m_language;
+    PrinterMemory m_printer;
 };

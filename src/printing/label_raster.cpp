@@ -1,5 +1,7 @@
 #include "label_raster.h"
 
+#include "languages/label_language.h"
+
 #include "common/twips.h"
 
 #include <QPainter>
@@ -51,7 +53,7 @@ QSize ownSizeDots(const PlacedLabel &label, int dpi)
     return QSize(whole(label.extent.right()), whole(label.extent.bottom()));
 }
 
-LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi,
+LabelRaster rasterLabel(const LabelPage &page, const LabelLanguage &language, int dpi,
                         const std::optional<PaperSize> &paper)
 {
     LabelRaster raster;
@@ -59,11 +61,12 @@ LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi
     QRect printable;
     QSize pageDots;
     double gap = kLabelGapMillimetres;
-    if (language == PrinterLanguage::EscPos) {
+    if (language.printsOnReceiptRoll()) {
         // A receipt roll: across the head, as long as the label is.
         const int head =
             paper && paper->millimetres.width() <= 60 ? kReceiptDots58mm : kReceiptDots80mm;
         const double across = Twips::fromDots(head, dpi);
+        raster.describe = QStringLiteral("a %1-dot receipt roll").arg(head);
         raster.placed = fitLabel(&measure, page, QSizeF(across, across * 4), across);
         if (!raster.placed)
             return raster;
@@ -73,18 +76,17 @@ LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi
         pageDots = QSize(head, int(std::ceil(Twips::toDots(length, dpi))));
         printable = QRect(QPoint(0, 0), pageDots);
         gap = 0;
-        raster.describe = QStringLiteral("a %1-dot receipt roll").arg(head);
     } else if (paper) {
         const Sheet sheet = sheetFor(*paper, dpi);
         pageDots = sheet.dots;
         printable = sheet.printable;
+        raster.describe = QStringLiteral("%1 paper").arg(paper->media);
         raster.placed = fitLabel(&measure, page,
                                  QSizeF(Twips::fromDots(printable.width(), dpi),
                                         Twips::fromDots(printable.height(), dpi)),
                                  std::trunc(Twips::fromMillimetres(sheet.millimetres.width())));
         if (!raster.placed)
             return raster;
-        raster.describe = QStringLiteral("%1 paper").arg(paper->media);
     } else {
         raster.placed = designLabel(&measure, page);
         pageDots = ownSizeDots(*raster.placed, dpi);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "label_dots.h"
 #include "label_painter.h"
 #include "platform/printer_system.h"
-#include "printer_language.h"
 
 #include <optional>
 
@@ -30,5 +30,7 @@ struct LabelRaster {
 
 inline constexpr double kLabelGapMillimetres = 2; // a die-cut roll's usual gap
 
-LabelRaster rasterLabel(const LabelPage &page, PrinterLanguage language, int dpi,
+class LabelLanguage;
+
+LabelRaster rasterLabel(const LabelPage &page, const LabelLanguage &language, int dpi,
                         const std::optional<PaperSize> &paper);

@@ -177,8 +177,8 @@ QString SettingsStore::fromReal(double value)
     return TurkishNumber::plain(value);
 }
 
-QString SettingsStore::slotPrinter(int slot, const QString &otherwise) const
+QString SettingsStore::slotPrinter(int slot) const
 {
     return ReadSetting(QString::fromUtf8(SettingKeys::kMainSection),
-                       SettingKeys::slotKey(SettingKeys::kSlotPrinter, slot), otherwise);
+                       SettingKeys::slotKey(SettingKeys::kSlotPrinter, slot), {});
 }

@@ -31,7 +31,7 @@ class SettingsStore
                         const QString &defaultValue) const;
     QString ReadSetting(const SettingKeys::Key &key) const;
     // The printer stored for a slot (Prnn<slot>), or `otherwise` when none is.
-    QString slotPrinter(int slot, const QString &otherwise = {}) const;
+    QString slotPrinter(int slot) const;
 
     // Stores the text at once: on disk before returning. Returns false when the store
     // could not be written; the value then still reads back for the rest of the run, is

@@ -60,7 +60,26 @@ void StationChoices::changePackageName(const QString &name)
 
 QString StationChoices::slotPrinter(int slot) const
 {
-    return m_settings.slotPrinter(slot, m_printerDeviceName);
+    return m_settings.slotPrinter(slot);
+}
+
+QString StationChoices::printerChoiceStart(int slot) const
+{
+    const QString stored = slotPrinter(slot);
+    return stored.isEmpty() ? m_printerDeviceName : stored;
+}
+
+LabelJob::Request StationChoices::labelRequest(const Label::Inputs &inputs, int slot,
+                                               int barcodeSizeIndex) const
+{
+    LabelJob::Request request;
+    request.inputs = inputs;
+    request.slot = slot;
+    request.device = slotPrinter(slot);
+    request.logoPath = m_settings.ReadSetting(SettingKeys::LogoPath);
+    request.barcodeSizeIndex = barcodeSizeIndex;
+    request.language = PrinterLanguages::fromSetting(slotLanguage(slot));
+    return request;
 }
 
 QString StationChoices::slotLanguage(int slot) const

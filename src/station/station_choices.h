@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/label_job.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -45,9 +47,21 @@ class StationChoices : public QObject
     // As restored at the first activation (not stored again).
     void setPackageName(const QString &name) { m_packageName = name; }
 
-    // The slot's printer as stored ("": the start-up's printer); its stored language.
+    // The slot's printer as stored; "" when none is: a press on it prints nothing.
     QString slotPrinter(int slot) const;
+    // Where "Yazıcı Seçimi" starts for the slot: its printer, or where it has none yet the
+    // printer of the start-up or of the last confirmed choice. Only a confirmed choice
+    // makes it the slot's.
+    QString printerChoiceStart(int slot) const;
     QString slotLanguage(int slot) const;
+    // What a label of the current slot is made and sent with, read at the press.
+    LabelJob::Request labelRequest(const Label::Inputs &inputs) const
+    {
+        return labelRequest(inputs, m_currentSlot, m_barcodeSize);
+    }
+    // The same for a slot and barcode size index of the caller's.
+    LabelJob::Request labelRequest(const Label::Inputs &inputs, int slot,
+                                   int barcodeSizeIndex) const;
     void storeSlotName(int slot, const QString &name);
     // The slot's printer, its paper's size code and orientation, and the language it is
     // spoken to in (unchanged when none was chosen).

@@ -32,8 +32,7 @@ void StationLabels::send(LabelJob::Request request)
 
 void StationLabels::print(const Label::Inputs &inputs)
 {
-    send(LabelJob::requestAtPress(m_parts.settings, inputs, m_parts.choices.CurrentSlot(),
-                                  m_parts.choices.BarcodeSize()));
+    send(m_parts.choices.labelRequest(inputs));
 }
 
 // What a label printed again from the record is a copy of: a copy of a copy is a copy of
@@ -70,8 +69,7 @@ bool StationLabels::reprint(qint64 entry)
     inputs.price = found->price;
     inputs.item = found->itemName;
     inputs.barkod = found->itemCode;
-    LabelJob::Request request = LabelJob::requestAtPress(
-        m_parts.settings, inputs, m_parts.choices.CurrentSlot(), m_parts.choices.BarcodeSize());
+    LabelJob::Request request = m_parts.choices.labelRequest(inputs);
     request.copyOf = copyOf(*journal, *found);
     send(request);
     return true;
@@ -94,9 +92,9 @@ void StationLabels::dropHeld()
 
 void StationLabels::chooseSlotLanguage(int slot, PrinterLanguage language)
 {
-    m_parts.choices.storeSlotLanguage(slot, PrinterLanguages::settingText(language));
+    m_parts.choices.storeSlotLanguage(slot, language.settingText());
     for (LabelJob::Request &request : m_held)
-        if (request.slot == slot && request.language == PrinterLanguage::Automatic)
+        if (request.slot == slot && request.language.isAutomatic())
             request.language = language;
     printHeld();
 }

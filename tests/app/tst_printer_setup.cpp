@@ -171,7 +171,8 @@ class TstPrinterSetup : public QObject
 
         // Confirmed, the device named in other letters: matched in capitals, stored as
         // chosen, and its paper becomes the destination's default.
-        asked.setup = PrinterChoice{QStringLiteral("velmorapdf"), *b5, true, PrinterLanguage::Tspl};
+        asked.setup = PrinterChoice{QStringLiteral("velmorapdf"), *b5, true,
+                                    PrinterLanguages::fromSetting(QStringLiteral("TSPL"))};
         s.child<QAction>("Yazıcı")->trigger();
         QCOMPARE(cups.currentDevice(), kPdfQueue);
         QCOMPARE(slotSetting(s, "Dil", 2), QStringLiteral("TSPL"));
@@ -198,7 +199,9 @@ class TstPrinterSetup : public QObject
             QSKIP("no CUPS scheduler with the test queues: run scripts/services/cups start");
         CupsPrinters cups;
         QWidget owner;
-        PrinterSetupDialog dialog(cups, kPdfQueue, PrinterLanguage::Zpl, DesignScale(), &owner);
+        PrinterSetupDialog dialog(cups, kPdfQueue,
+                                  PrinterLanguages::fromSetting(QStringLiteral("ZPL")),
+                                  DesignScale(), &owner);
         // On the screen it opens on (the test's is 800 pixels wide), "Tamam" within reach.
         const QSize room = owner.screen()->availableGeometry().size();
         QVERIFY2(dialog.width() <= room.width() && dialog.height() <= room.height(),
@@ -219,11 +222,12 @@ class TstPrinterSetup : public QObject
         QVERIFY(dialog.choice().landscape);
         QCOMPARE(dialog.choice().paper.media, cups.paperSizes(kPdfQueue).first().media);
         // The printer's language: the slot's to start with, one of six by a touch.
-        QCOMPARE(dialog.choice().language, PrinterLanguage::Zpl);
+        QCOMPARE(dialog.choice().language, PrinterLanguages::fromSetting(QStringLiteral("ZPL")));
         auto *escPos = dialog.findChild<QPushButton *>(QStringLiteral("Dil ESC/POS"));
         QVERIFY(escPos->minimumHeight() >= 60);
         escPos->click();
-        QCOMPARE(dialog.choice().language, PrinterLanguage::EscPos);
+        QCOMPARE(dialog.choice().language,
+                 PrinterLanguages::fromSetting(QStringLiteral("ESC/POS")));
     }
 
     void barcodeSize()

@@ -7,6 +7,7 @@
 #include "platform/cups/cups_print_service.h"
 #include "printing/label_printer.h"
 #include "settings/settings_store.h"
+#include "station/station_choices.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
 
@@ -66,7 +67,7 @@ struct Counter {
     std::optional<JournalEntry> print(LabelJob::Result *told = nullptr)
     {
         QSignalSpy printed(&printer, &LabelPrinter::printed);
-        printer.print(LabelJob::requestAtPress(settings, exampleLabel(), 0, 0));
+        printer.print(StationChoices(settings).labelRequest(exampleLabel(), 0, 0));
         if (!printed.wait(30000))
             return std::nullopt;
         const auto result = printed.takeFirst().at(1).value<LabelJob::Result>();

@@ -7,6 +7,7 @@
 #include "printing/label_job.h"
 #include "printing/label_printer.h"
 #include "settings/settings_store.h"
+#include "station/station_choices.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
 
@@ -77,7 +78,7 @@ struct Job {
 
     LabelJob::Outcome print(const Label::Inputs &inputs, int slot, int barcodeSize)
     {
-        return job.print(LabelJob::requestAtPress(settings, inputs, slot, barcodeSize)).outcome;
+        return job.print(StationChoices(settings).labelRequest(inputs, slot, barcodeSize)).outcome;
     }
 };
 
@@ -470,7 +471,7 @@ class TstLabelJob : public QObject
         for (int i = 1; i <= kLabels; ++i) {
             Label::Inputs inputs = exampleLabel();
             inputs.quantity = QString::number(i);
-            printer.print(LabelJob::requestAtPress(j.settings, inputs, 0, 0));
+            printer.print(StationChoices(j.settings).labelRequest(inputs, 0, 0));
         }
         QTRY_COMPARE_WITH_TIMEOUT(printed.size(), kLabels, 30000);
         for (const QList<QVariant> &report : printed)
@@ -556,7 +557,7 @@ class TstLabelJob : public QObject
             if (!stopped.ok())
                 QSKIP("the scheduler of scripts/services/cups cannot be stopped by this user");
             for (int i = 0; i < 3; ++i)
-                printer.print(LabelJob::requestAtPress(j.settings, exampleLabel(), 0, 0));
+                printer.print(StationChoices(j.settings).labelRequest(exampleLabel(), 0, 0));
             QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 3, 30000);
         }
         for (const QList<QVariant> &report : printed)
@@ -564,7 +565,7 @@ class TstLabelJob : public QObject
         QCOMPARE(PrintCheck::newFiles(pdfFolder(), QStringLiteral("*.pdf"), before, 5000),
                  QStringList());
 
-        printer.print(LabelJob::requestAtPress(j.settings, exampleLabel(), 0, 0));
+        printer.print(StationChoices(j.settings).labelRequest(exampleLabel(), 0, 0));
         QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 4, 30000);
         QCOMPARE(printed.last().at(1).value<LabelJob::Result>().outcome,
                  LabelJob::Outcome::Printed);

@@ -3,16 +3,15 @@
 #include "platform/socket_printer/printer_state.h"
 #include "printing/label_check.h"
 #include "printing/label_raster.h"
+#include "printing/languages/escpos/escpos.h"
+#include "printing/languages/label_language.h"
+#include "printing/printer_language.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
+#include "support/stand_in_printer.h"
 
 #include <QTemporaryDir>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -34,21 +33,35 @@ std::optional<PaperSize> paper(double width, double height)
     return p;
 }
 
-// What the printer makes of the bytes, decoded from its language.
-QImage printed(PrinterLanguage language, const QByteArray &bytes)
+const LabelLanguage *tspl()
 {
-    switch (language) {
-    case PrinterLanguage::Tspl:
-        return LabelBytes::tspl(bytes);
-    case PrinterLanguage::EscPos:
-        return LabelBytes::escPos(bytes);
-    case PrinterLanguage::Zpl:
-        return LabelBytes::zpl(bytes);
-    case PrinterLanguage::Epl2:
-        return LabelBytes::epl2(bytes);
-    default:
-        return {};
-    }
+    return LabelLanguages::named(QStringLiteral("TSPL"));
+}
+const LabelLanguage *escPos()
+{
+    return LabelLanguages::named(QStringLiteral("ESC/POS"));
+}
+const LabelLanguage *zpl()
+{
+    return LabelLanguages::named(QStringLiteral("ZPL"));
+}
+const LabelLanguage *epl2()
+{
+    return LabelLanguages::named(QStringLiteral("EPL2"));
+}
+
+// A TSPL printer on this machine asked how it stands, by the language's own question.
+std::optional<PrinterState::Fault> askTspl(int port, int timeoutMs)
+{
+    const auto read = [](const QByteArray &answer) { return tspl()->statusAnswer(answer); };
+    return PrinterState::ask(tspl()->statusQuestion(), read, QStringLiteral("127.0.0.1"), port,
+                             timeoutMs);
+}
+
+// What the printer makes of the bytes, decoded from its language.
+QImage printed(const LabelLanguage *language, const QByteArray &bytes)
+{
+    return LabelBytes::decoded(language->name(), bytes);
 }
 
 // The dots as a picture, black on white, for comparing with what was decoded.
@@ -63,50 +76,9 @@ QImage picture(const LabelDots &dots)
     return image;
 }
 
-// A printer on 127.0.0.1 that takes one connection and answers its question with
-// `answer` (nothing: it keeps quiet).
-class StandInPrinter
-{
-  public:
-    explicit StandInPrinter(QByteArray answer) : m_answer(std::move(answer))
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(m_listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            const int client = accept(m_listener, nullptr, nullptr);
-            char question[16];
-            (void)!recv(client, question, sizeof question, 0);
-            if (!m_answer.isEmpty())
-                (void)!send(client, m_answer.constData(), size_t(m_answer.size()), 0);
-            usleep(1500 * 1000); // holds the line as a quiet printer does
-            close(client);
-        });
-    }
-    ~StandInPrinter()
-    {
-        m_thread.join();
-        close(m_listener);
-    }
-    int port() const { return m_port; }
-
-  private:
-    QByteArray m_answer;
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 } // namespace
 
-Q_DECLARE_METATYPE(PrinterLanguage)
-Q_DECLARE_METATYPE(PrinterState::Language)
+Q_DECLARE_METATYPE(const LabelLanguage *)
 Q_DECLARE_METATYPE(PrinterState::Fault)
 
 class TstLabelLanguages : public QObject
@@ -118,21 +90,21 @@ class TstLabelLanguages : public QObject
     // clang-format off
     void labels_data()
     {
-        QTest::addColumn<PrinterLanguage>("language");
+        QTest::addColumn<const LabelLanguage *>("language");
         QTest::addColumn<int>("dpi");
         QTest::addColumn<double>("width"); // the paper, mm; 0: none named
         QTest::addColumn<double>("height");
         QTest::addColumn<int>("dotsAcross"); // expected, 0: the paper's
-        QTest::newRow("TSPL 203 dpi, 50 x 30 mm") << PrinterLanguage::Tspl << 203 << 50.0 << 30.0 << 0;
-        QTest::newRow("TSPL 300 dpi, 100 x 50 mm") << PrinterLanguage::Tspl << 300 << 100.0 << 50.0 << 0;
-        QTest::newRow("TSPL narrow 28 x 89 mm, turned") << PrinterLanguage::Tspl << 300 << 28.0 << 89.0 << 0;
-        QTest::newRow("TSPL, no paper named") << PrinterLanguage::Tspl << 203 << 0.0 << 0.0 << 0;
-        QTest::newRow("ESC/POS 80 mm") << PrinterLanguage::EscPos << 203 << 0.0 << 0.0 << 576;
-        QTest::newRow("ESC/POS 58 mm") << PrinterLanguage::EscPos << 203 << 58.0 << 40.0 << 384;
-        QTest::newRow("ZPL 203 dpi, 50 x 30 mm") << PrinterLanguage::Zpl << 203 << 50.0 << 30.0 << 0;
-        QTest::newRow("ZPL 300 dpi, narrow") << PrinterLanguage::Zpl << 300 << 28.0 << 89.0 << 0;
-        QTest::newRow("EPL2 203 dpi, 100 x 50 mm") << PrinterLanguage::Epl2 << 203 << 100.0 << 50.0 << 0;
-        QTest::newRow("EPL2 203 dpi, no paper") << PrinterLanguage::Epl2 << 203 << 0.0 << 0.0 << 0;
+        QTest::newRow("TSPL 203 dpi, 50 x 30 mm") << tspl() << 203 << 50.0 << 30.0 << 0;
+        QTest::newRow("TSPL 300 dpi, 100 x 50 mm") << tspl() << 300 << 100.0 << 50.0 << 0;
+        QTest::newRow("TSPL narrow 28 x 89 mm, turned") << tspl() << 300 << 28.0 << 89.0 << 0;
+        QTest::newRow("TSPL, no paper named") << tspl() << 203 << 0.0 << 0.0 << 0;
+        QTest::newRow("ESC/POS 80 mm") << escPos() << 203 << 0.0 << 0.0 << 576;
+        QTest::newRow("ESC/POS 58 mm") << escPos() << 203 << 58.0 << 40.0 << 384;
+        QTest::newRow("ZPL 203 dpi, 50 x 30 mm") << zpl() << 203 << 50.0 << 30.0 << 0;
+        QTest::newRow("ZPL 300 dpi, narrow") << zpl() << 300 << 28.0 << 89.0 << 0;
+        QTest::newRow("EPL2 203 dpi, 100 x 50 mm") << epl2() << 203 << 100.0 << 50.0 << 0;
+        QTest::newRow("EPL2 203 dpi, no paper") << epl2() << 203 << 0.0 << 0.0 << 0;
     }
     // clang-format on
     // Each language carries the label's dots exactly, in no more bytes than the dots need
@@ -140,13 +112,13 @@ class TstLabelLanguages : public QObject
     // scans as the sale's code.
     void labels()
     {
-        QFETCH(PrinterLanguage, language);
+        QFETCH(const LabelLanguage *, language);
         QFETCH(int, dpi);
         QFETCH(double, width);
         QFETCH(double, height);
         QFETCH(int, dotsAcross);
         const std::optional<PaperSize> onPaper = paper(width, height);
-        const LabelRaster raster = rasterLabel(examplePage(), language, dpi, onPaper);
+        const LabelRaster raster = rasterLabel(examplePage(), *language, dpi, onPaper);
         QVERIFY2(raster.dots, "the label did not fit");
         const LabelDots &dots = *raster.dots;
         if (dotsAcross)
@@ -154,7 +126,7 @@ class TstLabelLanguages : public QObject
         else if (onPaper)
             QCOMPARE(dots.width, qRound(width / 25.4 * dpi));
 
-        const QByteArray bytes = LabelLanguage::write(language, dots);
+        const QByteArray bytes = language->write(dots);
         QVERIFY2(bytes.size() <= dots.bits.size() + 200,
                  qPrintable(QStringLiteral("%1 bytes for %2 bytes of dots")
                                 .arg(bytes.size())
@@ -179,26 +151,22 @@ class TstLabelLanguages : public QObject
     // than the paper; a receipt roll takes every label.
     void everyLabelScans_data()
     {
-        QTest::addColumn<PrinterLanguage>("language");
+        QTest::addColumn<const LabelLanguage *>("language");
         QTest::addColumn<int>("dpi");
         QTest::addColumn<QSizeF>("size"); // the paper, mm; empty: a receipt roll of 80 mm
         QTest::addColumn<QString>("barkod");
         struct Printer {
             const char *name;
-            PrinterLanguage language;
+            const LabelLanguage *language;
             int dpi;
             QSizeF paper;
         };
         const Printer printers[] = {
-            {"TSPL 40 x 30", PrinterLanguage::Tspl, 203, {40, 30}},
-            {"TSPL 50 x 30", PrinterLanguage::Tspl, 203, {50, 30}},
-            {"TSPL 100 x 50", PrinterLanguage::Tspl, 203, {100, 50}},
-            {"ESC/POS 58 mm", PrinterLanguage::EscPos, 203, {58, 40}},
-            {"ESC/POS 80 mm", PrinterLanguage::EscPos, 203, {}},
-            {"ZPL 203 dpi", PrinterLanguage::Zpl, 203, {50, 30}},
-            {"ZPL 300 dpi", PrinterLanguage::Zpl, 300, {50, 30}},
-            {"EPL2 203 dpi", PrinterLanguage::Epl2, 203, {50, 30}},
-            {"EPL2 300 dpi", PrinterLanguage::Epl2, 300, {50, 30}},
+            {"TSPL 40 x 30", tspl(), 203, {40, 30}},   {"TSPL 50 x 30", tspl(), 203, {50, 30}},
+            {"TSPL 100 x 50", tspl(), 203, {100, 50}}, {"ESC/POS 58 mm", escPos(), 203, {58, 40}},
+            {"ESC/POS 80 mm", escPos(), 203, {}},      {"ZPL 203 dpi", zpl(), 203, {50, 30}},
+            {"ZPL 300 dpi", zpl(), 300, {50, 30}},     {"EPL2 203 dpi", epl2(), 203, {50, 30}},
+            {"EPL2 300 dpi", epl2(), 300, {50, 30}},
         };
         for (const Printer &p : printers)
             for (const char *barkod : {"8690001", "86900017", "869000100008", "8690001000080"})
@@ -207,7 +175,7 @@ class TstLabelLanguages : public QObject
     }
     void everyLabelScans()
     {
-        QFETCH(PrinterLanguage, language);
+        QFETCH(const LabelLanguage *, language);
         QFETCH(int, dpi);
         QFETCH(QSizeF, size);
         QFETCH(QString, barkod);
@@ -218,17 +186,17 @@ class TstLabelLanguages : public QObject
         const LabelPage page{in, *encodeCode128(code), *Label::barcodeSize(0), std::nullopt,
                              QStringLiteral("Courier New Tur")};
         const LabelRaster raster =
-            rasterLabel(page, language, dpi, paper(size.width(), size.height()));
+            rasterLabel(page, *language, dpi, paper(size.width(), size.height()));
         if (!raster.dots) {
             const double longest = std::max(size.width(), size.height()) / 25.4 * dpi;
             const int modules = page.symbol.modules + 2 * 10; // 10 quiet modules a side
-            QVERIFY2(language != PrinterLanguage::EscPos && modules * 2 > longest,
+            QVERIFY2(!language->printsOnReceiptRoll() && modules * 2 > longest,
                      qPrintable(QStringLiteral("refused, yet its %1 modules fit %2 dots")
                                     .arg(modules)
                                     .arg(longest)));
             return;
         }
-        const QImage decoded = printed(language, LabelLanguage::write(language, *raster.dots));
+        const QImage decoded = printed(language, language->write(*raster.dots));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("label.png"));
         QVERIFY(decoded.save(file));
@@ -240,8 +208,7 @@ class TstLabelLanguages : public QObject
     // label), or carrying another code, it does not, and says what it read.
     void readBackBeforeSending()
     {
-        const LabelRaster raster =
-            rasterLabel(examplePage(), PrinterLanguage::EscPos, 203, paper(58, 40));
+        const LabelRaster raster = rasterLabel(examplePage(), *escPos(), 203, paper(58, 40));
         QVERIFY(raster.dots);
         const QImage label = LabelCheck::pictureOf(*raster.dots);
         const QString code = *Label::data(exampleLabel());
@@ -255,25 +222,24 @@ class TstLabelLanguages : public QObject
     // What each language says of the label beside its dots.
     void commands()
     {
-        const LabelRaster raster =
-            rasterLabel(examplePage(), PrinterLanguage::Tspl, 203, paper(50, 30));
+        const LabelRaster raster = rasterLabel(examplePage(), *tspl(), 203, paper(50, 30));
         QSizeF size;
         double gap = -1;
-        LabelBytes::tspl(LabelLanguage::tspl(*raster.dots), &size, &gap);
+        LabelBytes::tspl(tspl()->write(*raster.dots), &size, &gap);
         QCOMPARE(size, QSizeF(50, 30));
         QCOMPARE(gap, kLabelGapMillimetres);
 
-        const LabelRaster receipt =
-            rasterLabel(examplePage(), PrinterLanguage::EscPos, 203, std::nullopt);
+        const LabelRaster receipt = rasterLabel(examplePage(), *escPos(), 203, std::nullopt);
         int cuts = 0;
-        LabelBytes::escPos(LabelLanguage::escPos(*receipt.dots), &cuts);
+        LabelBytes::escPos(EscPos::bytes(*receipt.dots, true), &cuts);
         QCOMPARE(cuts, 1);
-        LabelBytes::escPos(LabelLanguage::escPos(*receipt.dots, false), &cuts);
+        LabelBytes::escPos(EscPos::bytes(*receipt.dots, false), &cuts);
         QCOMPARE(cuts, 0);
 
-        const QByteArray zpl = LabelLanguage::zpl(*raster.dots);
-        QVERIFY(zpl.startsWith("^XA") && zpl.contains("^PW400") && zpl.trimmed().endsWith("^XZ"));
-        QVERIFY(LabelLanguage::epl2(*raster.dots).contains("\nq400\n"));
+        const QByteArray zplBytes = zpl()->write(*raster.dots);
+        QVERIFY(zplBytes.startsWith("^XA") && zplBytes.contains("^PW400") &&
+                zplBytes.trimmed().endsWith("^XZ"));
+        QVERIFY(epl2()->write(*raster.dots).contains("\nq400\n"));
     }
 
     // clang-format off
@@ -293,54 +259,53 @@ class TstLabelLanguages : public QObject
         QFETCH(QString, deviceId);
         QFETCH(QString, language);
         const std::optional<PrinterLanguage> named = PrinterLanguages::fromDeviceId(deviceId);
-        QCOMPARE(named ? PrinterLanguages::settingText(*named) : QString(), language);
+        QCOMPARE(named ? named->settingText() : QString(), language);
     }
 
     // clang-format off
     void printerAnswers_data()
     {
-        using L = PrinterState::Language;
         using F = PrinterState::Fault;
         const QByteArray ready1("\x02" "030,0,0,0395,000,0,0,0,000,0,0,0\x03\r\n"), ready2("\x02" "001,0,0,0,1,2,6,0,00000000,1,000\x03\r\n"),
                          third("\x02" "1234,0\x03\r\n");
-        QTest::addColumn<PrinterState::Language>("language");
+        QTest::addColumn<const LabelLanguage *>("language");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("whole");
         QTest::addColumn<PrinterState::Fault>("fault");
-        QTest::newRow("TSPL ready") << L::Tspl << QByteArray(1, '\0') << true << F::None;
-        QTest::newRow("TSPL head open") << L::Tspl << QByteArray("\x01") << true << F::HeadOpen;
-        QTest::newRow("TSPL paper out") << L::Tspl << QByteArray("\x04") << true << F::PaperOut;
-        QTest::newRow("TSPL paused") << L::Tspl << QByteArray("\x10") << true << F::Paused;
-        QTest::newRow("TSPL nothing yet") << L::Tspl << QByteArray() << false << F::None;
-        QTest::newRow("TSPL ribbon out") << L::Tspl << QByteArray("\x08") << true << F::RibbonOut;
-        QTest::newRow("TSPL cover open") << L::Tspl << QByteArray("\x40") << true << F::HeadOpen;
-        QTest::newRow("TSPL too hot") << L::Tspl << QByteArray("\x80") << true << F::Overheated;
-        QTest::newRow("TSPL printing") << L::Tspl << QByteArray("\x20") << true << F::None;
-        QTest::newRow("TSPL a lone XON") << L::Tspl << QByteArray("\x11") << false << F::None;
-        QTest::newRow("TSPL XON, then paper out") << L::Tspl << QByteArray("\x11\x04") << true << F::PaperOut;
-        QTest::newRow("ESC/POS ready") << L::EscPos << QByteArray("\x12\x12") << true << F::None;
-        QTest::newRow("ESC/POS cover open") << L::EscPos << QByteArray("\x16\x12") << true << F::HeadOpen;
-        QTest::newRow("ESC/POS paper end") << L::EscPos << QByteArray("\x32\x72") << true << F::PaperOut;
-        QTest::newRow("ESC/POS half an answer") << L::EscPos << QByteArray("\x12") << false << F::None;
-        QTest::newRow("ESC/POS an error") << L::EscPos << QByteArray("\x52\x12") << true << F::Error;
-        QTest::newRow("ESC/POS paper near its end") << L::EscPos << QByteArray("\x12\x1e") << true << F::None;
-        QTest::newRow("ESC/POS a byte that is no answer") << L::EscPos << QByteArray("\x11\x12") << false << F::None;
-        QTest::newRow("ZPL ready") << L::Zpl << ready1 + ready2 + third << true << F::None;
-        QTest::newRow("ZPL paper out") << L::Zpl << QByteArray(ready1).replace("030,0,", "030,1,") + ready2 + third << true << F::PaperOut;
-        QTest::newRow("ZPL head up") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,", "001,0,1,") + third << true << F::HeadOpen;
-        QTest::newRow("ZPL two strings of three") << L::Zpl << ready1 + ready2 << false << F::None;
-        QTest::newRow("ZPL ribbon out") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,1,") + third << true << F::RibbonOut;
-        QTest::newRow("ZPL ribbon flag, direct thermal") << L::Zpl << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,0,") + third << true << F::None;
-        QTest::newRow("ZPL over temperature") << L::Zpl << QByteArray(ready1).replace(",0,0\x03", ",0,1\x03") + ready2 + third << true << F::Overheated;
+        QTest::newRow("TSPL ready") << tspl() << QByteArray(1, '\0') << true << F::None;
+        QTest::newRow("TSPL head open") << tspl() << QByteArray("\x01") << true << F::HeadOpen;
+        QTest::newRow("TSPL paper out") << tspl() << QByteArray("\x04") << true << F::PaperOut;
+        QTest::newRow("TSPL paused") << tspl() << QByteArray("\x10") << true << F::Paused;
+        QTest::newRow("TSPL nothing yet") << tspl() << QByteArray() << false << F::None;
+        QTest::newRow("TSPL ribbon out") << tspl() << QByteArray("\x08") << true << F::RibbonOut;
+        QTest::newRow("TSPL cover open") << tspl() << QByteArray("\x40") << true << F::HeadOpen;
+        QTest::newRow("TSPL too hot") << tspl() << QByteArray("\x80") << true << F::Overheated;
+        QTest::newRow("TSPL printing") << tspl() << QByteArray("\x20") << true << F::None;
+        QTest::newRow("TSPL a lone XON") << tspl() << QByteArray("\x11") << false << F::None;
+        QTest::newRow("TSPL XON, then paper out") << tspl() << QByteArray("\x11\x04") << true << F::PaperOut;
+        QTest::newRow("ESC/POS ready") << escPos() << QByteArray("\x12\x12") << true << F::None;
+        QTest::newRow("ESC/POS cover open") << escPos() << QByteArray("\x16\x12") << true << F::HeadOpen;
+        QTest::newRow("ESC/POS paper end") << escPos() << QByteArray("\x32\x72") << true << F::PaperOut;
+        QTest::newRow("ESC/POS half an answer") << escPos() << QByteArray("\x12") << false << F::None;
+        QTest::newRow("ESC/POS an error") << escPos() << QByteArray("\x52\x12") << true << F::Error;
+        QTest::newRow("ESC/POS paper near its end") << escPos() << QByteArray("\x12\x1e") << true << F::None;
+        QTest::newRow("ESC/POS a byte that is no answer") << escPos() << QByteArray("\x11\x12") << false << F::None;
+        QTest::newRow("ZPL ready") << zpl() << ready1 + ready2 + third << true << F::None;
+        QTest::newRow("ZPL paper out") << zpl() << QByteArray(ready1).replace("030,0,", "030,1,") + ready2 + third << true << F::PaperOut;
+        QTest::newRow("ZPL head up") << zpl() << ready1 + QByteArray(ready2).replace("001,0,0,", "001,0,1,") + third << true << F::HeadOpen;
+        QTest::newRow("ZPL two strings of three") << zpl() << ready1 + ready2 << false << F::None;
+        QTest::newRow("ZPL ribbon out") << zpl() << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,1,") + third << true << F::RibbonOut;
+        QTest::newRow("ZPL ribbon flag, direct thermal") << zpl() << ready1 + QByteArray(ready2).replace("001,0,0,0,1,", "001,0,0,1,0,") + third << true << F::None;
+        QTest::newRow("ZPL over temperature") << zpl() << QByteArray(ready1).replace(",0,0\x03", ",0,1\x03") + ready2 + third << true << F::Overheated;
     }
     // clang-format on
     void printerAnswers()
     {
-        QFETCH(PrinterState::Language, language);
+        QFETCH(const LabelLanguage *, language);
         QFETCH(QByteArray, answer);
         QFETCH(bool, whole);
         QFETCH(PrinterState::Fault, fault);
-        const std::optional<PrinterState::Fault> read = PrinterState::answer(language, answer);
+        const std::optional<PrinterState::Fault> read = language->statusAnswer(answer);
         QCOMPARE(read.has_value(), whole);
         if (whole)
             QCOMPARE(*read, fault);
@@ -352,15 +317,11 @@ class TstLabelLanguages : public QObject
     void askingAPrinter()
     {
         StandInPrinter paperOut(QByteArray("\x04"));
-        QCOMPARE(PrinterState::ask(PrinterState::Language::Tspl, QStringLiteral("127.0.0.1"),
-                                   paperOut.port(), 700),
-                 PrinterState::Fault::PaperOut);
+        QCOMPARE(askTspl(paperOut.port(), 700), PrinterState::Fault::PaperOut);
         StandInPrinter quiet{QByteArray()};
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(PrinterState::ask(PrinterState::Language::Tspl, QStringLiteral("127.0.0.1"),
-                                   quiet.port(), 300),
-                 std::nullopt);
+        QCOMPARE(askTspl(quiet.port(), 300), std::nullopt);
         QVERIFY(waited.elapsed() < 1000);
         QCOMPARE(PrinterState::socketAddress(QStringLiteral("socket://192.168.1.50")),
                  std::make_pair(QStringLiteral("192.168.1.50"), 9100));
@@ -371,13 +332,12 @@ class TstLabelLanguages : public QObject
 
     void settingTexts()
     {
-        for (PrinterLanguage language : PrinterLanguages::kAll)
-            QCOMPARE(PrinterLanguages::fromSetting(PrinterLanguages::settingText(language)),
-                     language);
-        QCOMPARE(PrinterLanguages::fromSetting(QStringLiteral("esc/pos")), PrinterLanguage::EscPos);
-        QCOMPARE(PrinterLanguages::fromSetting(QString()), PrinterLanguage::Automatic);
-        QCOMPARE(PrinterLanguages::fromSetting(QStringLiteral("başka")),
-                 PrinterLanguage::Automatic);
+        for (const PrinterLanguage &language : PrinterLanguages::all())
+            QCOMPARE(PrinterLanguages::fromSetting(language.settingText()), language);
+        QCOMPARE(PrinterLanguages::fromSetting(QStringLiteral("esc/pos")),
+                 PrinterLanguage(*escPos()));
+        QCOMPARE(PrinterLanguages::fromSetting(QString()), PrinterLanguage());
+        QCOMPARE(PrinterLanguages::fromSetting(QStringLiteral("başka")), PrinterLanguage());
     }
 };
 

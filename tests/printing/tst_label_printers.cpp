@@ -7,6 +7,7 @@
 #include "platform/cups/cups_print_service.h"
 #include "printing/label_job.h"
 #include "settings/settings_store.h"
+#include "station/station_choices.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"
 #include "support/print_check.h"
@@ -61,7 +62,7 @@ struct Station {
     }
     LabelJob::Outcome print()
     {
-        return job.print(LabelJob::requestAtPress(settings, exampleLabel(), 0, 0)).outcome;
+        return job.print(StationChoices(settings).labelRequest(exampleLabel(), 0, 0)).outcome;
     }
 };
 
@@ -225,7 +226,7 @@ class TstLabelPrinters : public QObject
         const QStringList before = jobsIn(folder);
         Station station(queue, language);
         const LabelJob::Result result =
-            station.job.print(LabelJob::requestAtPress(station.settings, exampleLabel(), 0, 0));
+            station.job.print(StationChoices(station.settings).labelRequest(exampleLabel(), 0, 0));
         if (said < 0) {
             QCOMPARE(result.outcome, LabelJob::Outcome::Printed);
             QCOMPARE(PrintCheck::newFiles(folder, QStringLiteral("*.bin"), before).size(), 1);

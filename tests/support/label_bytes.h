@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QSizeF>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
@@ -327,6 +328,21 @@ inline QImage brotherQl(const QByteArray &bytes)
             return {}; // a command this reader does not know
         }
     }
+    return {};
+}
+
+// The decoder of each language the station writes, by its name ("TSPL"): a new language
+// gets its decoder above and its line here.
+inline QImage decoded(const QString &language, const QByteArray &bytes)
+{
+    const QList<std::pair<const char *, std::function<QImage(const QByteArray &)>>> decoders{
+        {"TSPL", [](const QByteArray &b) { return tspl(b); }},
+        {"ESC/POS", [](const QByteArray &b) { return escPos(b); }},
+        {"ZPL", [](const QByteArray &b) { return zpl(b); }},
+        {"EPL2", [](const QByteArray &b) { return epl2(b); }}};
+    for (const auto &[name, decode] : decoders)
+        if (language == QLatin1String(name))
+            return decode(bytes);
     return {};
 }
 
