@@ -178,6 +178,30 @@ class TstStationLogic : public QObject
         state.setPrinterOptimize(false);
         QCOMPARE(settings.ReadSetting(SettingKeys::PrinterOptimize), QStringLiteral("False"));
     }
+
+    // A slot's printer has one reader: the press prints on what the slot stores, nothing
+    // when it stores none, even though "Yazıcı Seçimi" starts from the start-up's printer
+    // there. The request carries the current slot, its language and the barcode size.
+    void slotPrinterAtThePressAndInTheChoice()
+    {
+        QTemporaryDir dir;
+        SettingsStore settings(QStringLiteral("Velmora Vovarid"), dir.path());
+        settings.WriteSetting(SettingKeys::PrinterDevice, QStringLiteral("Kasa"));
+        StationChoices state(settings);
+        state.readAtStartUp();
+        QCOMPARE(state.labelRequest(Label::Inputs()).device, QString());
+        QCOMPARE(state.printerChoiceStart(0), QStringLiteral("Kasa"));
+
+        state.storeSlotPrinter(1, QStringLiteral("Etiket-1"), 0, 0, QStringLiteral("TSPL"));
+        QVERIFY(state.chooseSlot(1));
+        QVERIFY(state.chooseBarcodeSize(2));
+        const LabelJob::Request request = state.labelRequest(Label::Inputs());
+        QCOMPARE(request.device, QStringLiteral("Etiket-1"));
+        QCOMPARE(state.printerChoiceStart(1), request.device);
+        QCOMPARE(request.slot, 1);
+        QCOMPARE(request.barcodeSizeIndex, 2);
+        QCOMPARE(request.language.settingText(), QStringLiteral("TSPL"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstStationLogic)
