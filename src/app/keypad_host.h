@@ -4,13 +4,17 @@
 #include <QRect>
 #include <QString>
 
-// What the keypad uses of the main window: its quantity (0) and price (1) fields, and
+class SaleLine;
+
+// What the keypad uses of the main window: its quantity (0) and price (1) fields, the
+// sale line behind them, and
 // where it stands (for the snap beside it).
 class KeypadHost
 {
   public:
     virtual ~KeypadHost() = default;
-    virtual QString fieldText(int index) const = 0;
+    // The line the fields belong to: it says what a price may be.
+    virtual const SaleLine &sale() const = 0;
     // Goes through the field's own change handling (reformatting, amount).
     virtual void setFieldText(int index, const QString &text) = 0;
     virtual void setFieldBackground(int index, const QColor &colour) = 0;

@@ -153,9 +153,7 @@ void KeypadWindow::clear()
 void KeypadWindow::confirm()
 {
     const int field = m_shared.EditFieldIndex();
-    const KeypadEntry::Confirmation c =
-        KeypadEntry::confirm(m_entry->text(), field, m_shared.MinSalePercent(),
-                             m_shared.MinSalePrice(), m_host.fieldText(1));
+    const KeypadEntry::Confirmation c = KeypadEntry::confirm(m_entry->text(), field, m_host.sale());
     if (c.refused) {
         setEntry(c.entryText);
         if (!c.said.isEmpty())

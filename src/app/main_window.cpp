@@ -93,15 +93,15 @@ void MainWindow::bindControls()
 {
     connect(m_ui.salespersonBox, &QComboBox::activated, &m_session,
             &StationSession::chooseSalesperson);
-    connect(m_ui.salespersonBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_session.sale().setSalesperson(index, m_ui.salespersonBox->itemText(index));
-    });
-    connect(m_ui.searchField, &QLineEdit::textChanged, &m_session.sale(), &SaleLine::setItemText);
+    connect(m_ui.salespersonBox, &QComboBox::currentIndexChanged, &m_session,
+            &StationSession::salespersonShown);
+    connect(m_ui.searchField, &QLineEdit::textChanged, &m_session,
+            &StationSession::searchTextChanged);
     connect(m_ui.itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { m_session.selectItem(current.row()); });
     for (int i = 0; i < 2; ++i)
         connect(m_ui.fields[i], &QLineEdit::textChanged, this, [this, i](const QString &text) {
-            m_session.sale().setField(i, text);
+            m_session.fieldEdited(i, text);
             showLine(); // a reformatted text goes back into the field
         });
     connect(m_ui.printButton, &QPushButton::clicked, &m_session, &StationSession::printLabel);
@@ -126,7 +126,7 @@ void MainWindow::bindControls()
 
 void MainWindow::bindSession()
 {
-    SaleLine &sale = m_session.sale();
+    const SaleLine &sale = m_session.sale();
     connect(&sale, &SaleLine::lineChanged, this, &MainWindow::showLine);
     connect(&sale, &SaleLine::itemChanged, this, &MainWindow::showItem);
     connect(&m_ctx.station.choices, &StationChoices::slotChosen, this,
@@ -308,14 +308,14 @@ KeyboardWindow *MainWindow::keyboard() const
     return m_keyboard;
 }
 
-QString MainWindow::fieldText(int index) const
+const SaleLine &MainWindow::sale() const
 {
-    return m_session.sale().field(index);
+    return m_session.sale();
 }
 
 void MainWindow::setFieldText(int index, const QString &text)
 {
-    m_session.sale().setField(index, text);
+    m_session.fieldEdited(index, text);
     showLine();
 }
 

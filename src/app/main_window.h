@@ -57,7 +57,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     void showLabelHistory();
 
     // KeypadHost
-    QString fieldText(int index) const override;
+    const SaleLine &sale() const override;
     void setFieldText(int index, const QString &text) override;
     void setFieldBackground(int index, const QColor &colour) override;
     void editField(int index) override { m_session.fieldFocused(index); }

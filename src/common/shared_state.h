@@ -6,24 +6,11 @@
 class SharedState
 {
   public:
-    // Markup over gFiyat below which the keypad refuses a price. Written by the first
-    // activation (the stored percentage) and the "Min Satış Yüzdesi" menu.
+    // Markup over gFiyat at or below which a price is refused; the sale line works out
+    // each item's minimum from it. Written by the first activation (the stored
+    // percentage) and the "Min Satış Yüzdesi" menu.
     double MinSalePercent() const { return m_minSalePercent; }
     void setMinSalePercent(double percent) { m_minSalePercent = percent; }
-
-    // The current item's gFiyat, the base of its minimum. Written by the sale line as it
-    // takes an item.
-    double MinSaleBase() const { return m_minSaleBase; }
-    void setMinSaleBase(double gFiyat) { m_minSaleBase = gFiyat; }
-
-    // The minimum unit price of the current item: its base raised by the percentage as it
-    // stands now (a new percentage holds for the item already chosen); 0 when either is
-    // 0 or less. Read by every check of a price.
-    double MinSalePrice() const { return minimumOf(m_minSalePercent, m_minSaleBase); }
-    static double minimumOf(double percent, double base)
-    {
-        return percent <= 0 || base == 0 ? 0 : base + percent * base / 100;
-    }
 
     // The field the keypad writes: 0 quantity, 1 unit price. Written by the session as a
     // field gets the focus (the keypad moving on to the price goes through it too).
@@ -37,7 +24,6 @@ class SharedState
 
   private:
     double m_minSalePercent = 0;
-    double m_minSaleBase = 0;
     int m_editFieldIndex = 0;
     bool m_layoutUnlocked = false;
 };

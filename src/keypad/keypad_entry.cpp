@@ -76,8 +76,7 @@ QString tooLargeForTheCode(const QString &text, int editFieldIndex)
     return SaleLine::fitsTheCode(text) ? QString() : SaleLine::tooLargeText(editFieldIndex);
 }
 
-Confirmation confirm(const QString &text, int editFieldIndex, double minSalePercent,
-                     double minSalePrice, const QString &currentPrice)
+Confirmation confirm(const QString &text, int editFieldIndex, const SaleLine &sale)
 {
     Confirmation result;
     if (const QString said = tooLargeForTheCode(text, editFieldIndex); !said.isEmpty()) {
@@ -88,9 +87,9 @@ Confirmation confirm(const QString &text, int editFieldIndex, double minSalePerc
     }
     const std::optional<double> value = TurkishNumber::read(text);
     // A text that is not a number cannot be checked; it is never written back below.
-    if (editFieldIndex == 1 && SaleLine::belowMinimum(text, minSalePercent, minSalePrice)) {
+    if (editFieldIndex == 1 && sale.priceBelowMinimum(text)) {
         result.refused = true;
-        result.entryText = TurkishNumber::plain(minSalePrice);
+        result.entryText = TurkishNumber::plain(sale.MinSalePrice());
         return result;
     }
     if (value)
@@ -99,7 +98,7 @@ Confirmation confirm(const QString &text, int editFieldIndex, double minSalePerc
         result.close = true;
     } else {
         result.moveToPrice = true;
-        result.entryText = currentPrice;
+        result.entryText = sale.field(SaleLine::Price);
     }
     return result;
 }

@@ -6,6 +6,8 @@
 
 // The keypad's entry rules: how each key changes the number being built, and what
 // "Tamam" does with it.
+class SaleLine;
+
 namespace KeypadEntry
 {
 
@@ -43,9 +45,9 @@ struct Confirmation {
 // barcode carries each in six digits, so no more than 9.999,99. Empty where it can.
 QString tooLargeForTheCode(const QString &text, int editFieldIndex);
 
-// "Tamam" on `text` while field `editFieldIndex` (0 quantity, 1 price) is edited.
-// `currentPrice` is the main window's price text, which pre-fills the price entry.
-Confirmation confirm(const QString &text, int editFieldIndex, double minSalePercent,
-                     double minSalePrice, const QString &currentPrice);
+// "Tamam" on `text` while field `editFieldIndex` (0 quantity, 1 price) of `sale` is
+// edited: the sale line says whether a price is too low, and its price pre-fills the
+// price entry.
+Confirmation confirm(const QString &text, int editFieldIndex, const SaleLine &sale);
 
 } // namespace KeypadEntry

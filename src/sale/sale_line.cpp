@@ -112,7 +112,7 @@ bool SaleLine::selectRow(int row, QString *problem)
     m_itemName = rs->value(kStokAdi).toString();
     m_itemText = m_itemName;
     m_barkod = rs->value(QStringLiteral("Barkod"));
-    m_shared.setMinSaleBase(rs->value(QStringLiteral("gFiyat")).toDouble());
+    m_minSaleBase = rs->value(QStringLiteral("gFiyat")).toDouble();
     m_fields[Quantity] = QStringLiteral("0");
     m_fields[Price] = reformatField(priceText(rs->value(QStringLiteral("Fiyat"))));
     emit itemChanged();
@@ -148,7 +148,7 @@ void SaleLine::clearItem()
     m_position = -1;
     m_itemName.clear();
     m_barkod = QVariant();
-    m_shared.setMinSaleBase(0);
+    m_minSaleBase = 0;
 }
 
 void SaleLine::clearLine()
@@ -263,11 +263,10 @@ bool SaleLine::belowMinimum(const QString &price, double percent, double minimum
 
 QString SaleLine::refusal() const
 {
-    if (hasItem() &&
-        belowMinimum(m_fields[Price], m_shared.MinSalePercent(), m_shared.MinSalePrice()))
+    if (hasItem() && priceBelowMinimum(m_fields[Price]))
         return QStringLiteral("Fiyat en düşük satış fiyatının (%1) üstünde olmalı; etiket "
                               "basılmadı.")
-            .arg(TurkishNumber::formatAmount(m_shared.MinSalePrice()));
+            .arg(TurkishNumber::formatAmount(MinSalePrice()));
     if (m_salespersonIndex > Label::kLastSalespersonIndex)
         return QStringLiteral("Satış sorumlusu listenin %1. sırasında: etiketin kodu yalnızca "
                               "ilk %2 kişiyi taşır; etiket basılmadı.")
@@ -281,7 +280,18 @@ QString SaleLine::refusal() const
 
 double SaleLine::minSalePrice(double percent, const QVariant &gFiyat)
 {
-    return SharedState::minimumOf(percent, gFiyat.toDouble());
+    const double base = gFiyat.toDouble();
+    return percent <= 0 || base == 0 ? 0 : base + percent * base / 100;
+}
+
+double SaleLine::MinSalePrice() const
+{
+    return minSalePrice(m_shared.MinSalePercent(), m_minSaleBase);
+}
+
+bool SaleLine::priceBelowMinimum(const QString &price) const
+{
+    return belowMinimum(price, m_shared.MinSalePercent(), MinSalePrice());
 }
 
 QString SaleLine::priceText(const QVariant &fiyat)

@@ -126,6 +126,13 @@ class SaleLine : public QObject
     QString refusal() const;
     // gFiyat raised by the percentage; 0 when the percentage is 0 or less or gFiyat is 0.
     static double minSalePrice(double percent, const QVariant &gFiyat);
+
+    // The current item's minimum unit price: its gFiyat raised by the percentage as it
+    // stands now (a new percentage holds for the item already chosen); 0 without an item.
+    double MinSalePrice() const;
+    // Whether a price, as typed, is at or below that minimum: the one check of a price,
+    // whatever brings it in (the keypad, a keyboard, a recalled label).
+    bool priceBelowMinimum(const QString &price) const;
     // An item's price for the price field; "0" when it has none.
     static QString priceText(const QVariant &fiyat);
     // The first record, in the set's order, whose StokAdi begins with `typed` ("*" inside
@@ -153,6 +160,7 @@ class SaleLine : public QObject
     std::future<NameSearch> m_searchBuild;
     bool m_wholeListed = true;
     int m_position = -1;
+    double m_minSaleBase = 0; // the current item's gFiyat
     QString m_itemName;
     QVariant m_barkod;
     QString m_itemText;

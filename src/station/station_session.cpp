@@ -158,12 +158,28 @@ QStringList StationSession::activateFirstTime(ActivationView &view)
 
 void StationSession::chooseSalesperson(int index)
 {
+    salespersonShown(index);
     const bool listed = index >= 0 && index < m_staff.size();
-    m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
     if (!listed)
         return;
     m_parts.choices.storeSalesperson(index);
     emit salespersonChosen(index);
+}
+
+void StationSession::salespersonShown(int index)
+{
+    const bool listed = index >= 0 && index < m_staff.size();
+    m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
+}
+
+void StationSession::searchTextChanged(const QString &text)
+{
+    m_sale.setItemText(text);
+}
+
+void StationSession::fieldEdited(int field, const QString &text)
+{
+    m_sale.setField(field, text);
 }
 
 bool StationSession::selectSalesperson(int index)

@@ -54,7 +54,7 @@ class StationSession : public QObject, private ActivationHandlers
     explicit StationSession(Parts parts, QObject *parent = nullptr);
     ~StationSession() override; // waits for a list being read
 
-    SaleLine &sale() { return m_sale; }
+    // The line, to show; it changes only through the session's calls.
     const SaleLine &sale() const { return m_sale; }
     // Where the catalogue and the labels' journal are kept.
     const QString &catalogueFolder() const { return m_parts.catalogueFolder; }
@@ -75,6 +75,13 @@ class StationSession : public QObject, private ActivationHandlers
 
     // The operator chose salesperson `index` in the list (-1: nobody).
     void chooseSalesperson(int index);
+    // The list shows salesperson `index`, whoever put it there: the line's salesperson,
+    // not stored.
+    void salespersonShown(int index);
+    // The search field's text changed: the label prints it as the item's name.
+    void searchTextChanged(const QString &text);
+    // A quantity (0) or price (1) field's text as typed or keyed.
+    void fieldEdited(int field, const QString &text);
     // A field got the focus: the keypad writes it from now on.
     void fieldFocused(int field);
 

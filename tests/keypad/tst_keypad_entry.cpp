@@ -1,5 +1,8 @@
 #include "keypad/keypad_entry.h"
+#include "sale/sale_line.h"
+#include "support/catalogue_fixture.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace KeypadEntry;
@@ -28,7 +31,15 @@ QString press(QString text, const QString &keys)
 class TstKeypadEntry : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_stock;
   private slots:
+    void initTestCase()
+    {
+        m_stock = Fixture::importInto(m_dir, LocalCatalogue::File::Stock,
+                                      Fixture::data(QStringLiteral("small/Stok.Mdb")));
+    }
+
     // clang-format off
     void keys_data()
     {
@@ -110,7 +121,14 @@ class TstKeypadEntry : public QObject
         QFETCH(QString, entryAfter);
         QFETCH(QString, writeBack);
         QFETCH(QString, outcome);
-        const Confirmation c = confirm(text, field, percent, 110, QStringLiteral("12,5"));
+        // An item whose gFiyat is 100: a minimum of 110 at 10 %; its price field at 12,5.
+        SharedState shared;
+        shared.setMinSalePercent(percent);
+        SaleLine sale(shared);
+        QVERIFY(sale.openItems(m_stock, nullptr));
+        QVERIFY(sale.selectRow(sale.itemNames().indexOf(QStringLiteral("ıhlamur desen perde"))));
+        sale.setField(SaleLine::Price, QStringLiteral("12,5"));
+        const Confirmation c = confirm(text, field, sale);
         QCOMPARE(c.refused, outcome == QLatin1String("refused"));
         QCOMPARE(c.close, outcome == QLatin1String("close"));
         QCOMPARE(c.moveToPrice, outcome == QLatin1String("price"));
@@ -119,5 +137,5 @@ class TstKeypadEntry : public QObject
     }
 };
 
-QTEST_APPLESS_MAIN(TstKeypadEntry)
+QTEST_GUILESS_MAIN(TstKeypadEntry)
 #include "tst_keypad_entry.moc"

@@ -79,9 +79,10 @@ class TstKeypadWindow : public QObject
         KeypadWindow *keypad = openKeypad(s);
         QVERIFY(keypad);
         QPointer<KeypadWindow> alive(keypad);
-        s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
         s.shared.setMinSalePercent(10);
-        s.shared.setMinSaleBase(100); // a minimum of 110
+        s.session->selectItem(s.session->sale().itemNames().indexOf(
+            QStringLiteral("ıhlamur desen perde"))); // gFiyat 100: a minimum of 110
+        s.child<QLineEdit>("Text1(1)")->setText(QStringLiteral("12,5"));
         QCOMPARE(s.shared.EditFieldIndex(), 0);
 
         press(keypad, {"cmd(2)", "Tamam"});

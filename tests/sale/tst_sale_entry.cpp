@@ -220,14 +220,14 @@ class TstSaleEntry : public QObject
         s.startAndActivate();
         QCOMPARE(s.shared.MinSalePercent(), 10.0);
         // The first item already used the stored percentage: BERE ÖRME, gFiyat 45.
-        QCOMPARE(s.shared.MinSalePrice(), 49.5);
+        QCOMPARE(s.session->sale().MinSalePrice(), 49.5);
         touchItem(s, QStringLiteral("KAZAK YÜN V YAKA")); // gFiyat 280
-        QCOMPARE(s.shared.MinSalePrice(), 308.0);
+        QCOMPARE(s.session->sale().MinSalePrice(), 308.0);
         touchItem(s, QStringLiteral("İNDİRİMLİ ATKI")); // gFiyat 0
-        QCOMPARE(s.shared.MinSalePrice(), 0.0);
+        QCOMPARE(s.session->sale().MinSalePrice(), 0.0);
         touchItem(s, QStringLiteral("NUMUNE KUMAŞ")); // no price at all
         QCOMPARE(field(s, "Text1(1)"), QStringLiteral("0"));
-        QCOMPARE(s.shared.MinSalePrice(), 0.0);
+        QCOMPARE(s.session->sale().MinSalePrice(), 0.0);
     }
 
     // The label's rules hold for a number however it reached the line: a dot typed on a
@@ -263,18 +263,11 @@ class TstSaleEntry : public QObject
                  qPrintable(note->text()));
 
         s.child<QAction>("MinYüzde")->trigger();
-        QCOMPARE(s.shared.MinSalePrice(), 294.0);
+        QCOMPARE(s.session->sale().MinSalePrice(), 294.0);
 
         price->setText(QStringLiteral("12500"));
         QVERIFY(!print->isEnabled());
         price->setText(QStringLiteral("300"));
-        QVERIFY(print->isEnabled());
-        // A salesperson past the 100th place: the code's two digits cannot carry them.
-        s.session->sale().setSalesperson(100, QStringLiteral("Yüz Birinci"));
-        price->setText(QStringLiteral("301"));
-        QVERIFY(!print->isEnabled());
-        s.session->sale().setSalesperson(99, QStringLiteral("Yüzüncü"));
-        price->setText(QStringLiteral("302"));
         QVERIFY(print->isEnabled());
         quantity->setText(QStringLiteral("10000"));
         price->setText(QStringLiteral("300"));

@@ -198,11 +198,19 @@ class TstSaleLine : public QObject
         QCOMPARE(line.field(SaleLine::Price), QStringLiteral("12,5"));
         QCOMPARE(line.amount(), QStringLiteral("0,00"));
         QVERIFY(!line.canPrint());
-        QVERIFY(shared.MinSalePrice() > 0);
+        QCOMPARE(line.MinSalePrice(), 11.0); // gFiyat 10 raised by 10 %
 
         line.setField(SaleLine::Quantity, QStringLiteral("2"));
         QCOMPARE(line.amount(), QStringLiteral("25,00"));
         QVERIFY(line.canPrint());
+        // A salesperson past the 100th place: the code's two digits cannot carry them.
+        line.setSalesperson(100, QStringLiteral("Yüz Birinci"));
+        QVERIFY(!line.canPrint());
+        QVERIFY(line.refusal().contains(QStringLiteral("101. sırasında")));
+        line.setSalesperson(99, QStringLiteral("Yüzüncü"));
+        QVERIFY(line.canPrint());
+        QCOMPARE(line.refusal(), QString());
+        line.setSalesperson(-1, QString());
         QCOMPARE(line.lineBarcodeData().value_or(QString()),
                  QStringLiteral("8690001000165000200001250"));
         line.setSalesperson(3, QStringLiteral("Mehmet"));

@@ -120,12 +120,12 @@ class Operator : public QObject
   public:
     static constexpr int kMostWaiting = 3;
 
-    Operator(StationSession &session, SharedState &shared, int sales, int sampleEvery, quint32 seed)
-        : m_session(session), m_shared(shared), m_sales(sales),
-          m_sampleEvery(std::max(1, sampleEvery)), m_random(seed)
+    Operator(StationSession &session, int sales, int sampleEvery, quint32 seed)
+        : m_session(session), m_sales(sales), m_sampleEvery(std::max(1, sampleEvery)),
+          m_random(seed)
     {
         connect(&session, &StationSession::searchFieldText, this,
-                [this](const QString &text) { m_session.sale().setItemText(text); });
+                [this](const QString &text) { m_session.searchTextChanged(text); });
         connect(&session, &StationSession::labelPrinted, this,
                 [this](const LabelJob::Request &, const LabelJob::Result &result) {
                     ++m_outcomes[QString::fromLatin1(outcomeName(result.outcome))];
@@ -162,7 +162,7 @@ class Operator : public QObject
 
     void sell()
     {
-        SaleLine &sale = m_session.sale();
+        const SaleLine &sale = m_session.sale();
         if (m_sold % 37 == 0 && !m_session.staff().isEmpty())
             m_session.chooseSalesperson(int(m_random.bounded(m_session.staff().size())));
         const int items = int(sale.itemNames().size());
@@ -173,14 +173,13 @@ class Operator : public QObject
             const QString name = sale.itemNames().at(row);
             m_session.searchFieldTouched(name.left(std::max<qsizetype>(3, name.size() / 2)));
         } else {
-            sale.selectRow(row);
-            sale.setItemText(sale.itemName());
+            m_session.selectItem(row); // the touch puts the name in the search field
         }
         if (!sale.hasItem())
             return;
         key(SaleLine::Quantity, keyedNumber(1 + m_random.bounded(99), m_random.bounded(4)));
         // Now and then a price too close to cost first: the keypad refuses it.
-        const double minimum = m_shared.MinSalePrice();
+        const double minimum = m_session.sale().MinSalePrice();
         if (m_sold % 20 == 0 && minimum >= 2)
             key(SaleLine::Price, keyedNumber(int(minimum) - 1, 0));
         const int whole = std::min(9998, int(minimum) + 1 + int(m_random.bounded(500)));
@@ -215,12 +214,9 @@ class Operator : public QObject
     void key(SaleLine::Field field, const QString &text)
     {
         m_session.fieldFocused(field);
-        SharedState &shared = m_shared;
-        const KeypadEntry::Confirmation done =
-            KeypadEntry::confirm(text, field, shared.MinSalePercent(), shared.MinSalePrice(),
-                                 m_session.sale().field(SaleLine::Price));
+        const KeypadEntry::Confirmation done = KeypadEntry::confirm(text, field, m_session.sale());
         if (done.writeBack)
-            m_session.sale().setField(field, *done.writeBack);
+            m_session.fieldEdited(field, *done.writeBack);
     }
 
     void sample()
@@ -247,7 +243,6 @@ class Operator : public QObject
     }
 
     StationSession &m_session;
-    SharedState &m_shared;
     const int m_sales;
     const int m_sampleEvery;
     QRandomGenerator m_random;
@@ -294,8 +289,8 @@ int main(int argc, char **argv)
         StationSession &session = start.openSession();
         auto beginDay = [&] {
             pauses = std::make_unique<PauseMeter>();
-            counter = std::make_unique<Operator>(session, station.shared, args[1].toInt(),
-                                                 args[4].toInt(), quint32(args[2].toUInt()));
+            counter = std::make_unique<Operator>(session, args[1].toInt(), args[4].toInt(),
+                                                 quint32(args[2].toUInt()));
             counter->begin();
         };
         // As at the counter: the list comes beside the window (its first rows first); the
