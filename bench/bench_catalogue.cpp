@@ -2,7 +2,7 @@
 // to a bare libmdb scan of the same tables, and the listed-items query with positioning.
 #include "bare_scan.h"
 #include "catalogue/local_catalogue.h"
-#include "catalogue/record_set.h"
+#include "catalogue/stock_items.h"
 #include "platform/jet_reader/helper_process_reader.h"
 #include "sale/sale_line.h"
 #include "scaled_catalogue.h"
@@ -87,28 +87,19 @@ QString bigLocal(benchmark::State &state)
     return local;
 }
 
-const QString kListed =
-    QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC");
-
-// The start-up's item list: open the listed-items query, fetch every name in order, and
-// position the record set on rows spread over the list.
+// The start-up's item list: read the listed items with every name in order, and read the
+// items at rows spread over the list.
 void BM_ListedItemsQuery(benchmark::State &state)
 {
     const QString local = bigLocal(state);
     if (local.isEmpty())
         return;
     for (auto _ : state) {
-        DataSource source;
-        source.setDatabaseName(local);
-        source.setRecordSource(kListed);
-        source.setListedField(QStringLiteral("StokAdi"));
-        RefreshDataSource(source);
-        const TextColumn &names = source.Recordset()->listedTexts();
-        for (int position : {0, 50000, 100000, 189779}) {
-            source.Recordset()->moveTo(position);
-            benchmark::DoNotOptimize(source.Recordset()->value(2));
-        }
-        state.counters["items"] = names.size();
+        StockItems items;
+        items.RefreshDataSource(local);
+        for (int position : {0, 50000, 100000, 189779})
+            benchmark::DoNotOptimize(items.itemAt(position));
+        state.counters["items"] = items.count();
     }
     state.counters["self_peak_MiB"] = peakSelfMiB();
 }
@@ -123,13 +114,11 @@ void BM_PrefixFindFirst(benchmark::State &state)
     const QString local = bigLocal(state);
     if (local.isEmpty())
         return;
-    DataSource source;
-    source.setDatabaseName(local);
-    source.setRecordSource(kListed);
-    RefreshDataSource(source);
+    StockItems items;
+    items.RefreshDataSource(local);
     const QString typed = QString::fromUtf8(kPrefixes[state.range(0)]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaleLine::findByPrefix(*source.Recordset(), typed));
+        benchmark::DoNotOptimize(SaleLine::findByPrefix(items, typed));
     state.SetLabel(kPrefixes[state.range(0)]);
 }
 

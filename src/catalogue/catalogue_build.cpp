@@ -1,5 +1,6 @@
 #include "catalogue_build.h"
 
+#include "catalogue_shape.h"
 #include "database.h"
 
 #include "common/disk_space.h"
@@ -24,44 +25,6 @@ namespace CatalogueBuild
 namespace
 {
 
-struct RequiredTable {
-    const char *name;
-    int minimumFields;
-    QStringList fields;
-};
-
-QList<RequiredTable> requiredTables(LocalCatalogue::File file)
-{
-    if (file == LocalCatalogue::File::Stock)
-        return {{"StokKartlar",
-                 31,
-                 {QStringLiteral("StokAdi"), QStringLiteral("Barkod"), QStringLiteral("Fiyat"),
-                  QStringLiteral("gFiyat"), QStringLiteral("StokGizle")}},
-                {"Birim", 1, {}},
-                {"Gurup", 2, {}}};
-    return {{"CariKartlar", 45, {QStringLiteral("Unvan"), QStringLiteral("Gurup")}}};
-}
-
-// The item list reads the visible items in name order from one index, names included;
-// names without a key (added by another tool, or renamed: the trigger clears the key) are
-// found by a partial index that is empty in the usual case.
-QStringList indexStatements(LocalCatalogue::File file)
-{
-    if (file != LocalCatalogue::File::Stock)
-        return {};
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Liste\" ON \"StokKartlar\" "
-                           "(\"StokGizle\", \"StokAdiSira\", \"StokAdi\")"),
-            // A scanned code finds its item at once.
-            QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_Barkod\" ON \"StokKartlar\" "
-                           "(\"Barkod\")"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS \"StokKartlar_SirasizAd\" ON "
-                           "\"StokKartlar\" (\"StokAdi\") WHERE \"StokAdiSira\" IS NULL AND "
-                           "\"StokAdi\" IS NOT NULL"),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"StokKartlar_AdDegisti\" AFTER UPDATE "
-                           "OF \"StokAdi\" ON \"StokKartlar\" BEGIN UPDATE \"StokKartlar\" SET "
-                           "\"StokAdiSira\" = NULL WHERE rowid = NEW.rowid; END")};
-}
-
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -71,17 +34,17 @@ QString fileName(const QString &path)
 QString checkStaging(LocalCatalogue::File file, const QString &jetPath, const Database &db)
 {
     const QString name = fileName(jetPath);
-    for (const RequiredTable &t : requiredTables(file)) {
-        const QString table = db.tableName(QString::fromUtf8(t.name));
+    for (const CatalogueShape::Table &t : CatalogueShape::tables(file)) {
+        const QString table = db.tableName(t.name);
         if (table.isEmpty())
-            return QStringLiteral("%1 içinde %2 tablosu yok.").arg(name, QString::fromUtf8(t.name));
+            return QStringLiteral("%1 içinde %2 tablosu yok.").arg(name, t.name);
         const QVector<Database::Column> columns = db.columns(table);
         if (columns.size() < t.minimumFields)
             return QStringLiteral("%1 içindeki %2 tablosunda %3 alan olmalı, %4 alan var.")
                 .arg(name, table)
                 .arg(t.minimumFields)
                 .arg(columns.size());
-        for (const QString &field : t.fields) {
+        for (const QString &field : t.namedFields) {
             const bool present = std::any_of(columns.begin(), columns.end(), [&](const auto &c) {
                 return c.name.compare(field, Qt::CaseInsensitive) == 0;
             });
@@ -91,11 +54,13 @@ QString checkStaging(LocalCatalogue::File file, const QString &jetPath, const Da
         }
     }
     if (file == LocalCatalogue::File::Stock) {
-        const QVector<Database::Column> columns =
-            db.columns(db.tableName(QStringLiteral("StokKartlar")));
-        if (columns[1].name.compare(QLatin1String("StokAdi"), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("%1 içindeki StokKartlar tablosunda 2. alan StokAdi değil.")
-                .arg(name);
+        using namespace CatalogueShape;
+        const QVector<Database::Column> columns = db.columns(db.tableName(kItems));
+        if (columns[kNamePosition].name.compare(kName, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("%1 içindeki %2 tablosunda %3. alan %4 değil.")
+                .arg(name, kItems)
+                .arg(kNamePosition + 1)
+                .arg(kName);
     }
     return {};
 }
@@ -209,10 +174,11 @@ bool putInPlace(const QString &builtPath, const QString &targetPath, QString *er
 
 QList<JetSortKey> sortKeys(LocalCatalogue::File file)
 {
-    if (file == LocalCatalogue::File::Stock)
-        return {{QStringLiteral("StokKartlar"), QStringLiteral("StokAdi"),
-                 QStringLiteral("StokAdiSira")}};
-    return {};
+    QList<JetSortKey> keys;
+    for (const CatalogueShape::Table &t : CatalogueShape::tables(file))
+        if (!t.sortKey.isEmpty())
+            keys << JetSortKey{t.name, t.orderBy, t.sortKey};
+    return keys;
 }
 
 bool prepareFile(LocalCatalogue::File file, Database &db, QString *error)
@@ -250,7 +216,7 @@ bool prepareFile(LocalCatalogue::File file, Database &db, QString *error)
                                   .arg(table, keyField, field) +
                               lacking;
     }
-    for (const QString &sql : indexStatements(file)) {
+    for (const QString &sql : CatalogueShape::listIndexes(file)) {
         static const QRegularExpression named(QStringLiteral(R"re(IF NOT EXISTS "([^"]+)")re"));
         Statement known(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"));
         known.bind(1, named.match(sql).captured(1));

@@ -1,6 +1,7 @@
 #include "catalogue_renewal.h"
 
 #include "catalogue_build.h"
+#include "catalogue_shape.h"
 #include "common/disk_space.h"
 #include "common/logging.h"
 #include "database.h"
@@ -33,33 +34,16 @@ QString notRenewed(const QString &localFile, const QString &error)
                       error);
 }
 
-struct TableCopy {
-    const char *table;
-    QList<int> positions;     // copied from the same position
-    int zeroPosition = -1;    // set to the number 0
-    const char *orderBy = ""; // source order; "" for the table's own
-    const char *sortKey = ""; // the stored sort key of orderBy, copied and ordered by
-};
-
-QList<TableCopy> copyMap(LocalCatalogue::File file)
-{
-    if (file == LocalCatalogue::File::Stock)
-        return {{"StokKartlar", {0, 1, 2, 3, 15, 19, 30}, 16, "StokAdi", "StokAdiSira"},
-                {"Gurup", {0, 1}},
-                {"Birim", {0}}};
-    return {{"CariKartlar", {0, 1, 44}}};
-}
-
 // The statement that fills the (new, empty) local table from the staging file's.
-QStringList copyStatements(const TableCopy &copy, const Database &local, const Database &source,
-                           QString *problem)
+QStringList copyStatements(const CatalogueShape::Table &copy, const Database &local,
+                           const Database &source, QString *problem)
 {
-    const QString localTable = local.tableName(QString::fromUtf8(copy.table));
-    const QString sourceTable = source.tableName(QString::fromUtf8(copy.table));
+    const QString localTable = local.tableName(copy.name);
+    const QString sourceTable = source.tableName(copy.name);
     const QVector<Database::Column> to = local.columns(localTable);
     const QVector<Database::Column> from = source.columns(sourceTable);
     QStringList targets, values;
-    for (int position : copy.positions) {
+    for (int position : copy.copied) {
         if (position >= to.size() || position >= from.size()) {
             *problem =
                 QStringLiteral("%1 tablosunda %2. alan yok.").arg(localTable).arg(position + 1);
@@ -68,23 +52,22 @@ QStringList copyStatements(const TableCopy &copy, const Database &local, const D
         targets << Database::quoted(to[position].name);
         values << Database::quoted(from[position].name);
     }
-    if (copy.zeroPosition >= 0) {
-        if (copy.zeroPosition >= to.size()) {
-            *problem = QStringLiteral("%1 tablosunda %2. alan yok.")
-                           .arg(localTable)
-                           .arg(copy.zeroPosition + 1);
+    if (copy.zeroed >= 0) {
+        if (copy.zeroed >= to.size()) {
+            *problem =
+                QStringLiteral("%1 tablosunda %2. alan yok.").arg(localTable).arg(copy.zeroed + 1);
             return {};
         }
-        targets << Database::quoted(to[copy.zeroPosition].name);
+        targets << Database::quoted(to[copy.zeroed].name);
         values << QStringLiteral("0");
     }
     QString order = QStringLiteral("rowid");
-    if (*copy.sortKey) {
-        const QString key = Database::quoted(QString::fromUtf8(copy.sortKey));
+    if (!copy.sortKey.isEmpty()) {
+        const QString key = Database::quoted(copy.sortKey);
         targets << key;
         values << key;
-        order = key + QStringLiteral(", ") + Database::quoted(QString::fromUtf8(copy.orderBy)) +
-                QStringLiteral(", rowid");
+        order =
+            key + QStringLiteral(", ") + Database::quoted(copy.orderBy) + QStringLiteral(", rowid");
     }
     return {QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM staged.%4 WHERE "
                            "velmora_row() ORDER BY %5")
@@ -120,8 +103,8 @@ bool copyLayout(LocalCatalogue::File file, const QString &localFile, Database &t
                 QStringList *afterRows, QString *error)
 {
     QStringList filled;
-    for (const TableCopy &copy : copyMap(file))
-        filled << QString::fromUtf8(copy.table).toLower();
+    for (const CatalogueShape::Table &copy : CatalogueShape::tables(file))
+        filled << copy.name.toLower();
     if (!target.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {localFile}, error))
         return false;
     bool ok = true;
@@ -154,10 +137,10 @@ bool copyLayout(LocalCatalogue::File file, const QString &localFile, Database &t
         ok = ok && target.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(userVersion), {},
                                error);
         // A file of an earlier version may lack the stored sort key the rows come with.
-        for (const TableCopy &copy : copyMap(file)) {
-            const QString table = target.tableName(QString::fromUtf8(copy.table));
+        for (const CatalogueShape::Table &copy : CatalogueShape::tables(file)) {
+            const QString table = target.tableName(copy.name);
             const QVector<Database::Column> columns = target.columns(table);
-            const QString key = QString::fromUtf8(copy.sortKey);
+            const QString key = copy.sortKey;
             if (ok && !key.isEmpty() &&
                 std::none_of(columns.begin(), columns.end(), [&](const Database::Column &c) {
                     return c.name.compare(key, Qt::CaseInsensitive) == 0;
@@ -204,7 +187,7 @@ QString build(LocalCatalogue::File file, const JetReadResult &read, Database &so
             !target->exec(QStringLiteral("PRAGMA synchronous = OFF"), {}, error) ||
             !copyLayout(file, localFile, *target, &afterRows, error))
             return notRenewed(localFile, *error);
-        for (const TableCopy &copy : copyMap(file))
+        for (const CatalogueShape::Table &copy : CatalogueShape::tables(file))
             if (problem.isEmpty())
                 statements += copyStatements(copy, *target, source, &problem);
         if (!problem.isEmpty())

@@ -8,11 +8,9 @@
 
 // The update's renewal of the local catalogue from an unpacked Jet file: the Jet file is
 // read by the reader program into a staging file beside it, then the local tables get
-// the copy map's fields of every row, all tables of the file in one transaction, so a
-// reader sees the old rows or the new ones and never a mix:
-//   StokKartlar  positions 0, 1, 2, 3, 15, 19, 30 and 16 ← 0, in StokAdi order
-//   Gurup        0, 1          Birim  0          CariKartlar  0, 1, 44
-// Fields the map does not name take the local table's defaults.
+// the fields the catalogue's shape copies of every row (by position: CatalogueShape), all
+// tables of the file in one transaction, so a reader sees the old rows or the new ones
+// and never a mix. Fields the shape does not copy take the local table's defaults.
 namespace CatalogueRenewal
 {
 

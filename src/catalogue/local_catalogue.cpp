@@ -107,8 +107,7 @@ QString LocalCatalogue::jetName(File file)
 
 QString LocalCatalogue::localPath(File file) const
 {
-    return m_folder +
-           (file == File::Stock ? QStringLiteral("/Stok.db") : QStringLiteral("/Cari.db"));
+    return m_folder + QLatin1Char('/') + CatalogueShape::localName(file);
 }
 
 bool LocalCatalogue::hasLocal(File file) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue_shape.h"
 #include "platform/jet_reader/jet_file_reader.h"
 
 #include <QList>
@@ -13,7 +14,7 @@
 class LocalCatalogue
 {
   public:
-    enum class File { Stock, Accounts };
+    using File = CatalogueFile;
 
     explicit LocalCatalogue(QString programFolder);
 

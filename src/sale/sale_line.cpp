@@ -1,27 +1,15 @@
 #include "sale_line.h"
 
-#include "catalogue/station_queries.h"
 #include "common/turkish_number.h"
 #include "sale/label_inputs.h"
-
-namespace
-{
-const QString kStokAdi = QStringLiteral("StokAdi");
-}
 
 SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_shared(shared) {}
 
 SaleLine::ListedItems SaleLine::readItems(const QString &stockFile, int firstRows)
 {
-    ListedItems items;
-    items.source.setDatabaseName(stockFile);
-    items.source.setRecordSource(StationQueries::listedItems);
-    items.source.setListedField(kStokAdi);
-    items.source.setRowLimit(firstRows);
-    items.ok = RefreshDataSource(items.source, &items.error);
-    if (items.ok)
-        items.names = items.source.Recordset()->listedTexts();
-    return items;
+    ListedItems listed;
+    listed.ok = listed.items.RefreshDataSource(stockFile, firstRows, &listed.error);
+    return listed;
 }
 
 void SaleLine::adoptFirstRows(ListedItems firstRows)
@@ -29,9 +17,8 @@ void SaleLine::adoptFirstRows(ListedItems firstRows)
     clearItem();
     m_searchBuild = {};
     m_search = NameSearch();
-    m_listed = std::move(firstRows.source);
+    m_listed = std::move(firstRows.items);
     m_listed.setBusyWait(0);
-    m_names = firstRows.ok ? firstRows.names : TextColumn();
     m_wholeListed = false;
 }
 
@@ -41,16 +28,16 @@ void SaleLine::adoptWholeList(ListedItems items)
     const QVariant barkod = m_barkod;
     const QString name = m_itemName;
     const QString text = m_itemText;
+    const double base = m_minSaleBase;
     adoptItems(std::move(items));
-    if (position < 0 || position >= m_names.size() || m_names.at(position) != name)
+    if (position < 0 || position >= itemNames().size() || itemNames().at(position) != name)
         return;
     // The same record at the same row: it stays current, as the operator left it.
-    if (RecordSet *rs = m_listed.Recordset())
-        rs->moveTo(position);
     m_position = position;
     m_barkod = barkod;
     m_itemName = name;
     m_itemText = text;
+    m_minSaleBase = base;
 }
 
 void SaleLine::adoptItems(ListedItems items)
@@ -59,11 +46,11 @@ void SaleLine::adoptItems(ListedItems items)
     clearItem();
     m_searchBuild = {}; // waits for a structure still being made from the old names
     m_search = NameSearch();
-    m_listed = std::move(items.source);
+    m_listed = std::move(items.items);
     m_listed.setBusyWait(0); // read on the window thread: a busy file fails at once
-    m_names = items.ok ? items.names : TextColumn();
     // Names are read-only once listed: the helper thread shares them.
-    m_searchBuild = std::async(std::launch::async, [names = m_names] { return NameSearch(names); });
+    m_searchBuild =
+        std::async(std::launch::async, [names = m_listed.names()] { return NameSearch(names); });
 }
 
 bool SaleLine::openItems(const QString &stockFile, QString *error)
@@ -85,21 +72,18 @@ const NameSearch &SaleLine::nameSearch()
 
 bool SaleLine::selectRow(int row, QString *problem)
 {
-    RecordSet *rs = m_listed.Recordset();
-    if (!rs || row < 0 || row >= m_names.size())
+    if (row < 0 || row >= itemNames().size())
         return false;
     // Going by the row, not by the name, keeps two items of the same name apart (each has
     // its own barcode and price).
-    const QString name = m_names.at(row);
+    const QString name = itemNames().at(row);
     QString error;
-    const bool read = rs->moveTo(row) && rs->readCurrent(&error);
-    if (!read && error.isEmpty())
-        error = QStringLiteral("row %1 is not in the list's record set").arg(row);
-    if (read && rs->value(kStokAdi).toString() != name)
+    const std::optional<StockItem> item = m_listed.itemAt(row, &error);
+    if (item && item->name != name)
         error = QStringLiteral("row %1 of the list holds \"%2\" in the file, not \"%3\"")
                     .arg(row)
-                    .arg(rs->value(kStokAdi).toString(), name);
-    if (!error.isEmpty()) {
+                    .arg(item->name, name);
+    if (!item || !error.isEmpty()) {
         // Nothing to sell from this entry: never an item without its own values.
         if (problem)
             *problem = error;
@@ -108,13 +92,13 @@ bool SaleLine::selectRow(int row, QString *problem)
         recompute();
         return false;
     }
-    m_position = rs->AbsolutePosition();
-    m_itemName = rs->value(kStokAdi).toString();
+    m_position = row;
+    m_itemName = item->name;
     m_itemText = m_itemName;
-    m_barkod = rs->value(QStringLiteral("Barkod"));
-    m_minSaleBase = rs->value(QStringLiteral("gFiyat")).toDouble();
+    m_barkod = item->barcode;
+    m_minSaleBase = item->minimumBase.toDouble();
     m_fields[Quantity] = QStringLiteral("0");
-    m_fields[Price] = reformatField(priceText(rs->value(QStringLiteral("Fiyat"))));
+    m_fields[Price] = reformatField(priceText(item->price));
     emit itemChanged();
     recompute();
     return true;
@@ -122,25 +106,14 @@ bool SaleLine::selectRow(int row, QString *problem)
 
 int SaleLine::find(const QString &typed)
 {
-    RecordSet *rs = m_listed.Recordset();
-    if (!rs)
-        return -1;
     const NameSearch &search = nameSearch();
-    int row = search.findFirst(typed);
-    if (row < 0)
-        row = search.findFirst(dottedIRetry(typed));
-    if (row >= 0)
-        rs->moveTo(row);
-    return row;
+    const int row = search.findFirst(typed);
+    return row >= 0 ? row : search.findFirst(dottedIRetry(typed));
 }
 
 int SaleLine::findBarcode(const QString &code)
 {
-    RecordSet *rs = m_listed.Recordset();
-    if (!rs || code.isEmpty())
-        return -1;
-    rs->FindFirst(SearchCondition::exactly(QStringLiteral("Barkod"), code));
-    return rs->NoMatch() ? -1 : rs->AbsolutePosition();
+    return m_listed.rowOfBarcode(code);
 }
 
 void SaleLine::clearItem()
@@ -301,12 +274,10 @@ QString SaleLine::priceText(const QVariant &fiyat)
     return TurkishNumber::plain(fiyat.toDouble());
 }
 
-int SaleLine::findByPrefix(RecordSet &items, const QString &typed)
+int SaleLine::findByPrefix(const StockItems &items, const QString &typed)
 {
-    items.FindFirst(SearchCondition::matches(kStokAdi, typed + QLatin1Char('*')));
-    if (items.NoMatch())
-        items.FindFirst(SearchCondition::matches(kStokAdi, dottedIRetry(typed) + QLatin1Char('*')));
-    return items.NoMatch() ? -1 : items.AbsolutePosition();
+    const int row = items.firstRowMatching(typed + QLatin1Char('*'));
+    return row >= 0 ? row : items.firstRowMatching(dottedIRetry(typed) + QLatin1Char('*'));
 }
 
 QString SaleLine::dottedIRetry(const QString &typed)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/record_set.h"
+#include "catalogue/stock_items.h"
 #include "common/shared_state.h"
 #include "sale/name_search.h"
 
@@ -31,8 +31,7 @@ class SaleLine : public QObject
     // The listed items (not hidden, by name) of a stock catalogue file, read in one pass
     // on a connection of their own: any thread may read them.
     struct ListedItems {
-        DataSource source;
-        TextColumn names;
+        StockItems items;
         bool ok = false;
         QString error;
     };
@@ -53,9 +52,9 @@ class SaleLine : public QObject
     // Both in one. False with `error` when the file cannot be read; the line then has no
     // items.
     bool openItems(const QString &stockFile, QString *error);
-    const TextColumn &itemNames() const { return m_names; }
+    const TextColumn &itemNames() const { return m_listed.names(); }
     const NameSearch &nameSearch();
-    DataSource &listedItems() { return m_listed; }
+    const StockItems &listedItems() const { return m_listed; }
 
     // The touched (or found) list row becomes the current item: its minimum price worked
     // out, quantity 0, its price in the price field. Row n is record n of the catalogue
@@ -135,11 +134,10 @@ class SaleLine : public QObject
     bool priceBelowMinimum(const QString &price) const;
     // An item's price for the price field; "0" when it has none.
     static QString priceText(const QVariant &fiyat);
-    // The first record, in the set's order, whose StokAdi begins with `typed` ("*" inside
-    // it stands for any run of characters); when none does, once more with "İ" as "i" and
-    // "I" as "ı". Returns the record's position, or -1. The current record moves only on a
-    // find.
-    static int findByPrefix(RecordSet &items, const QString &typed);
+    // The first listed item whose name begins with `typed` ("*" inside it stands for any
+    // run of characters), as the catalogue finds it; when none does, once more with "İ" as
+    // "i" and "I" as "ı". Returns its row, or -1.
+    static int findByPrefix(const StockItems &items, const QString &typed);
     // The second try of a search: "İ" as "i" and "I" as "ı".
     static QString dottedIRetry(const QString &typed);
 
@@ -154,8 +152,7 @@ class SaleLine : public QObject
     void recompute();
 
     SharedState &m_shared;
-    DataSource m_listed;
-    TextColumn m_names;
+    StockItems m_listed;
     NameSearch m_search;
     std::future<NameSearch> m_searchBuild;
     bool m_wholeListed = true;

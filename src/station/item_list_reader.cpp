@@ -25,7 +25,7 @@ void ItemListReader::start(const QString &path, int read)
         if (path.isEmpty())
             return;
         auto first = std::make_shared<SaleLine::ListedItems>(SaleLine::readItems(path, kFirstRows));
-        if (first->ok && first->names.size() < kFirstRows) {
+        if (first->ok && first->items.count() < kFirstRows) {
             *items = std::move(*first); // a small catalogue: that was all of it
             return;
         }

@@ -1,7 +1,7 @@
 #include "station_session.h"
 
 #include "catalogue/local_catalogue.h"
-#include "catalogue/station_queries.h"
+#include "catalogue/stock_items.h"
 #include "common/logging.h"
 #include "common/shared_state.h"
 #include "journal/journal_upload.h"
@@ -68,7 +68,7 @@ void StationSession::loadLists(bool aside)
         const LocalCatalogue catalogue(m_parts.catalogueFolder);
         adoptItems(catalogue.hasLocal(LocalCatalogue::File::Stock)
                        ? SaleLine::readItems(catalogue.localPath(LocalCatalogue::File::Stock))
-                       : SaleLine::ListedItems{{}, {}, true, {}});
+                       : SaleLine::ListedItems{{}, true, {}});
     }
     readStaff();
 }
@@ -134,7 +134,7 @@ void StationSession::readStaff()
     if (catalogue.hasLocal(LocalCatalogue::File::Accounts)) {
         QString error;
         const std::optional<QStringList> staff =
-            StationQueries::readStaff(catalogue.localPath(LocalCatalogue::File::Accounts), &error);
+            ::readStaff(catalogue.localPath(LocalCatalogue::File::Accounts), &error);
         if (staff)
             m_staff = *staff;
         else

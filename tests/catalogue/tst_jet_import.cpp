@@ -2,8 +2,7 @@
 #include "catalogue/catalogue_renewal.h"
 #include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
-#include "catalogue/record_set.h"
-#include "catalogue/station_queries.h"
+#include "catalogue/stock_items.h"
 #include "support/catalogue_fixture.h"
 #include "support/small_disk.h"
 
@@ -117,26 +116,20 @@ class TstJetImport : public QObject
         const QString db = Fixture::importInto(dir, File(kind), Fixture::data(mdb));
         for (int t = 0; t < tables.size(); ++t) {
             const Fixture::Csv csv = Fixture::readCsv(Fixture::data(dumps[t]));
-            DataSource source;
-            source.setDatabaseName(db);
-            source.setRecordSource(tables[t]);
-            QString error;
-            QVERIFY2(RefreshDataSource(source, &error), qPrintable(error));
-            RecordSet *rs = source.Recordset();
+            const Fixture::Table table = Fixture::table(db, tables[t]);
+            QVERIFY(table.ok);
             // The item names' sort key follows the Jet file's own fields.
             const bool keyed = tables[t] == QLatin1String("StokKartlar");
-            QCOMPARE(rs->fieldCount(), csv.header.size() + (keyed ? 1 : 0));
+            QCOMPARE(table.fields.size(), csv.header.size() + (keyed ? 1 : 0));
             for (int f = 0; f < csv.header.size(); ++f)
-                QCOMPARE(rs->fieldName(f), csv.header[f]);
+                QCOMPARE(table.fields[f], csv.header[f]);
             if (keyed)
-                QCOMPARE(rs->fieldName(csv.header.size()), QStringLiteral("StokAdiSira"));
-            QCOMPARE(rs->RecordCount(), csv.rows.size());
-            const QVector<Database::Column> columns =
-                Database::open(db, &error)->columns(tables[t]);
-            for (int r = 0; !rs->isEOF(); rs->MoveNext(), ++r) {
+                QCOMPARE(table.fields[csv.header.size()], QStringLiteral("StokAdiSira"));
+            QCOMPARE(table.rows.size(), csv.rows.size());
+            for (int r = 0; r < table.rows.size(); ++r) {
                 for (int f = 0; f < csv.header.size(); ++f) {
-                    const QVariant v = rs->value(f);
-                    QVERIFY2(sameAsDump(v, csv.rows[r][f], columns[f].declaredType),
+                    const QVariant v = table.rows[r][f];
+                    QVERIFY2(sameAsDump(v, csv.rows[r][f], table.types[f]),
                              qPrintable(QStringLiteral("%1 row %2 %3: %4 vs %5")
                                             .arg(tables[t])
                                             .arg(r)
@@ -167,24 +160,23 @@ class TstJetImport : public QObject
         QVERIFY(types.contains(QStringLiteral("StokGizle YESNO")));
 
         // Values come back typed: a long Memo whole, a null Barkod null, dates as dates.
-        DataSource s;
-        s.setDatabaseName(path);
-        s.setRecordSource(QStringLiteral("Select * From StokKartlar Order By StokAdi"));
-        QVERIFY(RefreshDataSource(s));
-        RecordSet *rs = s.Recordset();
-        rs->FindFirst(
-            SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("ÇARŞAF TAKIMI")));
-        QVERIFY(!rs->NoMatch());
-        QCOMPARE(rs->value(QStringLiteral("Aciklama")).toString().size(), 5588);
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("StokAdi"),
-                                              QStringLiteral("HAVLU BORNOZ SETİ")));
-        QCOMPARE(rs->value(QStringLiteral("AlisTarihi")).toDateTime().date(), QDate(1899, 12, 30));
-        QCOMPARE(rs->value(QStringLiteral("Barkod")).toString(), QStringLiteral("0012345678905"));
-        rs->FindFirst(
-            SearchCondition::equals(QStringLiteral("StokAdi"), QStringLiteral("DÜĞME ÇEŞİTLERİ")));
-        QVERIFY(rs->value(QStringLiteral("Barkod")).isNull());
-        QCOMPARE(rs->value(QStringLiteral("Miktar")).toDouble(), -2.0);
-        QCOMPARE(rs->value(QStringLiteral("StokGizle")).typeId(), QMetaType::Bool);
+        const Fixture::Table items = Fixture::table(path, QStringLiteral("StokKartlar"));
+        const auto named = [&items](const char *name) {
+            return items.rowWhere(QStringLiteral("StokAdi"), QString::fromUtf8(name));
+        };
+        QVERIFY(named("ÇARŞAF TAKIMI") >= 0);
+        QCOMPARE(items.value(named("ÇARŞAF TAKIMI"), QStringLiteral("Aciklama")).toString().size(),
+                 5588);
+        const int towels = named("HAVLU BORNOZ SETİ");
+        QCOMPARE(items.value(towels, QStringLiteral("AlisTarihi")).toDateTime().date(),
+                 QDate(1899, 12, 30));
+        QCOMPARE(items.value(towels, QStringLiteral("Barkod")).toString(),
+                 QStringLiteral("0012345678905"));
+        const int buttons = named("DÜĞME ÇEŞİTLERİ");
+        QVERIFY(buttons >= 0);
+        QVERIFY(items.value(buttons, QStringLiteral("Barkod")).isNull());
+        QCOMPARE(items.value(buttons, QStringLiteral("Miktar")).toDouble(), -2.0);
+        QCOMPARE(items.value(buttons, QStringLiteral("StokGizle")).typeId(), QMetaType::Bool);
     }
 
     void jet3ReadsTurkishCodePage()
@@ -194,35 +186,35 @@ class TstJetImport : public QObject
         if (sample.isEmpty() || mixed.isEmpty())
             QSKIP("../shared/fixtures/jet3 is absent: Jet3 samples not checked");
         QTemporaryDir dir;
-        DataSource s;
-        QVERIFY(Fixture::open(s, Fixture::readJet(dir, sample, QStringLiteral("codes.db")),
-                              QStringLiteral("Table1")));
-        RecordSet *rs = s.Recordset();
-        QCOMPARE(rs->RecordCount(), 275);
+        const Fixture::Table codes = Fixture::table(
+            Fixture::readJet(dir, sample, QStringLiteral("codes.db")), QStringLiteral("Table1"));
+        QCOMPARE(codes.rows.size(), 275);
         // Bytes D0 DD DE F0 FD FE of the Turkish code page.
         const QStringList expected = {"AAĞAA", "AAİAA", "AAŞAA", "AAğAA", "AAıAA", "AAşAA"};
         const QStringList rows = {"row208", "row221", "row222", "row240", "row253", "row254"};
         for (int i = 0; i < rows.size(); ++i) {
-            rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), rows[i]));
-            QVERIFY(!rs->NoMatch());
-            QCOMPARE(rs->value(QStringLiteral("data")).toString(), expected[i]);
+            const int row = codes.rowWhere(QStringLiteral("name"), rows[i]);
+            QVERIFY(row >= 0);
+            QCOMPARE(codes.value(row, QStringLiteral("data")).toString(), expected[i]);
         }
         // row600's value is marked null in the row's null mask.
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
-        QVERIFY(rs->value(QStringLiteral("data")).isNull());
+        QVERIFY(codes
+                    .value(codes.rowWhere(QStringLiteral("name"), QStringLiteral("row600")),
+                           QStringLiteral("data"))
+                    .isNull());
 
-        QVERIFY(Fixture::open(s, Fixture::readJet(dir, mixed, QStringLiteral("mixed.db")),
-                              QStringLiteral("Table1")));
-        rs = s.Recordset();
-        rs->MoveLast();
-        QCOMPARE(rs->value(QStringLiteral("A")).toString(), QStringLiteral("abcdefg"));
-        QCOMPARE(rs->value(QStringLiteral("C")).toInt(), 2);
-        QCOMPARE(rs->value(QStringLiteral("D")).toInt(), 222);
-        QCOMPARE(rs->value(QStringLiteral("E")).toInt(), 333333333);
-        QCOMPARE(rs->value(QStringLiteral("F")).toDouble(), 444.555);
-        QCOMPARE(rs->value(QStringLiteral("G")).toDateTime().date(), QDate(1974, 9, 21));
-        QCOMPARE(rs->value(QStringLiteral("H")).toDouble(), 3.5);
-        QCOMPARE(rs->value(QStringLiteral("I")).toBool(), true);
+        const Fixture::Table table = Fixture::table(
+            Fixture::readJet(dir, mixed, QStringLiteral("mixed.db")), QStringLiteral("Table1"));
+        QVERIFY(!table.rows.isEmpty());
+        const int last = int(table.rows.size()) - 1;
+        QCOMPARE(table.value(last, QStringLiteral("A")).toString(), QStringLiteral("abcdefg"));
+        QCOMPARE(table.value(last, QStringLiteral("C")).toInt(), 2);
+        QCOMPARE(table.value(last, QStringLiteral("D")).toInt(), 222);
+        QCOMPARE(table.value(last, QStringLiteral("E")).toInt(), 333333333);
+        QCOMPARE(table.value(last, QStringLiteral("F")).toDouble(), 444.555);
+        QCOMPARE(table.value(last, QStringLiteral("G")).toDateTime().date(), QDate(1974, 9, 21));
+        QCOMPARE(table.value(last, QStringLiteral("H")).toDouble(), 3.5);
+        QCOMPARE(table.value(last, QStringLiteral("I")).toBool(), true);
     }
 
     // libmdb binds a null and an empty text alike; the row's null mask tells them apart.
@@ -241,14 +233,12 @@ class TstJetImport : public QObject
         bytes[at + row.size() - 1] = 0x03; // "data" is present, with no characters
         const QString jet = dir.filePath(QStringLiteral("empty.mdb"));
         writeFile(jet, bytes);
-        DataSource s;
-        QVERIFY(Fixture::open(s, Fixture::readJet(dir, jet, QStringLiteral("empty.db")),
-                              QStringLiteral("Table1")));
-        RecordSet *rs = s.Recordset();
-        rs->FindFirst(SearchCondition::equals(QStringLiteral("name"), QStringLiteral("row600")));
-        QVERIFY(!rs->NoMatch());
-        QVERIFY(!rs->value(QStringLiteral("data")).isNull());
-        QCOMPARE(rs->value(QStringLiteral("data")).toString(), QString());
+        const Fixture::Table table = Fixture::table(
+            Fixture::readJet(dir, jet, QStringLiteral("empty.db")), QStringLiteral("Table1"));
+        const int found = table.rowWhere(QStringLiteral("name"), QStringLiteral("row600"));
+        QVERIFY(found >= 0);
+        QVERIFY(!table.value(found, QStringLiteral("data")).isNull());
+        QCOMPARE(table.value(found, QStringLiteral("data")).toString(), QString());
     }
 
     // A damaged file ends as a clear message naming it, and the catalogue it was meant to
@@ -585,11 +575,9 @@ class TstJetImport : public QObject
         QFile::remove(dir.filePath(QStringLiteral("Stok.Mdb")));
         QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
         QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
-        DataSource items;
-        QVERIFY(Fixture::open(items, catalogue.localPath(File::Stock),
-                              QStringLiteral("Select * From StokKartlar Where StokAdi='MONT "
-                                             "ŞİŞME SİYAH'")));
-        QCOMPARE(items.Recordset()->RecordCount(), 1);
+        QCOMPARE(
+            listedNames(catalogue.localPath(File::Stock)).count(QStringLiteral("MONT ŞİŞME SİYAH")),
+            1);
         QCOMPARE(readFile(catalogue.localPath(File::Accounts)), accounts);
         QVERIFY(!catalogue.needsInstall());
     }
@@ -601,12 +589,9 @@ class TstJetImport : public QObject
             QSKIP("../shared/fixtures/big is absent: volume import not checked");
         QTemporaryDir dir;
         const QString path = Fixture::importInto(dir, File::Stock, big);
-        DataSource s;
-        s.setDatabaseName(path);
-        s.setRecordSource(
-            QStringLiteral("Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC"));
-        QVERIFY(RefreshDataSource(s));
-        QCOMPARE(s.Recordset()->RecordCount(), 189780);
+        StockItems items;
+        QVERIFY(items.RefreshDataSource(path));
+        QCOMPARE(items.count(), 189780);
     }
 
     // Any SQLite tool opens the catalogue files: the stock shell counts, inserts and
@@ -647,7 +632,7 @@ class TstJetImport : public QObject
         const int bag = listed.indexOf(QStringLiteral("ÇANTA DERİ"));
         QCOMPARE(listed.at(bag - 1), QStringLiteral("CEKET YÜN KAŞE")); // c, then ç
         QCOMPARE(listed.at(bag + 1), QStringLiteral("ÇARŞAF TAKIMI"));
-        QVERIFY(StationQueries::readStaff(accounts, nullptr)
+        QVERIFY(readStaff(accounts, nullptr)
                     .value_or(QStringList())
                     .contains(QStringLiteral("Zehra Yeni")));
     }
@@ -761,11 +746,14 @@ class TstJetImport : public QObject
 
     static QStringList listedNames(const QString &stock)
     {
-        DataSource items;
-        if (!Fixture::open(items, stock, StationQueries::listedItems))
-            return {};
-        return items.Recordset()->texts(
-            items.Recordset()->fieldPosition(QStringLiteral("StokAdi")));
+        StockItems items;
+        QString error;
+        if (!items.RefreshDataSource(stock, 0, &error))
+            qWarning("%s", qPrintable(error));
+        QStringList names;
+        for (int row = 0; row < items.count(); ++row)
+            names << items.names().at(row);
+        return names;
     }
 };
 

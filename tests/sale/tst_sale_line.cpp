@@ -106,22 +106,16 @@ class TstSaleLine : public QObject
     {
         QFETCH(QString, typed);
         QFETCH(QString, found);
-        DataSource source;
-        QVERIFY(Fixture::open(
-            source, m_stock,
-            QStringLiteral(
-                "Select * From StokKartlar Where StokGizle=False Order By StokAdi ASC")));
-        RecordSet *rs = source.Recordset();
-        rs->moveTo(7);
-        const int position = SaleLine::findByPrefix(*rs, typed);
+        StockItems items;
+        QVERIFY(items.RefreshDataSource(m_stock));
+        const int position = SaleLine::findByPrefix(items, typed);
         if (found.isEmpty()) {
             QCOMPARE(position, -1);
-            QCOMPARE(rs->AbsolutePosition(), 7);
         } else {
-            QCOMPARE(position, rs->AbsolutePosition());
-            QCOMPARE(rs->value(QStringLiteral("StokAdi")).toString(), found);
-            QCOMPARE(rs->texts(1).at(position), found);
-            QCOMPARE(position, rs->texts(1).indexOf(found)); // the first of its name
+            QVERIFY(position >= 0);
+            QCOMPARE(items.itemAt(position)->name, found); // the file's own item at that row
+            QCOMPARE(items.names().at(position), found);
+            QCOMPARE(position, items.names().indexOf(found)); // the first of its name
         }
 
         // The search from the names kept with the list finds the same row.
@@ -172,8 +166,7 @@ class TstSaleLine : public QObject
         }
         typed << QStringLiteral("*ORGANİK") << QStringLiteral("ZZZ") << QStringLiteral("yelek");
         for (const QString &text : typed)
-            QCOMPARE(line.find(text),
-                     SaleLine::findByPrefix(*line.listedItems().Recordset(), text));
+            QCOMPARE(line.find(text), SaleLine::findByPrefix(line.listedItems(), text));
     }
 
     // The line as the operator builds it: an item, a quantity, a salesperson.
@@ -235,18 +228,21 @@ class TstSaleLine : public QObject
     void saleStartedOnTheFirstRows()
     {
         SharedState shared;
+        shared.setMinSalePercent(10);
         SaleLine line(shared);
         const SaleLine::ListedItems whole = SaleLine::readItems(m_stock);
         line.adoptFirstRows(SaleLine::readItems(m_stock, 5));
         QVERIFY(!line.wholeListed());
         QCOMPARE(line.itemNames().size(), 5);
         for (int row = 0; row < 5; ++row)
-            QCOMPARE(line.itemNames().at(row), whole.names.at(row));
+            QCOMPARE(line.itemNames().at(row), whole.items.names().at(row));
 
         QVERIFY(line.selectRow(3));
         line.setField(SaleLine::Quantity, QStringLiteral("2"));
         line.setSalesperson(1, QStringLiteral("Ayşe"));
         const Label::Inputs before = line.labelInputs();
+        const double minimum = line.MinSalePrice();
+        QVERIFY(minimum > 0);
         line.adoptWholeList(SaleLine::readItems(m_stock));
         QVERIFY(line.wholeListed());
         QCOMPARE(line.itemNames().size(), 38);
@@ -256,6 +252,7 @@ class TstSaleLine : public QObject
         QCOMPARE(Label::data(after), Label::data(before));
         QCOMPARE(after.item, before.item);
         QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("2"));
+        QCOMPARE(line.MinSalePrice(), minimum); // the item's minimum stays with it
         QCOMPARE(line.itemNames().at(line.find(QStringLiteral("ŞİFON"))),
                  QStringLiteral("ŞİFON EŞARP"));
     }

@@ -44,15 +44,52 @@ QString readJet(const QTemporaryDir &folder, const QString &jetPath, const QStri
     return result.status == JetReadResult::Status::Ok ? out : QString();
 }
 
-bool open(DataSource &source, const QString &path, const QString &recordSource)
+int Table::field(const QString &name) const
 {
-    source.setDatabaseName(path);
-    source.setRecordSource(recordSource);
+    for (int f = 0; f < fields.size(); ++f)
+        if (fields[f].compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return -1;
+}
+
+int Table::rowWhere(const QString &name, const QString &text) const
+{
+    const int f = field(name);
+    for (int r = 0; f >= 0 && r < rows.size(); ++r)
+        if (!rows[r][f].isNull() && rows[r][f].toString() == text)
+            return r;
+    return -1;
+}
+
+QVariant Table::value(int row, const QString &name) const
+{
+    const int f = field(name);
+    return row >= 0 && row < rows.size() && f >= 0 ? rows[row][f] : QVariant();
+}
+
+Table table(const QString &path, const QString &name)
+{
+    Table t;
     QString error;
-    if (RefreshDataSource(source, &error))
-        return true;
-    qWarning("%s", qPrintable(error));
-    return false;
+    const std::unique_ptr<Database> db = Database::open(path, &error);
+    const QString real = db ? db->tableName(name) : QString();
+    if (real.isEmpty()) {
+        qWarning("no table %s in %s: %s", qPrintable(name), qPrintable(path), qPrintable(error));
+        return t;
+    }
+    for (const Database::Column &c : db->columns(real)) {
+        t.fields << c.name;
+        t.types << c.declaredType;
+    }
+    Statement s(*db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::quoted(real)));
+    while (s.step()) {
+        QVariantList row;
+        for (int f = 0; f < t.fields.size(); ++f)
+            row << s.value(f, t.types[f]);
+        t.rows << row;
+    }
+    t.ok = s.ok();
+    return t;
 }
 
 Csv readCsv(const QString &path)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/database.h"
 #include "catalogue/local_catalogue.h"
-#include "catalogue/record_set.h"
 #include "platform/jet_reader/helper_process_reader.h"
 
 #include <QString>
@@ -21,8 +21,22 @@ QString importInto(const QTemporaryDir &folder, LocalCatalogue::File file, const
 // Reads a Jet file with the real reader into `folder`/<outName>; "" when the read failed.
 QString readJet(const QTemporaryDir &folder, const QString &jetPath, const QString &outName);
 
-// Sets up `source` on a catalogue file and runs RefreshDataSource; false when it fails.
-bool open(DataSource &source, const QString &path, const QString &recordSource);
+// A whole table of a file as it was written, read past the station's own reads: its
+// fields in order and its rows in the file's order, each value as the station would read
+// it (typed by the field's declared Jet type). For checking what the reader and the
+// update wrote.
+struct Table {
+    bool ok = false;
+    QStringList fields;
+    QStringList types;
+    QList<QVariantList> rows;
+
+    int field(const QString &name) const; // letter case ignored; -1 when absent
+    // The first row whose `field` holds `text`; -1 when none does.
+    int rowWhere(const QString &field, const QString &text) const;
+    QVariant value(int row, const QString &field) const;
+};
+Table table(const QString &path, const QString &name);
 
 // Reads one of the CSV dumps of the fixtures: header line, then rows of fields; an empty
 // unquoted field is null (an invalid QString), quoted fields may span lines.
