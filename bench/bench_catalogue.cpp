@@ -50,8 +50,8 @@ void BM_ImportThroughReader(benchmark::State &state)
     HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
     for (auto _ : state) {
         QString message;
-        if (!LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig,
-                                       dir.filePath(QStringLiteral("Stok.db")), reader, &message))
+        if (!LocalCatalogue::importFile(LocalCatalogue::File::Stock, kBig,
+                                        dir.filePath(QStringLiteral("Stok.db")), reader, &message))
             state.SkipWithError(qPrintable(message));
     }
     state.counters["rows/s"] =
@@ -79,7 +79,7 @@ QString bigLocal(benchmark::State &state)
         HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
         const QString path = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
-        if (LocalCatalogue::importJet(LocalCatalogue::File::Stock, kBig, path, reader, &message))
+        if (LocalCatalogue::importFile(LocalCatalogue::File::Stock, kBig, path, reader, &message))
             local = path;
         else
             state.SkipWithError(qPrintable(message));

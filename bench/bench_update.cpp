@@ -57,9 +57,9 @@ void BM_WholeUpdate(benchmark::State &state)
     HelperProcessJetReader reader(QStringLiteral(VELMORA_JET_READER));
     QString message;
     for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
-        if (!LocalCatalogue::importJet(
-                file, kSmall + QLatin1Char('/') + LocalCatalogue::jetName(file),
-                LocalCatalogue(folder.path()).localPath(file), reader, &message)) {
+        if (!LocalCatalogue::importFile(file, kSmall + QLatin1Char('/') + reader.fileName(file),
+                                        LocalCatalogue(folder.path()).localPath(file), reader,
+                                        &message)) {
             state.SkipWithError(qPrintable(message));
             return;
         }

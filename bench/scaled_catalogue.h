@@ -43,9 +43,9 @@ inline QString folder(int items, QString *error)
         const LocalCatalogue catalogue(base);
         for (LocalCatalogue::File file :
              {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
-            if (!LocalCatalogue::importJet(
-                    file, kBigFolder + QLatin1Char('/') + LocalCatalogue::jetName(file),
-                    catalogue.localPath(file), reader, error))
+            if (!LocalCatalogue::importFile(file,
+                                            kBigFolder + QLatin1Char('/') + reader.fileName(file),
+                                            catalogue.localPath(file), reader, error))
                 return {};
         made[kBigItems] = base;
     }

@@ -86,7 +86,7 @@ QString damagedMessage(const QString &file, const QString &detail)
 
 // The catalogue file could not be written: a full disk is named, and a file the reader
 // could not even create was not read.
-QString writeFailureText(const QString &jet, const JetReadResult &result)
+QString writeFailureText(const QString &jet, const CatalogueRead &result)
 {
     if (result.diskFull)
         return QStringLiteral("%1 katalog dosyasına aktarılamadı: disk dolu (%2 yazılabildi, %3 "
@@ -100,40 +100,40 @@ QString writeFailureText(const QString &jet, const JetReadResult &result)
 
 } // namespace
 
-QString readFailureMessage(const QString &jetPath, const JetReadResult &result)
+QString readFailureMessage(const QString &jetPath, const CatalogueRead &result)
 {
     const QString name = jetPath;
     switch (result.status) {
-    case JetReadResult::Status::Ok:
+    case CatalogueRead::Status::Ok:
         return {};
-    case JetReadResult::Status::NotJet:
+    case CatalogueRead::Status::NotJet:
         return QStringLiteral("%1 açılamadı: Access (Jet) veritabanı değil ya da okunamıyor.")
             .arg(name);
-    case JetReadResult::Status::Damaged:
+    case CatalogueRead::Status::Damaged:
         return damagedMessage(name, result.detail);
-    case JetReadResult::Status::Crashed:
+    case CatalogueRead::Status::Crashed:
         return toOperator(lcCatalogue,
                           QStringLiteral("%1 okunurken okuyucu durdu; dosya bozuk.").arg(name),
                           result.detail);
-    case JetReadResult::Status::TimedOut:
+    case CatalogueRead::Status::TimedOut:
         return QStringLiteral("%1 okunması zaman sınırını (%2) aştı; dosya bozuk olabilir.")
             .arg(name, result.detail);
-    case JetReadResult::Status::WriteFailed:
+    case CatalogueRead::Status::WriteFailed:
         return toOperator(lcCatalogue, writeFailureText(name, result), result.detail);
-    case JetReadResult::Status::Stopped:
+    case CatalogueRead::Status::Stopped:
         return QStringLiteral("%1 okunması durduruldu; istasyon kapanıyor.").arg(name);
-    case JetReadResult::Status::Confined:
+    case CatalogueRead::Status::Confined:
         return toOperator(lcCatalogue,
                           QStringLiteral("%1 okunurken okuyucu izin verilmeyen bir işlem denedi "
                                          "ve durduruldu; dosya bozuk ya da zararlı.")
                               .arg(name),
                           result.detail);
-    case JetReadResult::Status::Unconfined:
+    case CatalogueRead::Status::Unconfined:
         return toOperator(
             lcCatalogue,
             QStringLiteral("%1 okunmadı: okuyucu program korumaya alınamadı.").arg(name),
             result.detail);
-    case JetReadResult::Status::ReaderMissing:
+    case CatalogueRead::Status::ReaderMissing:
         return toOperator(
             lcCatalogue,
             QStringLiteral("%1 okunamadı: okuyucu program bulunamadı (velmora-jet-reader).")
@@ -172,12 +172,12 @@ bool putInPlace(const QString &builtPath, const QString &targetPath, QString *er
     return true;
 }
 
-QList<JetSortKey> sortKeys(LocalCatalogue::File file)
+QList<CatalogueSortKey> sortKeys(LocalCatalogue::File file)
 {
-    QList<JetSortKey> keys;
+    QList<CatalogueSortKey> keys;
     for (const CatalogueShape::Table &t : CatalogueShape::tables(file))
         if (!t.sortKey.isEmpty())
-            keys << JetSortKey{t.name, t.orderBy, t.sortKey};
+            keys << CatalogueSortKey{t.name, t.orderBy, t.sortKey};
     return keys;
 }
 
@@ -192,7 +192,7 @@ bool prepareFile(LocalCatalogue::File file, Database &db, QString *error)
             statements << QStringLiteral("DROP INDEX ") +
                               Database::quoted(old.value(0, QStringLiteral("TEXT")).toString());
     }
-    for (const JetSortKey &key : sortKeys(file)) {
+    for (const CatalogueSortKey &key : sortKeys(file)) {
         const QString table = Database::quoted(db.tableName(key.table));
         const QString keyField = Database::quoted(key.keyField);
         const QString field = Database::quoted(key.field);
@@ -234,7 +234,7 @@ bool prepareFile(LocalCatalogue::File file, Database &db, QString *error)
     return ok;
 }
 
-QString checkCounts(const QString &jetPath, const JetReadResult &read, const Database &db)
+QString checkCounts(const QString &jetPath, const CatalogueRead &read, const Database &db)
 {
     const QStringList staged = db.tableNames();
     for (const QString &table : staged)
@@ -268,10 +268,10 @@ QString stagingName(const QString &targetPath)
 }
 
 QString run(LocalCatalogue::File file, const QString &jetPath, const QString &targetPath,
-            JetFileReader &reader, const Steps &steps)
+            CatalogueSource &reader, const Steps &steps)
 {
-    const JetReadResult read = reader.read(jetPath, steps.staging, sortKeys(file));
-    if (read.status != JetReadResult::Status::Ok)
+    const CatalogueRead read = reader.read(jetPath, steps.staging, sortKeys(file));
+    if (read.status != CatalogueRead::Status::Ok)
         return readFailureMessage(jetPath, read); // the reader leaves nothing behind
     if (steps.readDone)
         steps.readDone();

@@ -23,7 +23,7 @@ struct Steps {
     // Makes the new file from the checked staging file (open as `staged`): its path (the
     // staging file itself, or one built beside the target), or "" with the operator's
     // message in `problem`.
-    std::function<QString(Database &staged, const JetReadResult &read, QString *problem)> make;
+    std::function<QString(Database &staged, const CatalogueRead &read, QString *problem)> make;
     // The operator's message for a staging file that will not open, and for a new file
     // that cannot be put in place (the system's words in `error`).
     std::function<QString(const QString &error)> notOpened;
@@ -33,20 +33,20 @@ struct Steps {
 };
 
 QString run(LocalCatalogue::File file, const QString &jetPath, const QString &targetPath,
-            JetFileReader &reader, const Steps &steps);
+            CatalogueSource &reader, const Steps &steps);
 
 // The steps, for whoever makes a file of its own from them.
 
 // The Turkish message for a failed read of `jetPath`.
-QString readFailureMessage(const QString &jetPath, const JetReadResult &result);
+QString readFailureMessage(const QString &jetPath, const CatalogueRead &result);
 // Checks that every table the reader wrote holds as many rows as it reported and as the
 // Jet file's definition states; the operator's message, or "".
-QString checkCounts(const QString &jetPath, const JetReadResult &read, const Database &db);
+QString checkCounts(const QString &jetPath, const CatalogueRead &read, const Database &db);
 // Checks a file read from `jetPath` for the tables and fields the station needs; returns
 // the operator's message, or "" when it has them.
 QString checkTables(LocalCatalogue::File file, const QString &jetPath, const Database &db);
 // The names whose order the station lists by, each with a stored sort key beside it.
-QList<JetSortKey> sortKeys(LocalCatalogue::File file);
+QList<CatalogueSortKey> sortKeys(LocalCatalogue::File file);
 // Brings a catalogue file to the layout this version lists from: the sort key field (keys
 // made for names without one: rows another tool added or renamed, files of earlier
 // versions), the list's indexes, and no index that names a collation of the station's

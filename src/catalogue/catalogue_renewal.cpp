@@ -157,7 +157,7 @@ bool copyLayout(LocalCatalogue::File file, const QString &localFile, Database &t
 // Builds `built`, a new file with the live file's layout, from the staging file by the
 // copy map, all tables in one transaction, the indexes made once the rows are in. The
 // operator's message, or "".
-QString build(LocalCatalogue::File file, const JetReadResult &read, Database &source,
+QString build(LocalCatalogue::File file, const CatalogueRead &read, Database &source,
               const QString &staging, const QString &localFile, const QString &built,
               const Progress &progress, const std::atomic_bool *stop, int *rows, QString *error)
 {
@@ -225,14 +225,14 @@ QString build(LocalCatalogue::File file, const JetReadResult &read, Database &so
 // put in its place in one step. Nothing is ever written into the file the station's lists read:
 // they go on with the old catalogue, whole, until the station moves to the new one.
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
-           JetFileReader &reader, QString *message, int *rows, const Progress &progress,
+           CatalogueSource &reader, QString *message, int *rows, const Progress &progress,
            const ReadDone &readDone, const std::atomic_bool *stop)
 {
     CatalogueBuild::Steps steps;
     steps.staging = CatalogueBuild::stagingName(jetFile);
     steps.readDone = readDone;
     // A new file beside the live one, with its layout, filled by the copy map.
-    steps.make = [&](Database &staged, const JetReadResult &read, QString *problem) {
+    steps.make = [&](Database &staged, const CatalogueRead &read, QString *problem) {
         const QString built = CatalogueBuild::stagingName(localFile);
         QString error;
         *problem = build(file, read, staged, steps.staging, localFile, built, progress, stop, rows,

@@ -24,7 +24,7 @@ using ReadDone = std::function<void()>;
 // message, the local file then as it was. `rows` gets the number of rows copied. Once
 // `stop` turns true the copy ends unfinished (the station is closing).
 bool renew(LocalCatalogue::File file, const QString &jetFile, const QString &localFile,
-           JetFileReader &reader, QString *message, int *rows = nullptr,
+           CatalogueSource &reader, QString *message, int *rows = nullptr,
            const Progress &progress = {}, const ReadDone &readDone = {},
            const std::atomic_bool *stop = nullptr);
 

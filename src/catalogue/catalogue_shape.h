@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/catalogue_source.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,6 @@
 // station reads by name, what a file must have to be taken, and how the update copies a
 // table (by position, as the shop's files demand). The reads, the first install, the
 // renewal and the checks all take it from here.
-enum class CatalogueFile { Stock, Accounts };
 
 namespace CatalogueShape
 {

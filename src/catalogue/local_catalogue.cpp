@@ -100,11 +100,6 @@ std::optional<SourceMark> readSourceMark(const QString &catalogueFile)
 
 LocalCatalogue::LocalCatalogue(QString programFolder) : m_folder(std::move(programFolder)) {}
 
-QString LocalCatalogue::jetName(File file)
-{
-    return file == File::Stock ? QStringLiteral("Stok.Mdb") : QStringLiteral("Cari.Mdb");
-}
-
 QString LocalCatalogue::localPath(File file) const
 {
     return m_folder + QLatin1Char('/') + CatalogueShape::localName(file);
@@ -115,9 +110,14 @@ bool LocalCatalogue::hasLocal(File file) const
     return QFileInfo(localPath(file)).isFile();
 }
 
-QString LocalCatalogue::findJetFile(const QString &folder, File file)
+QString LocalCatalogue::sourceFile(File file, const CatalogueSource &source) const
 {
-    const QString wanted = jetName(file);
+    return findSourceFile(m_folder, source.fileName(file));
+}
+
+QString LocalCatalogue::findSourceFile(const QString &folder, const QString &name)
+{
+    const QString wanted = name;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &entry : entries)
         if (entry.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
@@ -125,8 +125,8 @@ QString LocalCatalogue::findJetFile(const QString &folder, File file)
     return {};
 }
 
-bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString &targetPath,
-                               JetFileReader &reader, QString *message)
+bool LocalCatalogue::importFile(File file, const QString &jetPath, const QString &targetPath,
+                                CatalogueSource &reader, QString *message)
 {
     const QString staging = CatalogueBuild::stagingName(targetPath);
     // The file's digest is taken while the reader reads it (on a core of its own, it
@@ -136,7 +136,7 @@ bool LocalCatalogue::importJet(File file, const QString &jetPath, const QString 
     steps.staging = staging;
     // The staging file itself becomes the catalogue file, marked with its source and
     // indexed.
-    steps.make = [&](Database &staged, const JetReadResult &, QString *problem) {
+    steps.make = [&](Database &staged, const CatalogueRead &, QString *problem) {
         QString error;
         if (!writeSourceMark(staged, mark.get(), &error)) {
             *problem = toOperator(lcCatalogue,
@@ -252,9 +252,9 @@ void LocalCatalogue::removeLeftovers(const QString &folder)
     }
 }
 
-bool LocalCatalogue::isStale(File file) const
+bool LocalCatalogue::isStale(File file, const CatalogueSource &source) const
 {
-    const QString jet = findJetFile(m_folder, file);
+    const QString jet = sourceFile(file, source);
     if (jet.isEmpty() || !hasLocal(file))
         return false;
     const std::optional<SourceMark> made = readSourceMark(localPath(file));
@@ -267,24 +267,24 @@ bool LocalCatalogue::isStale(File file) const
     return digestOf(jet) != made->digest;
 }
 
-QList<LocalCatalogue::File> LocalCatalogue::filesToImport() const
+QList<LocalCatalogue::File> LocalCatalogue::filesToImport(const CatalogueSource &source) const
 {
     QList<File> files;
     for (File file : {File::Stock, File::Accounts})
-        if (hasLocal(file) ? isStale(file) : !findJetFile(m_folder, file).isEmpty())
+        if (hasLocal(file) ? isStale(file, source) : !sourceFile(file, source).isEmpty())
             files << file;
     return files;
 }
 
-QStringList LocalCatalogue::installFromJetFiles(JetFileReader &reader,
-                                                const QList<File> &files) const
+QStringList LocalCatalogue::installFromSource(CatalogueSource &reader,
+                                              const QList<File> &files) const
 {
     // The files are apart from each other: read side by side, the small one costs no wait.
     std::vector<std::future<QString>> imports;
     for (File file : files)
         imports.push_back(std::async(std::launch::async, [this, file, &reader] {
             QString message;
-            importJet(file, findJetFile(m_folder, file), localPath(file), reader, &message);
+            importFile(file, sourceFile(file, reader), localPath(file), reader, &message);
             return message;
         }));
     QStringList messages;
@@ -299,8 +299,8 @@ QString LocalCatalogue::sourceMark(File file) const
     const std::optional<SourceMark> made = readSourceMark(localPath(file));
     if (!made)
         return {};
-    return QStringLiteral("%1 %2 bayt, SHA-256 %3")
-        .arg(jetName(file))
+    return QStringLiteral("%1 kaynağı %2 bayt, SHA-256 %3")
+        .arg(CatalogueShape::localName(file))
         .arg(made->size)
         .arg(QString::fromLatin1(made->digest.left(16)));
 }

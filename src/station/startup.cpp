@@ -13,7 +13,7 @@
 #include <QThread>
 
 Startup::Startup(const SettingsStore &settings, SharedState &shared, StationChoices &choices,
-                 PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
+                 PrinterSystem &printers, CatalogueSource &reader, StartupPlaces places,
                  QObject *parent)
     : QObject(parent), m_settings(settings), m_shared(shared), m_choices(choices),
       m_printers(printers), m_reader(reader), m_places(std::move(places)),
@@ -54,7 +54,7 @@ bool Startup::needsInstall()
 {
     // Looking costs a read of each catalogue file (and of a Jet file copied anew): once.
     if (!m_toImport)
-        m_toImport = m_catalogue.filesToImport();
+        m_toImport = m_catalogue.filesToImport(m_reader);
     return !m_toImport->isEmpty();
 }
 
@@ -67,7 +67,7 @@ void Startup::installCatalogue()
     // Usually only a look at each file; a first install, or a file of an earlier version
     // to bring up to date, takes seconds: never on the window's thread.
     m_worker = QThread::create([this, problems, files] {
-        *problems = m_catalogue.installFromJetFiles(m_reader, files);
+        *problems = m_catalogue.installFromSource(m_reader, files);
         *problems += m_catalogue.prepareLocalFiles();
     });
     connect(m_worker, &QThread::finished, this, [this, problems] {
@@ -79,14 +79,15 @@ void Startup::installCatalogue()
 }
 
 // A file that was there but could not be read has said so already; a catalogue file
-// with neither a local copy nor a Jet file to make one from is reported here.
+// with neither a local copy nor a delivered file to make one from is reported here.
 QStringList Startup::absentCatalogue() const
 {
     for (LocalCatalogue::File file : {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts})
-        if (!m_catalogue.hasLocal(file) &&
-            LocalCatalogue::findJetFile(m_catalogue.folder(), file).isEmpty())
-            return {QStringLiteral("Katalog bulunamadı. Stok.Mdb ve Cari.Mdb dosyaları şu "
-                                   "klasörde olmalı: %1")
-                        .arg(QDir::toNativeSeparators(m_catalogue.folder()))};
+        if (!m_catalogue.hasLocal(file) && m_catalogue.sourceFile(file, m_reader).isEmpty())
+            return {QStringLiteral("Katalog bulunamadı. %1 ve %2 dosyaları şu klasörde "
+                                   "olmalı: %3")
+                        .arg(m_reader.fileName(LocalCatalogue::File::Stock),
+                             m_reader.fileName(LocalCatalogue::File::Accounts),
+                             QDir::toNativeSeparators(m_catalogue.folder()))};
     return {};
 }

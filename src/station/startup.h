@@ -29,7 +29,7 @@ class Startup : public QObject
     Q_OBJECT
   public:
     Startup(const SettingsStore &settings, SharedState &shared, StationChoices &choices,
-            PrinterSystem &printers, JetFileReader &reader, StartupPlaces places,
+            PrinterSystem &printers, CatalogueSource &reader, StartupPlaces places,
             QObject *parent = nullptr);
     ~Startup() override;
 
@@ -49,7 +49,7 @@ class Startup : public QObject
     SharedState &m_shared;
     StationChoices &m_choices;
     PrinterSystem &m_printers;
-    JetFileReader &m_reader;
+    CatalogueSource &m_reader;
     StartupPlaces m_places;
     LocalCatalogue m_catalogue;
     std::optional<QList<LocalCatalogue::File>> m_toImport; // looked up once a start

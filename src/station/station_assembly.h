@@ -16,9 +16,9 @@ struct StationAssembly {
         SettingsStore &settings;
         PrinterSystem &printers;
         PrintService &printService;
-        JetFileReader &reader;
+        CatalogueSource &reader;
         FileTransfer &transfer;
-        JetFileReader *updateReader = nullptr; // the update's, when not `reader`
+        CatalogueSource *updateReader = nullptr; // the update's, when not `reader`
     };
     struct Places {
         QString catalogueFolder;

@@ -20,7 +20,7 @@ class StationStart : public QObject
   public:
     struct Parts {
         StationSession::Parts session; // what the session is opened on
-        JetFileReader &reader;         // the first install's
+        CatalogueSource &reader;       // the first install's
         StartupPlaces places;
     };
 

@@ -51,7 +51,8 @@ void removeAnyCase(const QString &folder, const QString &name)
 
 } // namespace
 
-UpdateRun::UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places places, QObject *parent)
+UpdateRun::UpdateRun(CatalogueSource &reader, FileTransfer &transfer, Places places,
+                     QObject *parent)
     : QObject(parent), m_reader(reader), m_transfer(transfer), m_places(std::move(places))
 {
     connect(&m_transfer, &FileTransfer::stateChanged, this, &UpdateRun::onTransferState);
@@ -198,15 +199,16 @@ void UpdateRun::unpack()
 {
     const QString folder = m_places.workFolder;
     const QString package = m_packagePath;
+    // The package holds the catalogue as its source delivers it.
+    const QStringList names{m_reader.fileName(LocalCatalogue::File::Stock),
+                            m_reader.fileName(LocalCatalogue::File::Accounts)};
     m_worker = runAside<ZipPackage::Result>(
         this,
-        [folder, package] {
+        [folder, package, names] {
             LocalCatalogue::removeLeftovers(folder);
-            removeAnyCase(folder, QStringLiteral("Stok.Mdb"));
-            removeAnyCase(folder, QStringLiteral("Cari.Mdb"));
-            return ZipPackage::extract(package, folder,
-                                       {QStringLiteral("Stok.Mdb"), QStringLiteral("Cari.Mdb")},
-                                       kUnpackLimit);
+            for (const QString &name : names)
+                removeAnyCase(folder, name);
+            return ZipPackage::extract(package, folder, names, kUnpackLimit);
         },
         [this](ZipPackage::Result result) {
             m_worker = nullptr;
@@ -272,9 +274,9 @@ void UpdateRun::renew()
                  {LocalCatalogue::File::Stock, LocalCatalogue::File::Accounts}) {
                 const qint64 started = now();
                 qint64 read = -1;
-                const QString jet = LocalCatalogue::findJetFile(work, file);
+                const QString jetName = m_reader.fileName(file);
+                const QString jet = LocalCatalogue::findSourceFile(work, jetName);
                 QString message;
-                const QString jetName = LocalCatalogue::jetName(file);
                 const QString localName = QFileInfo(catalogue.localPath(file)).fileName();
                 if (jet.isEmpty() && notUnpacked.contains(jetName))
                     message = QStringLiteral("%1 paketten çıkarılamadı (%2); %3 değişmedi.")

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <functional>
 
-class JetFileReader;
+class CatalogueSource;
 class QThread;
 
 // One run of "Bilgileri Güncelle": the package <name>.zip is downloaded from the FTP
@@ -29,7 +29,7 @@ class UpdateRun : public QObject
         QString ftpSettingsFile;
     };
 
-    UpdateRun(JetFileReader &reader, FileTransfer &transfer, Places places,
+    UpdateRun(CatalogueSource &reader, FileTransfer &transfer, Places places,
               QObject *parent = nullptr);
     ~UpdateRun() override; // stops a download and waits for a copy in progress
 
@@ -82,7 +82,7 @@ class UpdateRun : public QObject
     void pauseOver();
     qint64 now() const { return m_clock.elapsed(); }
 
-    JetFileReader &m_reader;
+    CatalogueSource &m_reader;
     FileTransfer &m_transfer;
     Places m_places;
     QThread *m_worker = nullptr;

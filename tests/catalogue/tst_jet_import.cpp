@@ -288,7 +288,7 @@ class TstJetImport : public QObject
         writeFile(target, "the catalogue in use");
         HelperProcessJetReader reader = Fixture::reader(30000);
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(File::Stock, jet, target, reader, &message));
+        QVERIFY(!LocalCatalogue::importFile(File::Stock, jet, target, reader, &message));
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY2(message.contains(QFileInfo(jet).fileName()), qPrintable(message));
         QCOMPARE(readFile(target), QByteArray("the catalogue in use"));
@@ -317,17 +317,17 @@ class TstJetImport : public QObject
         HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body), 1000);
         const QString target = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(File::Stock,
-                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
-                                           reader, &message));
+        QVERIFY(!LocalCatalogue::importFile(File::Stock,
+                                            Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                            reader, &message));
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("Stok.Mdb")));
         QVERIFY(!QFile::exists(target));
 
         HelperProcessJetReader missing(dir.filePath(QStringLiteral("no-such-reader")));
-        QVERIFY(!LocalCatalogue::importJet(File::Stock,
-                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
-                                           missing, &message));
+        QVERIFY(!LocalCatalogue::importFile(File::Stock,
+                                            Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                            missing, &message));
         QVERIFY2(message.contains(QStringLiteral("okuyucu program bulunamadı")),
                  qPrintable(message));
     }
@@ -366,7 +366,7 @@ class TstJetImport : public QObject
         writeFile(target, "the catalogue in use");
         HelperProcessJetReader reader = Fixture::reader(60000);
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(File::Stock, jet, target, reader, &message));
+        QVERIFY(!LocalCatalogue::importFile(File::Stock, jet, target, reader, &message));
         QVERIFY2(message.contains(QStringLiteral("Stok.Mdb")), qPrintable(message));
         for (const char *notThis : {"okuyucu durdu", "zaman sınırını", "izin verilmeyen"})
             QVERIFY2(!message.contains(QString::fromUtf8(notThis)), qPrintable(message));
@@ -400,9 +400,9 @@ class TstJetImport : public QObject
             QSKIP(qPrintable(disk.whyNot()));
         HelperProcessJetReader reader = Fixture::reader();
         QString message;
-        QVERIFY(
-            !LocalCatalogue::importJet(File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
-                                       dir.filePath(QStringLiteral("Stok.db")), reader, &message));
+        QVERIFY(!LocalCatalogue::importFile(
+            File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")),
+            dir.filePath(QStringLiteral("Stok.db")), reader, &message));
         QVERIFY2(message.contains(said), qPrintable(message));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
@@ -419,9 +419,9 @@ class TstJetImport : public QObject
         HelperProcessJetReader reader = Fixture::reader();
         const QString live = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
-        QVERIFY2(LocalCatalogue::importJet(File::Stock,
-                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), live,
-                                           reader, &message),
+        QVERIFY2(LocalCatalogue::importFile(File::Stock,
+                                            Fixture::data(QStringLiteral("small/Stok.Mdb")), live,
+                                            reader, &message),
                  qPrintable(message));
         const QByteArray before = contentOf(live);
         QTemporaryDir work;
@@ -471,9 +471,9 @@ class TstJetImport : public QObject
         HelperProcessJetReader reader(script(dir, QStringLiteral("reader"), body));
         const QString target = dir.filePath(QStringLiteral("Stok.db"));
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(File::Stock,
-                                           Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
-                                           reader, &message));
+        QVERIFY(!LocalCatalogue::importFile(File::Stock,
+                                            Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
+                                            reader, &message));
         QVERIFY2(message.contains(expected), qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("bozuk")));
         QVERIFY(!QFile::exists(target));
@@ -492,7 +492,7 @@ class TstJetImport : public QObject
         writeFile(path, jet);
         HelperProcessJetReader reader = Fixture::reader();
         QString message;
-        QVERIFY(!LocalCatalogue::importJet(
+        QVERIFY(!LocalCatalogue::importFile(
             File::Stock, path, dir.filePath(QStringLiteral("Stok.db")), reader, &message));
         QVERIFY2(message.contains(QStringLiteral("Stok.Mdb bozuk")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("yazılamadı")), qPrintable(message));
@@ -541,9 +541,9 @@ class TstJetImport : public QObject
                             dir.filePath(QStringLiteral("cari.mdb"))));
         LocalCatalogue catalogue(dir.path());
         HelperProcessJetReader reader = Fixture::reader();
-        QVERIFY(catalogue.needsInstall());
-        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
-        QVERIFY(!catalogue.needsInstall());
+        QVERIFY(catalogue.needsInstall(reader));
+        QCOMPARE(catalogue.installFromSource(reader), QStringList());
+        QVERIFY(!catalogue.needsInstall(reader));
         QVERIFY(catalogue.hasLocal(File::Stock));
         QVERIFY(catalogue.hasLocal(File::Accounts));
 
@@ -557,15 +557,15 @@ class TstJetImport : public QObject
         QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(1),
                                     QFileDevice::FileModificationTime));
         touched.close();
-        QVERIFY(!catalogue.needsInstall());
-        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
+        QVERIFY(!catalogue.needsInstall(reader));
+        QCOMPARE(catalogue.installFromSource(reader), QStringList());
         QCOMPARE(readFile(catalogue.localPath(File::Stock)), before);
 
         // A damaged newer file: tried, named in the message, the old catalogue kept.
         QFile::remove(jet);
         writeFile(dir.filePath(QStringLiteral("Stok.Mdb")), "not a database");
-        QVERIFY(catalogue.needsInstall());
-        const QStringList messages = catalogue.installFromJetFiles(reader);
+        QVERIFY(catalogue.needsInstall(reader));
+        const QStringList messages = catalogue.installFromSource(reader);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("Stok.Mdb")), qPrintable(messages[0]));
         QCOMPARE(readFile(catalogue.localPath(File::Stock)), before);
@@ -574,12 +574,12 @@ class TstJetImport : public QObject
         const QByteArray accounts = readFile(catalogue.localPath(File::Accounts));
         QFile::remove(dir.filePath(QStringLiteral("Stok.Mdb")));
         QVERIFY(QFile::copy(Fixture::data(QStringLiteral("paket-mart/Stok.Mdb")), jet));
-        QCOMPARE(catalogue.installFromJetFiles(reader), QStringList());
+        QCOMPARE(catalogue.installFromSource(reader), QStringList());
         QCOMPARE(
             listedNames(catalogue.localPath(File::Stock)).count(QStringLiteral("MONT ŞİŞME SİYAH")),
             1);
         QCOMPARE(readFile(catalogue.localPath(File::Accounts)), accounts);
-        QVERIFY(!catalogue.needsInstall());
+        QVERIFY(!catalogue.needsInstall(reader));
     }
 
     void bigCatalogue()

@@ -165,7 +165,7 @@ class TstJetReaderConfinement : public QObject
         qputenv("LD_PRELOAD", VELMORA_READER_PAYLOAD);
         qputenv("VELMORA_PAYLOAD", "sleep=1500"); // holds the reader at its first row
         HelperProcessJetReader reader = Fixture::reader();
-        JetReadResult result;
+        CatalogueRead result;
         std::thread read([&] {
             result = reader.read(Fixture::data(QStringLiteral("small/Stok.Mdb")),
                                  m_dir.filePath(QStringLiteral("station.db")));
@@ -189,7 +189,7 @@ class TstJetReaderConfinement : public QObject
         QVERIFY(found);
         QVERIFY2(status.contains(QStringLiteral("NoNewPrivs:\t1")), qPrintable(status));
         QVERIFY2(status.contains(QStringLiteral("Seccomp:\t2")), qPrintable(status));
-        QCOMPARE(result.status, JetReadResult::Status::Ok);
+        QCOMPARE(result.status, CatalogueRead::Status::Ok);
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("station.db"))));
     }
 
@@ -209,7 +209,7 @@ class TstJetReaderConfinement : public QObject
                                                                "confinement: a system call .*"
                                                                "signal 31")));
         QString message;
-        const bool imported = LocalCatalogue::importJet(
+        const bool imported = LocalCatalogue::importFile(
             LocalCatalogue::File::Stock, Fixture::data(QStringLiteral("small/Stok.Mdb")), target,
             reader, &message);
         qunsetenv("LD_PRELOAD");
@@ -247,8 +247,8 @@ class TstJetReaderConfinement : public QObject
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("without file confinement")));
         HelperProcessJetReader reader(script);
-        const JetReadResult result = reader.read(jet, m_dir.filePath(QStringLiteral("bare.db")));
-        QCOMPARE(result.status, JetReadResult::Status::Ok);
+        const CatalogueRead result = reader.read(jet, m_dir.filePath(QStringLiteral("bare.db")));
+        QCOMPARE(result.status, CatalogueRead::Status::Ok);
         QCOMPARE(result.landlockAbi, 0);
         QCOMPARE(result.rowCounts.value(QStringLiteral("StokKartlar")), 41);
     }

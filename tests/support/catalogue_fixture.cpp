@@ -31,7 +31,7 @@ QString importInto(const QTemporaryDir &folder, LocalCatalogue::File file, const
                                                             : QStringLiteral("Cari.db"));
     HelperProcessJetReader r = reader();
     QString message;
-    if (!LocalCatalogue::importJet(file, jetPath, target, r, &message))
+    if (!LocalCatalogue::importFile(file, jetPath, target, r, &message))
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
     return target;
 }
@@ -40,8 +40,8 @@ QString readJet(const QTemporaryDir &folder, const QString &jetPath, const QStri
 {
     const QString out = folder.filePath(outName);
     HelperProcessJetReader r = reader();
-    const JetReadResult result = r.read(jetPath, out);
-    return result.status == JetReadResult::Status::Ok ? out : QString();
+    const CatalogueRead result = r.read(jetPath, out);
+    return result.status == CatalogueRead::Status::Ok ? out : QString();
 }
 
 int Table::field(const QString &name) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/database.h"
-#include "platform/jet_reader/jet_file_reader.h"
+#include "platform/catalogue_source.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +11,11 @@
 // The update's Jet reader in tests: the real one, except that a test may hold a read
 // before it begins (until the test lets go, or the station stops the reader), and may
 // have the stock file's staging made from a catalogue file of its own making.
-class HeldReader : public JetFileReader
+class HeldReader : public CatalogueSource
 {
   public:
-    explicit HeldReader(JetFileReader &real) : m_real(real) {}
+    explicit HeldReader(CatalogueSource &real) : m_real(real) {}
+    QString fileName(CatalogueFile file) const override { return m_real.fileName(file); }
 
     // A read of the Jet file named `jetName` (letter case ignored) waits until release().
     void holdBefore(const QString &jetName)
@@ -40,8 +41,8 @@ class HeldReader : public JetFileReader
     // writes them), whatever the package holds.
     void replaceStock(const QString &catalogueFile) { m_stockSource = catalogueFile; }
 
-    JetReadResult read(const QString &jetPath, const QString &sqlitePath,
-                       const QList<JetSortKey> &sortKeys = {}) override
+    CatalogueRead read(const QString &jetPath, const QString &sqlitePath,
+                       const QList<CatalogueSortKey> &sortKeys = {}) override
     {
         const QString name = QFileInfo(jetPath).fileName();
         bool stopped = false;
@@ -55,7 +56,7 @@ class HeldReader : public JetFileReader
             stopped = m_stopped;
         }
         if (stopped)
-            return {JetReadResult::Status::Stopped, QStringLiteral("stopped"), {}, {}};
+            return {CatalogueRead::Status::Stopped, QStringLiteral("stopped"), {}, {}};
         if (m_stockSource.isEmpty() || name.compare(QLatin1String("Stok.Mdb"), Qt::CaseInsensitive))
             return m_real.read(jetPath, sqlitePath, sortKeys);
         return copyOf(m_stockSource, sqlitePath);
@@ -70,14 +71,14 @@ class HeldReader : public JetFileReader
     }
 
   private:
-    static JetReadResult copyOf(const QString &source, const QString &target)
+    static CatalogueRead copyOf(const QString &source, const QString &target)
     {
-        JetReadResult result;
+        CatalogueRead result;
         QFile::remove(target);
         QString error;
         std::unique_ptr<Database> db;
         if (!QFile::copy(source, target) || !(db = Database::open(target, &error)))
-            return {JetReadResult::Status::WriteFailed, error, {}, {}};
+            return {CatalogueRead::Status::WriteFailed, error, {}, {}};
         for (const QString &table : db->tableNames()) {
             Statement count(*db, QStringLiteral("SELECT count(*) FROM ") + Database::quoted(table));
             const int rows = count.step() ? static_cast<int>(count.int64(0)) : -1;
@@ -87,7 +88,7 @@ class HeldReader : public JetFileReader
         return result;
     }
 
-    JetFileReader &m_real;
+    CatalogueSource &m_real;
     QMutex m_mutex;
     QWaitCondition m_changed;
     QString m_holdName;

@@ -24,17 +24,17 @@ namespace
 constexpr qint64 kMaxReport = 64 * 1024; // the reader's report is a few lines
 constexpr qint64 kStopCheckMs = 100;
 
-JetReadResult failure(JetReadResult::Status status, const QString &detail)
+CatalogueRead failure(CatalogueRead::Status status, const QString &detail)
 {
-    JetReadResult r;
+    CatalogueRead r;
     r.status = status;
     r.detail = detail;
     return r;
 }
 
-JetReadResult parseReport(const QByteArray &report)
+CatalogueRead parseReport(const QByteArray &report)
 {
-    JetReadResult result;
+    CatalogueRead result;
     for (const QByteArray &rawLine : report.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1String("CONFINED landlock="))) {
@@ -43,7 +43,7 @@ JetReadResult parseReport(const QByteArray &report)
             // "TABLE <name> <rows> <defined>"; a name may hold spaces.
             const QStringList words = line.mid(6).split(QLatin1Char(' '));
             if (words.size() < 3)
-                return failure(JetReadResult::Status::Damaged, QStringLiteral("report ") + line);
+                return failure(CatalogueRead::Status::Damaged, QStringLiteral("report ") + line);
             const QString name = words.mid(0, words.size() - 2).join(QLatin1Char(' '));
             result.rowCounts.insert(name, words[words.size() - 2].toInt());
             result.definedCounts.insert(name, words.last().toInt());
@@ -51,12 +51,12 @@ JetReadResult parseReport(const QByteArray &report)
             const QString code = line.section(QLatin1Char(' '), 1, 1);
             const QString detail = line.section(QLatin1Char(' '), 2);
             if (code == QLatin1String("open") || code == QLatin1String("catalog"))
-                return failure(JetReadResult::Status::NotJet, detail);
+                return failure(CatalogueRead::Status::NotJet, detail);
             if (code == QLatin1String("write"))
-                return failure(JetReadResult::Status::WriteFailed, detail);
+                return failure(CatalogueRead::Status::WriteFailed, detail);
             if (code == QLatin1String("confine"))
-                return failure(JetReadResult::Status::Unconfined, detail);
-            return failure(JetReadResult::Status::Damaged, code + QLatin1Char(' ') + detail);
+                return failure(CatalogueRead::Status::Unconfined, detail);
+            return failure(CatalogueRead::Status::Damaged, code + QLatin1Char(' ') + detail);
         }
     }
     return result;
@@ -64,24 +64,24 @@ JetReadResult parseReport(const QByteArray &report)
 
 // A reader that died: its confinement's own ends (a system call outside its allow-list,
 // the CPU time spent) are told apart from a crash of the Jet library.
-JetReadResult died(int signal)
+CatalogueRead died(int signal)
 {
     const QString name = QString::fromLocal8Bit(strsignal(signal));
     if (signal == SIGSYS)
-        return failure(JetReadResult::Status::Confined,
+        return failure(CatalogueRead::Status::Confined,
                        QStringLiteral("ended by its confinement: a system call it may not make "
                                       "(signal %1, %2)")
                            .arg(signal)
                            .arg(name));
     if (signal == SIGXCPU) // its CPU time spent: a file that keeps the library busy
-        return failure(JetReadResult::Status::TimedOut, QStringLiteral("işlemci süresi"));
-    return failure(JetReadResult::Status::Crashed,
+        return failure(CatalogueRead::Status::TimedOut, QStringLiteral("işlemci süresi"));
+    return failure(CatalogueRead::Status::Crashed,
                    QStringLiteral("signal %1 (%2)").arg(signal).arg(name));
 }
 
 // A write that failed: whether the disk is full (SQLite's "database or disk is full", the
 // system's ENOSPC), what had been written and the room left at that moment.
-void noteDiskState(JetReadResult &result, const QString &partial)
+void noteDiskState(CatalogueRead &result, const QString &partial)
 {
     result.freeBytes = DiskSpace::freeBytes(partial);
     result.writtenBytes = QFileInfo(partial).size();
@@ -114,19 +114,19 @@ QString HelperProcessJetReader::defaultHelperPath()
     return QStringLiteral(VELMORA_HELPER_DIR) + QLatin1Char('/') + name;
 }
 
-JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString &sqlitePath,
-                                           const QList<JetSortKey> &sortKeys)
+CatalogueRead HelperProcessJetReader::read(const QString &jetPath, const QString &sqlitePath,
+                                           const QList<CatalogueSortKey> &sortKeys)
 {
     QFile::remove(sqlitePath);
     QFile::remove(sqlitePath + QStringLiteral(".partial"));
     if (!QFileInfo(m_helperPath).isExecutable())
-        return failure(JetReadResult::Status::ReaderMissing, m_helperPath);
+        return failure(CatalogueRead::Status::ReaderMissing, m_helperPath);
 
     QProcess process;
     // The Jet library can print warnings without end on a damaged file: never keep them.
     process.setStandardErrorFile(QProcess::nullDevice());
     QStringList arguments;
-    for (const JetSortKey &key : sortKeys)
+    for (const CatalogueSortKey &key : sortKeys)
         arguments << QStringLiteral("--sort-key")
                   << QStringLiteral("%1.%2=%3").arg(key.table, key.field, key.keyField);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -135,7 +135,7 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
     process.setProcessEnvironment(environment);
     process.start(m_helperPath, arguments << jetPath << sqlitePath);
     if (!process.waitForStarted(10000))
-        return failure(JetReadResult::Status::ReaderMissing, process.errorString());
+        return failure(CatalogueRead::Status::ReaderMissing, process.errorString());
 
     // Waited for in short steps: a stop ends the wait at once.
     QElapsedTimer waited;
@@ -150,14 +150,14 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
         process.waitForFinished(5000);
         QFile::remove(sqlitePath + QStringLiteral(".partial"));
         QFile::remove(sqlitePath);
-        return failure(JetReadResult::Status::Stopped, QStringLiteral("stopped"));
+        return failure(CatalogueRead::Status::Stopped, QStringLiteral("stopped"));
     }
     if (!finished) {
         process.kill();
         process.waitForFinished(5000);
         QFile::remove(sqlitePath + QStringLiteral(".partial"));
         QFile::remove(sqlitePath);
-        return failure(JetReadResult::Status::TimedOut,
+        return failure(CatalogueRead::Status::TimedOut,
                        QStringLiteral("%1 s").arg(m_timeoutMs / 1000));
     }
     const QByteArray report = process.read(kMaxReport);
@@ -166,22 +166,22 @@ JetReadResult HelperProcessJetReader::read(const QString &jetPath, const QString
         QFile::remove(partial);
         return died(process.exitCode()); // the signal that ended it
     }
-    JetReadResult result = parseReport(report);
-    if (result.status == JetReadResult::Status::Ok && process.exitCode() != 0)
-        result = failure(JetReadResult::Status::Crashed,
+    CatalogueRead result = parseReport(report);
+    if (result.status == CatalogueRead::Status::Ok && process.exitCode() != 0)
+        result = failure(CatalogueRead::Status::Crashed,
                          QStringLiteral("exit code %1").arg(process.exitCode()));
-    if (result.status == JetReadResult::Status::Ok && !report.contains("\nDONE\n"))
-        result = failure(JetReadResult::Status::Crashed, QStringLiteral("report unfinished"));
+    if (result.status == CatalogueRead::Status::Ok && !report.contains("\nDONE\n"))
+        result = failure(CatalogueRead::Status::Crashed, QStringLiteral("report unfinished"));
     // The confined reader may create no file but its own: the finished one is put in place
     // here.
-    if (result.status == JetReadResult::Status::Ok && !putInPlace(partial, sqlitePath))
+    if (result.status == CatalogueRead::Status::Ok && !putInPlace(partial, sqlitePath))
         result = failure(
-            JetReadResult::Status::WriteFailed,
+            CatalogueRead::Status::WriteFailed,
             QStringLiteral("%1: %2").arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
-    if (result.status == JetReadResult::Status::WriteFailed)
+    if (result.status == CatalogueRead::Status::WriteFailed)
         noteDiskState(result, partial);
     QFile::remove(partial);
-    if (result.status != JetReadResult::Status::Ok)
+    if (result.status != CatalogueRead::Status::Ok)
         QFile::remove(sqlitePath);
     else if (result.landlockAbi == 0)
         qCWarning(lcCatalogue) << "the Jet reader ran without file confinement: the kernel offers"

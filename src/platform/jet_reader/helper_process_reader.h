@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/jet_reader/jet_file_reader.h"
+#include "platform/catalogue_source.h"
 
 #include <atomic>
 
@@ -9,13 +9,18 @@
 // reader confines itself before it reads (no file but its input and output, no network,
 // no program, bounded memory and CPU time) and writes "<sqlitePath>.partial"; the finished
 // file is put in place here.
-class HelperProcessJetReader : public JetFileReader
+class HelperProcessJetReader : public CatalogueSource
 {
   public:
     explicit HelperProcessJetReader(QString helperPath = defaultHelperPath(),
                                     int timeoutMs = 120000);
-    JetReadResult read(const QString &jetPath, const QString &sqlitePath,
-                       const QList<JetSortKey> &sortKeys = {}) override;
+    QString fileName(CatalogueFile file) const override
+    {
+        return file == CatalogueFile::Stock ? QStringLiteral("Stok.Mdb")
+                                            : QStringLiteral("Cari.Mdb");
+    }
+    CatalogueRead read(const QString &jetPath, const QString &sqlitePath,
+                       const QList<CatalogueSortKey> &sortKeys = {}) override;
     void stop() override { m_stopped = true; }
 
     // Beside the running executable, else where the build put it.

@@ -4,12 +4,15 @@
 #include <QMap>
 #include <QString>
 
-// Reads a Jet (Access) file into a new SQLite file with the same tables, fields (in
-// their order) and rows.
-struct JetReadResult {
+// The two files of the shop's catalogue: the stock (items, units, groups) and the
+// accounts (the staff among them).
+enum class CatalogueFile { Stock, Accounts };
+
+// How the read of a delivered catalogue file into SQLite ended.
+struct CatalogueRead {
     enum class Status {
         Ok,
-        NotJet,        // the file is not a Jet database (or cannot be opened)
+        NotJet,        // the file is not of the source's kind (or cannot be opened)
         Damaged,       // a table, a row or a value could not be read, or rows are missing
         Crashed,       // the reader died
         TimedOut,      // the reader did not finish in time
@@ -30,20 +33,27 @@ struct JetReadResult {
 };
 
 // A field that gets a stored sort key: `keyField` of `table` holds TurkishText::sortKey
-// of `field`, after the Jet file's own fields.
-struct JetSortKey {
+// of `field`, after the file's own fields.
+struct CatalogueSortKey {
     QString table;
     QString field;
     QString keyField;
 };
 
-class JetFileReader
+// Where the shop's catalogue comes from, as its main system delivers it (beside the
+// program, or in the update's package): the name each file is delivered under, and the
+// read of such a file into a new SQLite file with the same tables, fields (in their
+// order) and rows. The Jet reader (jet_reader/) is the station's; the tests have one of
+// their own.
+class CatalogueSource
 {
   public:
-    virtual ~JetFileReader() = default;
+    virtual ~CatalogueSource() = default;
+    // The delivered file's name ("Stok.Mdb"); found in a folder whatever its letter case.
+    virtual QString fileName(CatalogueFile file) const = 0;
     // Writes `sqlitePath` only on success; on failure nothing is left there.
-    virtual JetReadResult read(const QString &jetPath, const QString &sqlitePath,
-                               const QList<JetSortKey> &sortKeys = {}) = 0;
+    virtual CatalogueRead read(const QString &path, const QString &sqlitePath,
+                               const QList<CatalogueSortKey> &sortKeys = {}) = 0;
     // Ends a read under way at once, and every later one: the station is closing. Any
     // thread may call it.
     virtual void stop() {}
