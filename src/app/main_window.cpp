@@ -3,9 +3,8 @@
 #include "app/background_hold.h"
 #include "app/dialog_keyboard.h"
 #include "app/field_touches.h"
-#include "app/keyboard_window.h"
-#include "app/keypad_window.h"
 #include "app/label_history_dialog.h"
+#include "app/pad_windows.h"
 #include "app/update_display.h"
 #include "app/window_messages.h"
 #include "common/design.h"
@@ -60,6 +59,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget *parent)
         m_touchHold->watch(control);
     for (QWidget *slot : m_ui.slotButtons)
         m_touchHold->watch(slot);
+    m_pads = std::make_unique<PadWindows>(*this, *this, *this, m_ctx);
     m_messages = new WindowMessages(this, m_session);
     m_scanner = new ScannerKeys(this);
     m_scanNoteTimer = new QTimer(this);
@@ -148,11 +148,8 @@ void MainWindow::bindSession()
         m_ui.itemList->scrollTo(m_ui.itemModel->index(row), QAbstractItemView::PositionAtTop);
     });
     connect(&m_session, &StationSession::searchFieldText, m_ui.searchField, &QLineEdit::setText);
-    connect(&m_session, &StationSession::keyboardShown, this, &MainWindow::showKeyboard);
-    connect(&m_session, &StationSession::keyboardClosed, this, [this] {
-        if (m_keyboard)
-            m_keyboard->close();
-    });
+    connect(&m_session, &StationSession::keyboardShown, this, [this] { m_pads->openKeyboard(); });
+    connect(&m_session, &StationSession::keyboardClosed, this, [this] { m_pads->closeKeyboard(); });
     connect(&m_session, &StationSession::labelPrinted, this, &MainWindow::labelPrinted);
     connect(m_scanner, &ScannerKeys::scanned, this, [this](const QString &code) {
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
@@ -290,22 +287,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_keypad)
-        m_keypad->close();
-    if (m_keyboard)
-        m_keyboard->close();
+    m_pads->closeAll();
     m_ctx.station.choices.retryStoring(); // what the disk would not take before, one more time
     QWidget::closeEvent(event);
 }
 
 KeypadWindow *MainWindow::keypad() const
 {
-    return m_keypad;
+    return m_pads->keypad();
 }
 
 KeyboardWindow *MainWindow::keyboard() const
 {
-    return m_keyboard;
+    return m_pads->keyboard();
 }
 
 const SaleLine &MainWindow::sale() const
@@ -346,32 +340,7 @@ const QWidget *MainWindow::searchField() const
 void MainWindow::fieldTouched()
 {
     setFieldBackground(SaleLine::Quantity, Design::kYellow);
-    if (!m_keypad || !m_keypad->isVisible()) // a closed keypad is on its way out
-        m_keypad =
-            new KeypadWindow(m_ctx.station.shared, m_ctx.windowSystem, m_ctx.scale, *this, this);
-    m_keypad->pullFullyOnScreen(); // a new one made on the screen
-    comeUp(m_keypad);
-    if (m_ctx.windowSystem.reportsFrames())
-        m_keypad->pullFullyOnScreen(); // now with its frame
-}
-
-void MainWindow::showKeyboard()
-{
-    if (!m_keyboard || !m_keyboard->isVisible()) // a closed keyboard is on its way out
-        m_keyboard = new KeyboardWindow(m_ctx.station.shared, m_ctx.station.choices, m_ctx.capsLock,
-                                        m_ctx.windowSystem, m_ctx.scale, *this, this);
-    comeUp(m_keyboard);
-}
-
-// A pad already open comes to the top; a new one is mapped on top by itself, and raising
-// it before the window manager has framed it would cost it its place on weston.
-void MainWindow::comeUp(QWidget *pad)
-{
-    if (pad->isVisible())
-        pad->raise();
-    else
-        pad->show();
-    pad->activateWindow();
+    m_pads->openKeypad();
 }
 
 void MainWindow::showNote(const QString &text, bool problem)

@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class BackgroundHold;
 struct StationAssembly;
 class KeyboardWindow;
 class TouchHold;
 class KeypadWindow;
+class PadWindows;
 class ScannerKeys;
 class ToggleKey;
 class WindowMessages;
@@ -100,8 +102,6 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     void labelPrinted(const LabelJob::Request &request, const LabelJob::Result &result);
     bool adjustWithKeys(QKeyEvent *event);
     void fieldTouched();
-    void showKeyboard();
-    static void comeUp(QWidget *pad);
 
     MainWindowContext m_ctx;
     StationSession &m_session;
@@ -110,8 +110,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     BackgroundHold *m_hold = nullptr;
     TouchHold *m_touchHold = nullptr;
     bool m_lockedAtStart = false;
-    QPointer<KeypadWindow> m_keypad;
-    QPointer<KeyboardWindow> m_keyboard;
+    std::unique_ptr<PadWindows> m_pads;
     WindowMessages *m_messages = nullptr;
     ScannerKeys *m_scanner = nullptr;
     QTimer *m_scanNoteTimer = nullptr;
