@@ -100,15 +100,16 @@ QString writeFailureText(const QString &jet, const CatalogueRead &result)
 
 } // namespace
 
-QString readFailureMessage(const QString &jetPath, const CatalogueRead &result)
+QString readFailureMessage(const QString &jetPath, const CatalogueRead &result,
+                           const CatalogueSource &source)
 {
     const QString name = jetPath;
     switch (result.status) {
     case CatalogueRead::Status::Ok:
         return {};
     case CatalogueRead::Status::NotJet:
-        return QStringLiteral("%1 açılamadı: Access (Jet) veritabanı değil ya da okunamıyor.")
-            .arg(name);
+        return QStringLiteral("%1 açılamadı: %2 değil ya da okunamıyor.")
+            .arg(name, source.fileKind());
     case CatalogueRead::Status::Damaged:
         return damagedMessage(name, result.detail);
     case CatalogueRead::Status::Crashed:
@@ -272,7 +273,7 @@ QString run(LocalCatalogue::File file, const QString &jetPath, const QString &ta
 {
     const CatalogueRead read = reader.read(jetPath, steps.staging, sortKeys(file));
     if (read.status != CatalogueRead::Status::Ok)
-        return readFailureMessage(jetPath, read); // the reader leaves nothing behind
+        return readFailureMessage(jetPath, read, reader); // the reader leaves nothing behind
     if (steps.readDone)
         steps.readDone();
     QString problem;

@@ -38,7 +38,8 @@ QString run(LocalCatalogue::File file, const QString &jetPath, const QString &ta
 // The steps, for whoever makes a file of its own from them.
 
 // The Turkish message for a failed read of `jetPath`.
-QString readFailureMessage(const QString &jetPath, const CatalogueRead &result);
+QString readFailureMessage(const QString &jetPath, const CatalogueRead &result,
+                           const CatalogueSource &source);
 // Checks that every table the reader wrote holds as many rows as it reported and as the
 // Jet file's definition states; the operator's message, or "".
 QString checkCounts(const QString &jetPath, const CatalogueRead &read, const Database &db);

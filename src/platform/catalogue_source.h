@@ -51,6 +51,8 @@ class CatalogueSource
     virtual ~CatalogueSource() = default;
     // The delivered file's name ("Stok.Mdb"); found in a folder whatever its letter case.
     virtual QString fileName(CatalogueFile file) const = 0;
+    // What such a file is, in the operator's words ("Access (Jet) veritabanı").
+    virtual QString fileKind() const = 0;
     // Writes `sqlitePath` only on success; on failure nothing is left there.
     virtual CatalogueRead read(const QString &path, const QString &sqlitePath,
                                const QList<CatalogueSortKey> &sortKeys = {}) = 0;

@@ -119,6 +119,12 @@ class TstCatalogueSource : public QObject
         damaged.close();
         QVERIFY(!CatalogueRenewal::renew(File::Stock, renewed, local, source, &message));
         QVERIFY2(message.contains(QStringLiteral("Stok.txt")), qPrintable(message));
+        // Not a catalogue text at all: said as the source's kind of file.
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("bir fatura, katalog değil\n");
+        damaged.close();
+        QVERIFY(!CatalogueRenewal::renew(File::Stock, renewed, local, source, &message));
+        QVERIFY2(message.contains(QStringLiteral("katalog metni değil")), qPrintable(message));
         QFile after(local);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);

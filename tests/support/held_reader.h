@@ -16,6 +16,7 @@ class HeldReader : public CatalogueSource
   public:
     explicit HeldReader(CatalogueSource &real) : m_real(real) {}
     QString fileName(CatalogueFile file) const override { return m_real.fileName(file); }
+    QString fileKind() const override { return m_real.fileKind(); }
 
     // A read of the Jet file named `jetName` (letter case ignored) waits until release().
     void holdBefore(const QString &jetName)

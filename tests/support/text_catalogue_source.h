@@ -24,6 +24,8 @@ class TextCatalogueSource : public CatalogueSource
                                             : QStringLiteral("Cari.txt");
     }
 
+    QString fileKind() const override { return QStringLiteral("katalog metni"); }
+
     CatalogueRead read(const QString &path, const QString &sqlitePath,
                        const QList<CatalogueSortKey> &sortKeys = {}) override
     {
@@ -41,8 +43,11 @@ class TextCatalogueSource : public CatalogueSource
             Database::create(sqlitePath + QStringLiteral(".partial"), &error);
         bool ok = db != nullptr;
         QRegularExpressionMatchIterator it = section.globalMatch(text);
-        if (!it.hasNext())
-            ok = false;
+        if (!it.hasNext()) {
+            QFile::remove(sqlitePath + QStringLiteral(".partial"));
+            result.status = CatalogueRead::Status::NotJet; // no table at all: not one of ours
+            return result;
+        }
         while (ok && it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             const qsizetype end = it.hasNext() ? it.peekNext().capturedStart() : text.size();

@@ -19,6 +19,7 @@ class HelperProcessJetReader : public CatalogueSource
         return file == CatalogueFile::Stock ? QStringLiteral("Stok.Mdb")
                                             : QStringLiteral("Cari.Mdb");
     }
+    QString fileKind() const override { return QStringLiteral("Access (Jet) veritabanı"); }
     CatalogueRead read(const QString &jetPath, const QString &sqlitePath,
                        const QList<CatalogueSortKey> &sortKeys = {}) override;
     void stop() override { m_stopped = true; }
