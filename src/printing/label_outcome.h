@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // How one label ended, whichever stage of its way ended it.
 enum class LabelOutcome {
     NoPrinter, // no device for the slot, or not installed: nothing touched

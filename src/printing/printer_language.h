@@ -34,7 +34,6 @@ class PrinterLanguage
     {
         return m_kind == other.m_kind && m_written == other.m_written;
     }
-    bool operator!=(const PrinterLanguage &other) const { return !(*this == other); }
 
   private:
     enum class Kind { Automatic, Driver, Written };

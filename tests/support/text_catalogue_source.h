@@ -99,9 +99,11 @@ class TextCatalogueSource : public CatalogueSource
         for (const QStringList &row : csv.rows)
             if (row.size() != csv.header.size())
                 return false; // a damaged row
-        QStringList columns;
-        for (int f = 0; f < csv.header.size(); ++f)
-            columns << Database::quoted(csv.header[f]) + QLatin1Char(' ') + typeOf(csv.rows, f);
+        QStringList columns, types;
+        for (int f = 0; f < csv.header.size(); ++f) {
+            types << typeOf(csv.rows, f);
+            columns << Database::quoted(csv.header[f]) + QLatin1Char(' ') + types.last();
+        }
         int keyOf = -1;
         QString keyField;
         for (const CatalogueSortKey &key : sortKeys)
@@ -119,7 +121,7 @@ class TextCatalogueSource : public CatalogueSource
         for (const QStringList &row : csv.rows) {
             QVariantList values;
             for (int f = 0; f < row.size(); ++f) {
-                const QString type = typeOf(csv.rows, f);
+                const QString &type = types[f];
                 values << (row[f].isNull()                   ? QVariant()
                            : type == QLatin1String("LONG")   ? QVariant(row[f].toLongLong())
                            : type == QLatin1String("DOUBLE") ? QVariant(row[f].toDouble())
