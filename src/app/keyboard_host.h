@@ -12,4 +12,8 @@ class KeyboardHost
     virtual void clearSearchField() = 0;
     // The search field, which the keyboard must not cover.
     virtual const QWidget *searchField() const = 0;
+    // The keyboard's own close key: the typed text is searched for, as a second touch on
+    // the search field does, so that the list never stays on another item than the field
+    // names.
+    virtual void closeKeyTouched() = 0;
 };

@@ -65,7 +65,7 @@ KeyboardWindow::KeyboardWindow(const SharedState &shared, StationChoices &choice
     m_close->installEventFilter(this);
     paint(m_close, kCyan);
     m_close->setFocusPolicy(Qt::NoFocus); // a key typed on the counter's keyboard types
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_close, &QPushButton::clicked, this, [this] { m_host.closeKeyTouched(); });
 }
 
 void KeyboardWindow::paint(QWidget *key, const QColor &colour)

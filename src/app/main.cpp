@@ -19,6 +19,7 @@
 #include "widgets/touch_screen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -213,15 +214,17 @@ int main(int argc, char *argv[])
     if (!mainWindow)
         return exitCode;
     // Closing: the day's labels to the shop's server, the window gone and the catalogue
-    // folder free for a new start meanwhile; a server that does not answer costs seconds.
+    // folder free for a new start meanwhile. However much is still to go (a year a station
+    // never sent), the process ends within the closing seconds: what is left goes at the
+    // next update or closing, from where this one stopped.
     mainWindow.reset();
     start.endSession();
     lock.release();
     constexpr int kClosingSeconds = 5;
-    const JournalUpload::Outcome sent =
-        JournalSender::sendNow(JournalUpload::Places::of(folder, updateWorkFolder()),
-                               FtpSettings::defaultPath(app.applicationName()),
-                               StationReport::of(settings, folder), kClosingSeconds);
+    const JournalUpload::Outcome sent = JournalSender::sendNow(
+        JournalUpload::Places::of(folder, updateWorkFolder()),
+        FtpSettings::defaultPath(app.applicationName()), StationReport::of(settings, folder),
+        kClosingSeconds, nullptr, QDeadlineTimer(2 * kClosingSeconds * 1000));
     if (!sent.ok)
         qCInfo(lcApp, "Label journal not sent at closing: %s", qPrintable(sent.problem));
     return exitCode;

@@ -95,8 +95,6 @@ void MainWindow::bindControls()
             &StationSession::chooseSalesperson);
     connect(m_ui.salespersonBox, &QComboBox::currentIndexChanged, &m_session,
             &StationSession::salespersonShown);
-    connect(m_ui.searchField, &QLineEdit::textChanged, &m_session,
-            &StationSession::searchTextChanged);
     connect(m_ui.itemList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { m_session.selectItem(current.row()); });
     for (int i = 0; i < 2; ++i)
@@ -333,6 +331,14 @@ void MainWindow::clearSearchField()
 const QWidget *MainWindow::searchField() const
 {
     return m_ui.searchField;
+}
+
+void MainWindow::closeKeyTouched()
+{
+    if (m_session.KeyboardOpen())
+        m_session.searchFieldTouched(m_ui.searchField->text()); // closes it and searches
+    else
+        m_pads->closeKeyboard();
 }
 
 // Touching a quantity or price field: the quantity field lights up and the keypad opens

@@ -69,6 +69,7 @@ class MainWindow : public QWidget, private ActivationView, public KeypadHost, pu
     QWidget *focusSearchField() override;
     void clearSearchField() override;
     const QWidget *searchField() const override;
+    void closeKeyTouched() override;
 
   signals:
     // The item list holds the catalogue's items (at start-up, and after an update).

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace TurkishNumber
 {
@@ -130,6 +131,51 @@ std::optional<double> read(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<qint64> kurus(const QString &text)
+{
+    const std::optional<double> value = read(text); // the same texts are numbers
+    if (!value)
+        return std::nullopt;
+    // The digits as written, never their binary neighbour: 2,64 is 264 kuruş, not 263,99….
+    const QString t = text.trimmed();
+    bool negative = false, seenComma = false;
+    qint64 whole = 0;
+    int decimals = 0, roundDigit = 0;
+    qint64 fraction = 0;
+    for (const QChar c : t) {
+        if (c == QLatin1Char('-')) {
+            negative = true;
+        } else if (c == QLatin1Char(',')) {
+            seenComma = true;
+        } else if (c.isDigit()) {
+            const int digit = c.unicode() - '0';
+            if (!seenComma) {
+                if (whole > (std::numeric_limits<qint64>::max() - digit) / 1000)
+                    return std::nullopt;
+                whole = whole * 10 + digit;
+            } else if (decimals < 2) {
+                fraction = fraction * 10 + digit;
+                ++decimals;
+            } else if (decimals == 2) {
+                roundDigit = digit;
+                ++decimals;
+            }
+        }
+    }
+    for (; decimals < 2; ++decimals)
+        fraction *= 10;
+    const qint64 magnitude = whole * 100 + fraction + (roundDigit >= 5 ? 1 : 0);
+    return negative ? -magnitude : magnitude;
+}
+
+QString formatKurus(qint64 kurus)
+{
+    const qint64 magnitude = kurus < 0 ? -kurus : kurus;
+    const QString fraction = QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+    return (kurus < 0 ? QStringLiteral("-") : QString()) +
+           grouped(QString::number(magnitude / 100)) + QLatin1Char(',') + fraction;
 }
 
 double roundHalfAway(double value, int decimals)

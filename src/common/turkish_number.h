@@ -13,6 +13,14 @@ namespace TurkishNumber
 // ("1.5" reads 15). Returns nothing for text that is not a number ("", "abc", "1,2,3").
 std::optional<double> read(const QString &text);
 
+// Money read exactly from its text, in whole kuruş (hundredths): "2,64" is 264, "1.234,5"
+// 123450; a third decimal rounds half away from zero ("11,005" is 1101). Nothing for text
+// that is not a number or that no 64-bit count of kuruş holds.
+std::optional<qint64> kurus(const QString &text);
+
+// "#,##0.00" of an amount in kuruş, exactly (25000 gives "250,00").
+QString formatKurus(qint64 kurus);
+
 // Rounds to `decimals` places, halves away from zero, on the number's 15-digit decimal
 // form (so 1,235 gives 1,24 and 19,995 gives 20,00 as the operator expects).
 double roundHalfAway(double value, int decimals);

@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -65,21 +67,41 @@ DayReport::Counter readCounter(const QString &folder, const QStringList &names, 
     return counter;
 }
 
+// A journal's mark as its folder's name carries it (<name>_<8 of the mark>), or as its
+// istasyon.txt says it; "" when neither tells.
+QString journalMark(const DayReport::Counter &counter)
+{
+    if (!counter.stationId.isEmpty())
+        return QString(counter.stationId).remove(QLatin1Char('-')).left(8).toLower();
+    const QString tail = counter.folder.section(QLatin1Char('_'), -1);
+    const bool hex = tail.size() == 8 && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) {
+                         return c.isDigit() || (c.toLower() >= QLatin1Char('a') &&
+                                                c.toLower() <= QLatin1Char('f'));
+                     });
+    return hex && counter.folder.contains(QLatin1Char('_')) ? tail.toLower() : QString();
+}
+
 // One counter for each journal: the folders of one journal's mark (a station renamed
-// during the day sends its days whole into its new folder) become the newest folder's,
-// each label counted once by its number there.
+// during the day sends its days whole into its new folder, and a run cut off may leave
+// that folder without its istasyon.txt yet) become the newest folder's, each label
+// counted once by its number there.
 void oneCounterAJournal(DayReport::Source &source)
 {
     QVector<DayReport::Counter> merged;
     for (DayReport::Counter &counter : source.counters) {
-        auto same = std::find_if(merged.begin(), merged.end(), [&counter](const auto &m) {
-            return !counter.stationId.isEmpty() && m.stationId == counter.stationId;
+        const QString mark = journalMark(counter);
+        auto same = std::find_if(merged.begin(), merged.end(), [&mark](const auto &m) {
+            return !mark.isEmpty() && journalMark(m) == mark;
         });
         if (same == merged.end()) {
             merged << std::move(counter);
             continue;
         }
-        DayReport::Counter &newer = counter.sentAt > same->sentAt ? counter : *same;
+        // A folder whose file says who it is stands for the counter over one that does not.
+        const bool counterNewer = same->stationId.isEmpty() != counter.stationId.isEmpty()
+                                      ? !counter.stationId.isEmpty()
+                                      : counter.sentAt > same->sentAt;
+        DayReport::Counter &newer = counterNewer ? counter : *same;
         const DayReport::Counter &older = &newer == &counter ? *same : counter;
         QSet<qint64> numbers;
         for (const JournalEntry &e : newer.entries)
@@ -123,18 +145,19 @@ DayReport::Source DayReport::readServer(const FtpFiles::Account &account, QDate 
     Source source;
     QString error;
     const QString root = QString::fromLatin1(JournalUpload::kRemoteRoot);
-    const std::optional<QStringList> folders = FtpFiles::list(account, root, &error);
+    FtpFiles::Session server(account); // one login for the whole chain's folders
+    const std::optional<QStringList> folders = server.list(root, &error);
     if (!folders) {
         source.problems << QStringLiteral("Sunucudaki %1 klasörü okunamadı: %2").arg(root, error);
         return source;
     }
     for (const QString &folder : *folders) {
         const QString path = root + QLatin1Char('/') + folder;
-        const std::optional<QStringList> names = FtpFiles::list(account, path, &error);
+        const std::optional<QStringList> names = server.list(path, &error);
         if (!names)
             continue; // a file beside the folders
         auto read = [&](const QString &name) {
-            return FtpFiles::download(account, path + QLatin1Char('/') + name, &error);
+            return server.download(path + QLatin1Char('/') + name, &error);
         };
         source.counters << readCounter(folder, *names, from, to, read, &source.problems);
     }
@@ -144,6 +167,13 @@ DayReport::Source DayReport::readServer(const FtpFiles::Account &account, QDate 
 
 QString DayReport::staleness(const Counter &counter, const QVector<Counter> &all, QDate to)
 {
+    QStringList unsent;
+    for (const QDate day : counter.station.unsentDays)
+        if (day <= to)
+            unsent << day.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!unsent.isEmpty())
+        return QStringLiteral("Sunucu şu günlerin dosyasını almadı: %1")
+            .arg(unsent.join(QStringLiteral(", ")));
     QDateTime newest;
     for (const Counter &other : all)
         if (other.station.catalogueDate.isValid() &&

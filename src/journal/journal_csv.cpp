@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -76,17 +78,23 @@ QString unguarded(const QString &cell)
                : cell;
 }
 
-// A run of digits the spreadsheet is to keep as text: ="…".
+// A run of digits the spreadsheet is to keep as text, leading zeros and all: ="…". Anything
+// else in a code's cell (a catalogue's barcode may hold any text) is guarded text: inside
+// ="…" a quote would end the string and let the rest run as a formula.
 QString digitsAsText(const QString &digits)
 {
-    return digits.isEmpty() ? digits : QStringLiteral("=\"") + digits + QLatin1Char('"');
+    const bool allDigits =
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); });
+    if (digits.isEmpty() || !allDigits)
+        return guarded(digits);
+    return QStringLiteral("=\"") + digits + QLatin1Char('"');
 }
 
 QString textOf(const QString &cell)
 {
     if (cell.startsWith(QStringLiteral("=\"")) && cell.endsWith(QLatin1Char('"')))
         return cell.mid(2, cell.size() - 3);
-    return cell;
+    return unguarded(cell);
 }
 
 // The fields of each line, quotes undone; a quoted field may hold ";", quotes and line

@@ -70,9 +70,7 @@ JournalEntry JournalRecord::entryOf(const LabelJob::Request &request, const QStr
     e.itemName = in.item;
     e.quantity = in.quantity;
     e.price = in.price;
-    const std::optional<double> amount =
-        TurkishNumber::read(SaleLine::amountText(in.quantity, in.price));
-    e.amountCents = amount ? std::llround(*amount * 100) : 0;
+    e.amountCents = TurkishNumber::kurus(SaleLine::amountText(in.quantity, in.price)).value_or(0);
     e.code = Label::data(in).value_or(QString());
     e.slot = request.slot;
     e.printer = request.device;

@@ -113,7 +113,7 @@ JournalUpload::Places JournalUpload::Places::of(const QString &catalogueFolder,
 
 QByteArray StationReport::text(const QString &stationId, const QDateTime &sentAt) const
 {
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("Istasyon=") + name,
         QStringLiteral("Kimlik=") + stationId,
         QStringLiteral("KatalogTarihi=") + catalogueDate.toString(kIsoSeconds),
@@ -121,6 +121,11 @@ QByteArray StationReport::text(const QString &stationId, const QDateTime &sentAt
         QStringLiteral("Gonderim=") + sentAt.toString(kIsoSeconds),
         QStringLiteral("Surum=") + version,
     };
+    QStringList days;
+    for (const QDate day : unsentDays)
+        days << day.toString(Qt::ISODate);
+    if (!days.isEmpty())
+        lines << QStringLiteral("Gonderilemeyen=") + days.join(QLatin1Char(','));
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
@@ -142,6 +147,9 @@ StationReport StationReport::read(const QByteArray &bytes, QString *stationId, Q
             *sentAt = QDateTime::fromString(value, kIsoSeconds);
         else if (key == QLatin1String("Surum"))
             report.version = value;
+        else if (key == QLatin1String("Gonderilemeyen"))
+            for (const QString &day : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                report.unsentDays << QDate::fromString(day, Qt::ISODate);
     }
     return report;
 }
@@ -156,6 +164,48 @@ FtpFiles::Account JournalUpload::accountOf(const FtpSettings &ftp)
     account.caFile = ftp.caFile;
     return account;
 }
+
+namespace
+{
+
+// The day files to go: what was on its way when the last run was cut off first, then the
+// days changed since, each written aside exactly as it will be sent; by day and change.
+bool daysToSend(const LabelJournal &journal, const QString &box, const QMap<QDate, qint64> &sent,
+                QVector<Waiting> *files, QString *error)
+{
+    *files = waitingFiles(box);
+    for (const LabelJournal::DayChange &day : journal.dayVersions()) {
+        const bool waiting = std::any_of(files->cbegin(), files->cend(), [&day](const Waiting &w) {
+            return w.day == day.day && w.version >= day.version;
+        });
+        if (day.version <= sent.value(day.day) || waiting)
+            continue;
+        const QString path = QDir(box).filePath(
+            QStringLiteral("%1@%2.csv").arg(day.day.toString(Qt::ISODate)).arg(day.version));
+        if (!writeFile(path, JournalCsv::write(journal.between(day.day, day.day)), error))
+            return false;
+        files->push_back({path, day.day, day.version});
+    }
+    std::sort(files->begin(), files->end(), [](const Waiting &a, const Waiting &b) {
+        return std::tie(a.day, a.version) < std::tie(b.day, b.version);
+    });
+    return true;
+}
+
+// The station's own file: written aside and sent whole.
+FtpFiles::Upload sendStationFile(FtpFiles::Session &server, const QString &box,
+                                 const QString &folder, const QByteArray &text, const QString &mark,
+                                 const QDateTime &now, QString *error)
+{
+    const QString report = QDir(box).filePath(QString::fromLatin1(StationReport::kFileName));
+    if (!writeFile(report, text, error))
+        return FtpFiles::Upload::FileRefused;
+    return server.upload(
+        report, folder, QString::fromLatin1(StationReport::kFileName),
+        QStringLiteral("istasyon.txt.%1.%2.part").arg(mark).arg(now.toSecsSinceEpoch()), error);
+}
+
+} // namespace
 
 JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::Account &account,
                                           const StationReport &station, const QDateTime &now)
@@ -180,44 +230,57 @@ JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::
         return failed(QStringLiteral("%1 yapılamadı").arg(box));
     const QString record = sentRecord(box);
     QMap<QDate, qint64> sent = readSent(record);
+    QVector<Waiting> files;
+    if (!daysToSend(*journal, box, sent, &files, &error))
+        return failed(error);
 
-    // What was on its way when the last run was cut off first, then the days changed since.
-    QVector<Waiting> files = waitingFiles(box);
-    for (const LabelJournal::DayChange &day : journal->dayVersions()) {
-        const bool waiting = std::any_of(files.cbegin(), files.cend(), [&day](const Waiting &w) {
-            return w.day == day.day && w.version >= day.version;
-        });
-        if (day.version <= sent.value(day.day) || waiting)
-            continue;
-        const QString path = QDir(box).filePath(
-            QStringLiteral("%1@%2.csv").arg(day.day.toString(Qt::ISODate)).arg(day.version));
-        if (!writeFile(path, JournalCsv::write(journal->between(day.day, day.day)), &error))
-            return failed(error);
-        files.push_back({path, day.day, day.version});
-    }
-    std::sort(files.begin(), files.end(), [](const Waiting &a, const Waiting &b) {
-        return std::tie(a.day, a.version) < std::tie(b.day, b.version);
-    });
+    // The station's file first: a folder on the server is known for whose it is from its
+    // first run, however soon that run is cut off.
+    QString mark = journal->stationId();
+    mark.remove(QLatin1Char('-'));
+    FtpFiles::Session server(account);
+    if (sendStationFile(server, box, outcome.folder, station.text(journal->stationId(), now), mark,
+                        now, &error) != FtpFiles::Upload::Sent)
+        return failed(error);
+
+    // One day the server will not take does not keep the others back; a server gone stops
+    // the run, and what is left goes at the next.
+    QList<QDate> refused;
+    QStringList why;
     for (const Waiting &file : files) {
-        // "<day>.csv" once whole; on its way, a part named by the day's change, so that
-        // only these very bytes are ever gone on from.
+        // "<day>.csv" once whole; on its way, a part named by the journal and the day's
+        // change, so that only these very bytes are ever gone on from.
         const QString dayName = file.day.toString(Qt::ISODate) + QStringLiteral(".csv");
-        const QString part = QFileInfo(file.path).fileName() + QStringLiteral(".part");
-        if (!FtpFiles::upload(account, file.path, outcome.folder, dayName, part, &error))
+        const QString part =
+            QStringLiteral("%1.%2.part").arg(QFileInfo(file.path).fileName(), mark);
+        const FtpFiles::Upload result =
+            server.upload(file.path, outcome.folder, dayName, part, &error);
+        if (result == FtpFiles::Upload::ServerLost)
             return failed(error);
+        if (result == FtpFiles::Upload::FileRefused) {
+            qCWarning(lcApp, "%s was not taken by the server: %s", qPrintable(dayName),
+                      qPrintable(error));
+            if (!refused.contains(file.day))
+                refused << file.day;
+            why << error;
+            continue;
+        }
         sent[file.day] = std::max(sent.value(file.day), file.version);
         if (!writeSent(record, sent, &error))
             return failed(error);
         QFile::remove(file.path);
         ++outcome.filesSent;
     }
-
-    const QString report = QDir(box).filePath(QString::fromLatin1(StationReport::kFileName));
-    if (!writeFile(report, station.text(journal->stationId(), now), &error) ||
-        !FtpFiles::upload(
-            account, report, outcome.folder, QString::fromLatin1(StationReport::kFileName),
-            QStringLiteral("istasyon.txt.%1.part").arg(now.toSecsSinceEpoch()), &error))
-        return failed(error);
+    if (!refused.isEmpty()) {
+        // Said where the shop's owner reads it too: the report names the days missing.
+        StationReport told = station;
+        told.unsentDays = refused;
+        sendStationFile(server, box, outcome.folder, told.text(journal->stationId(), now), mark,
+                        now, &error);
+        return failed(QStringLiteral("sunucu %1 günün dosyasını almadı (%2)")
+                          .arg(refused.size())
+                          .arg(why.join(QStringLiteral("; "))));
+    }
     outcome.ok = true;
     qCInfo(lcApp, "Label journal sent to %s: %d day files", qPrintable(outcome.folder),
            outcome.filesSent);
@@ -241,7 +304,8 @@ JournalSender::~JournalSender()
 JournalUpload::Outcome JournalSender::sendNow(const JournalUpload::Places &places,
                                               const QString &ftpSettingsFile,
                                               const StationReport &station, int seconds,
-                                              const std::atomic_bool *cancel)
+                                              const std::atomic_bool *cancel,
+                                              QDeadlineTimer deadline)
 {
     QString problem;
     const std::optional<FtpSettings> ftp = FtpSettings::read(ftpSettingsFile, &problem);
@@ -253,6 +317,7 @@ JournalUpload::Outcome JournalSender::sendNow(const JournalUpload::Places &place
     FtpFiles::Account account = JournalUpload::accountOf(*ftp);
     account.connectSeconds = seconds;
     account.cancel = cancel;
+    account.deadline = deadline;
     return JournalUpload::run(places, account, station, QDateTime::currentDateTime());
 }
 

@@ -3,6 +3,8 @@
 #include "platform/transfer/ftp_files.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -15,6 +17,7 @@ struct StationReport {
     QDateTime catalogueDate; // when its catalogue was last made (installed or renewed)
     QString catalogueSource; // the mark of the files it was made from
     QString version;
+    QList<QDate> unsentDays; // days the server would not take at the last run
 
     static constexpr const char *kFileName = "istasyon.txt";
     // This station as its settings and its catalogue folder say.
@@ -69,11 +72,13 @@ class JournalSender : public QObject
     void start(const StationReport &station);
     bool isRunning() const { return m_thread != nullptr; }
     void stop() { m_cancel = true; }
-    // The same, on the calling thread, bounded by `seconds` for each connection.
+    // The same, on the calling thread, bounded by `seconds` for each call and by
+    // `deadline` for the whole run (what is left goes at the next run).
     static JournalUpload::Outcome sendNow(const JournalUpload::Places &places,
                                           const QString &ftpSettingsFile,
                                           const StationReport &station, int seconds,
-                                          const std::atomic_bool *cancel = nullptr);
+                                          const std::atomic_bool *cancel = nullptr,
+                                          QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
   signals:
     void finished(const JournalUpload::Outcome &outcome);

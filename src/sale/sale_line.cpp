@@ -3,6 +3,28 @@
 #include "common/turkish_number.h"
 #include "sale/label_inputs.h"
 
+#include <cmath>
+
+namespace
+{
+
+__extension__ using Wide = __int128; // a price times a raised base never overflows it
+
+// A catalogue amount (gFiyat) or a percentage in ten-thousandths: the catalogue's currency
+// keeps four decimals, and a percentage is taken to four.
+qint64 tenThousandths(double value)
+{
+    return std::llround(value * 10000);
+}
+
+// The minimum in units of 10^-10 lira: gFiyat × (1 + percent / 100), exactly.
+Wide minimumTimes1e10(double percent, double gFiyat)
+{
+    return Wide(tenThousandths(gFiyat)) * (1000000 + tenThousandths(percent));
+}
+
+} // namespace
+
 SaleLine::SaleLine(SharedState &shared, QObject *parent) : QObject(parent), m_shared(shared) {}
 
 SaleLine::ListedItems SaleLine::readItems(const QString &stockFile, int firstRows)
@@ -27,7 +49,6 @@ void SaleLine::adoptWholeList(ListedItems items)
     const int position = m_position;
     const QVariant barkod = m_barkod;
     const QString name = m_itemName;
-    const QString text = m_itemText;
     const double base = m_minSaleBase;
     adoptItems(std::move(items));
     if (position < 0 || position >= itemNames().size() || itemNames().at(position) != name)
@@ -36,7 +57,6 @@ void SaleLine::adoptWholeList(ListedItems items)
     m_position = position;
     m_barkod = barkod;
     m_itemName = name;
-    m_itemText = text;
     m_minSaleBase = base;
 }
 
@@ -94,7 +114,6 @@ bool SaleLine::selectRow(int row, QString *problem)
     }
     m_position = row;
     m_itemName = item->name;
-    m_itemText = m_itemName;
     m_barkod = item->barcode;
     m_minSaleBase = item->minimumBase.toDouble();
     m_fields[Quantity] = QStringLiteral("0");
@@ -127,7 +146,6 @@ void SaleLine::clearItem()
 void SaleLine::clearLine()
 {
     clearItem();
-    m_itemText.clear();
     m_fields[Quantity] = m_fields[Price] = QStringLiteral("0");
     recompute();
 }
@@ -167,7 +185,9 @@ Label::Inputs SaleLine::labelInputs() const
     in.salespersonIndex = m_salespersonIndex;
     in.quantity = m_fields[Quantity];
     in.price = m_fields[Price];
-    in.item = m_itemText;
+    // The name of the item the code carries, never the search field's text: a name typed
+    // and not searched for would put one item's name over another's barcode.
+    in.item = m_itemName;
     in.hasRecord = hasItem();
     in.barkod = m_barkod;
     return in;
@@ -186,11 +206,16 @@ QString SaleLine::reformatField(const QString &text)
 
 QString SaleLine::amountText(const QString &quantity, const QString &price)
 {
-    const std::optional<double> q = TurkishNumber::read(quantity);
-    const std::optional<double> p = TurkishNumber::read(price);
+    const std::optional<qint64> q = TurkishNumber::kurus(quantity);
+    const std::optional<qint64> p = TurkishNumber::kurus(price);
     if (!q || !p)
         return QStringLiteral("0");
-    return TurkishNumber::formatAmount(*q * *p);
+    // Hundredths times hundredths: ten-thousandths, rounded once to kuruş, halves away.
+    const Wide product = Wide(*q) * *p;
+    const Wide magnitude = ((product < 0 ? -product : product) + 50) / 100;
+    if (magnitude > std::numeric_limits<qint64>::max())
+        return QStringLiteral("0");
+    return TurkishNumber::formatKurus(product < 0 ? -qint64(magnitude) : qint64(magnitude));
 }
 
 bool SaleLine::fitsTheCode(const QString &text)
@@ -227,11 +252,13 @@ std::optional<QString> SaleLine::barcodeData(const QVariant &barkod, const QStri
     return barkod.toString() + *q + *p;
 }
 
-bool SaleLine::belowMinimum(const QString &price, double percent, double minimum)
+bool SaleLine::belowMinimum(const QString &price, double percent, double gFiyat)
 {
-    const std::optional<double> printed =
-        TurkishNumber::read(price) ? TurkishNumber::read(reformatField(price)) : std::nullopt;
-    return percent > 0 && printed && *printed <= minimum;
+    // The price as the label prints it (two decimals), in kuruş, against the minimum in
+    // exact decimals: 2,64 at 10 % over 2,40 is the minimum itself, and refused.
+    const std::optional<qint64> printed = TurkishNumber::kurus(price);
+    return percent > 0 && printed &&
+           Wide(*printed) * 100000000 <= minimumTimes1e10(percent, gFiyat);
 }
 
 QString SaleLine::refusal() const
@@ -254,7 +281,7 @@ QString SaleLine::refusal() const
 double SaleLine::minSalePrice(double percent, const QVariant &gFiyat)
 {
     const double base = gFiyat.toDouble();
-    return percent <= 0 || base == 0 ? 0 : base + percent * base / 100;
+    return percent <= 0 || base == 0 ? 0 : double(minimumTimes1e10(percent, base)) / 1e10;
 }
 
 double SaleLine::MinSalePrice() const
@@ -264,7 +291,7 @@ double SaleLine::MinSalePrice() const
 
 bool SaleLine::priceBelowMinimum(const QString &price) const
 {
-    return belowMinimum(price, m_shared.MinSalePercent(), MinSalePrice());
+    return belowMinimum(price, m_shared.MinSalePercent(), m_minSaleBase);
 }
 
 QString SaleLine::priceText(const QVariant &fiyat)

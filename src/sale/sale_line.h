@@ -88,10 +88,6 @@ class SaleLine : public QObject
     // number does not fit.
     std::optional<QString> lineBarcodeData() const;
 
-    // The search field's text: the label prints it as the item's name.
-    void setItemText(const QString &text) { m_itemText = text; }
-    QString itemText() const { return m_itemText; }
-
     void setSalesperson(int index, const QString &name);
     int salespersonIndex() const { return m_salespersonIndex; }
 
@@ -116,10 +112,10 @@ class SaleLine : public QObject
     static bool fitsTheCode(const QString &text);
     // The operator's words for a quantity (field 0) or price (1) above 9.999,99.
     static QString tooLargeText(int field);
-    // Whether a price text is at or below the minimum price (a percentage above 0), read
+    // Whether a price text is at or below gFiyat raised by the percentage (above 0), read
     // as the price field holds it and the label prints it (two decimals: 11,004 is 11,00,
-    // the minimum itself). A text that is not a number is not.
-    static bool belowMinimum(const QString &price, double percent, double minimum);
+    // the minimum itself), in exact decimals. A text that is not a number is not.
+    static bool belowMinimum(const QString &price, double percent, double gFiyat);
     // Why a label of this line may not be printed now, in the operator's words: a price at
     // or below the current minimum, a number the code cannot carry. Empty where it may.
     QString refusal() const;
@@ -160,7 +156,6 @@ class SaleLine : public QObject
     double m_minSaleBase = 0; // the current item's gFiyat
     QString m_itemName;
     QVariant m_barkod;
-    QString m_itemText;
     QString m_fields[2] = {QStringLiteral("0"), QStringLiteral("0")};
     QString m_amount = QStringLiteral("0");
     int m_salespersonIndex = -1;

@@ -48,7 +48,7 @@ qint64 StationLabels::copyOf(const LabelJournal &journal, const JournalEntry &fo
     return since ? since->id : 0;
 }
 
-bool StationLabels::reprint(qint64 entry)
+StationLabels::Reprint StationLabels::reprintOf(qint64 entry)
 {
     QString error;
     const std::unique_ptr<LabelJournal> journal =
@@ -60,19 +60,24 @@ bool StationLabels::reprint(qint64 entry)
         emit operatorMessage(entry
                                  ? QStringLiteral("Bu etiket kayıtta bulunamadı; basılmadı.")
                                  : QStringLiteral("Bugün basılmış, tekrar basılacak etiket yok."));
-        return false;
+        return {};
     }
+    const qint64 original = copyOf(*journal, *found);
+    return {original ? Reprint::Copy : Reprint::NewSale, *found, original};
+}
+
+void StationLabels::printCopy(const Reprint &copy)
+{
     Label::Inputs inputs;
-    inputs.salesperson = found->salesperson;
-    inputs.salespersonIndex = found->salespersonIndex;
-    inputs.quantity = found->quantity;
-    inputs.price = found->price;
-    inputs.item = found->itemName;
-    inputs.barkod = found->itemCode;
+    inputs.salesperson = copy.entry.salesperson;
+    inputs.salespersonIndex = copy.entry.salespersonIndex;
+    inputs.quantity = copy.entry.quantity;
+    inputs.price = copy.entry.price;
+    inputs.item = copy.entry.itemName;
+    inputs.barkod = copy.entry.itemCode;
     LabelJob::Request request = m_parts.choices.labelRequest(inputs);
-    request.copyOf = copyOf(*journal, *found);
+    request.copyOf = copy.copyOf;
     send(request);
-    return true;
 }
 
 void StationLabels::printHeld()

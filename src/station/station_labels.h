@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/label_journal.h"
 #include "printing/label_job.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 
 class LabelJournal;
 class LabelPrinter;
-struct JournalEntry;
 class PrintService;
 class PrinterSystem;
 class SettingsStore;
@@ -35,10 +35,18 @@ class StationLabels : public QObject
 
     // A label of the sale line's inputs.
     void print(const Label::Inputs &inputs);
-    // A label of the journal printed again with the same code: a copy of a label that came
-    // out, a label of its own where it did not; `entry` 0 is today's last label that came
-    // out. False, told, when the journal has no such label.
-    bool reprint(qint64 entry);
+    // A label of the journal to print again (`entry` 0: today's last label that came out):
+    // a copy of a label that came out (or that came out since as another), printed
+    // unchanged; or a sale that never came out, which is a new sale and goes through the
+    // press's checks. Missing, told, when the journal has no such label.
+    struct Reprint {
+        enum Kind { Missing, Copy, NewSale } kind = Missing;
+        JournalEntry entry;
+        qint64 copyOf = 0;
+    };
+    Reprint reprintOf(qint64 entry);
+    // The copy, as the record has it.
+    void printCopy(const Reprint &copy);
     // The labels kept (labelHeld, languageAsked): printed now, each once, in their order;
     // or given up.
     void printHeld();

@@ -172,11 +172,6 @@ void StationSession::salespersonShown(int index)
     m_sale.setSalesperson(listed ? index : -1, listed ? m_staff.at(index) : QString());
 }
 
-void StationSession::searchTextChanged(const QString &text)
-{
-    m_sale.setItemText(text);
-}
-
 void StationSession::fieldEdited(int field, const QString &text)
 {
     m_sale.setField(field, text);
@@ -303,39 +298,47 @@ bool StationSession::recallLabel(const QString &code)
         const int row = m_sale.findBarcode(label.barkod);
         if (row < 0)
             continue;
-        // The code carries the salesperson's place in the list: where this station's
-        // record knows the label, the place must still be the same person's.
-        const QString recorded = recordedSalesperson(code);
-        const bool moved = label.salesperson >= 0 && !recorded.isNull() &&
-                           recorded != m_staff.at(label.salesperson);
-        if (!moved) {
-            if (label.salesperson >= 0) {
-                chooseSalesperson(label.salesperson);
-            } else {
-                m_sale.setSalesperson(-1, QString());
-                emit salespersonChosen(-1);
-            }
-        }
-        if (!selectItem(row))
-            return true; // told as the catalogue's problem
-        emit itemFound(row);
-        m_sale.setField(SaleLine::Quantity, label.quantity);
-        m_sale.setField(SaleLine::Price, label.price);
-        if (moved) {
-            emit screenNote(
-                QStringLiteral("Etiketten okundu: %1 × %2. Etiketin satış sorumlusu "
-                               "(%3) listede artık o sırada değil: satış sorumlusunu "
-                               "seçip Yazdır'a dokunun.")
-                    .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price), recorded),
-                true);
+        if (!bringBack(row, label.salesperson, recordedSalesperson(code), label.quantity,
+                       label.price))
             return true;
-        }
         emit screenNote(QStringLiteral("Etiketten okundu: %1 × %2 — yeniden basmak için Yazdır.")
                             .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price)),
                         false);
         return true;
     }
     return false;
+}
+
+// A sale back in the line: its item at `row`, its quantity and price, and its salesperson
+// where the list still has the recorded one (`recorded`, null when not known) at the same
+// place; the code carries only the place. False, said, when the place is now another's,
+// or the item cannot be read: nothing is printed from it until the operator chooses.
+bool StationSession::bringBack(int row, int salesperson, const QString &recorded,
+                               const QString &quantity, const QString &price)
+{
+    const bool moved = salesperson >= 0 && !recorded.isNull() &&
+                       (salesperson >= m_staff.size() || recorded != m_staff.at(salesperson));
+    if (!moved) {
+        if (salesperson >= 0) {
+            chooseSalesperson(salesperson);
+        } else {
+            m_sale.setSalesperson(-1, QString());
+            emit salespersonChosen(-1);
+        }
+    }
+    if (!selectItem(row))
+        return false; // told as the catalogue's problem
+    emit itemFound(row);
+    m_sale.setField(SaleLine::Quantity, quantity);
+    m_sale.setField(SaleLine::Price, price);
+    if (moved)
+        emit screenNote(
+            QStringLiteral("Etiketten okundu: %1 × %2. Etiketin satış sorumlusu (%3) "
+                           "listede artık o sırada değil: satış sorumlusunu seçip "
+                           "Yazdır'a dokunun.")
+                .arg(m_sale.field(SaleLine::Quantity), m_sale.field(SaleLine::Price), recorded),
+            true);
+    return !moved;
 }
 
 // Who sold the label with this code, as this station's record has it; a null string
@@ -408,9 +411,33 @@ void StationSession::printLabel()
     m_labels->print(m_sale.labelInputs());
 }
 
+// A copy prints the label that came out again, unchanged. A label that never came out is a
+// sale still to be made: it comes back into the line with the item the catalogue has for
+// its code, and the press holds it to every rule, as a sale keyed now.
 bool StationSession::reprint(qint64 entry)
 {
-    return m_labels->reprint(entry);
+    const StationLabels::Reprint found = m_labels->reprintOf(entry);
+    switch (found.kind) {
+    case StationLabels::Reprint::Missing:
+        return false;
+    case StationLabels::Reprint::Copy:
+        m_labels->printCopy(found);
+        return true;
+    case StationLabels::Reprint::NewSale:
+        break;
+    }
+    const JournalEntry &sale = found.entry;
+    const int row = m_sale.findBarcode(sale.itemCode);
+    if (row < 0) {
+        emit screenNote(QStringLiteral("Etiketin ürünü (%1) katalogda artık yok; etiket basılmadı.")
+                            .arg(sale.itemCode),
+                        true);
+        return false;
+    }
+    if (!bringBack(row, sale.salespersonIndex, sale.salesperson, sale.quantity, sale.price))
+        return true; // told: the operator chooses the salesperson
+    printLabel();
+    return true;
 }
 
 void StationSession::printHeldLabels()

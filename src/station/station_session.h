@@ -78,8 +78,6 @@ class StationSession : public QObject, private ActivationHandlers
     // The list shows salesperson `index`, whoever put it there: the line's salesperson,
     // not stored.
     void salespersonShown(int index);
-    // The search field's text changed: the label prints it as the item's name.
-    void searchTextChanged(const QString &text);
     // A quantity (0) or price (1) field's text as typed or keyed.
     void fieldEdited(int field, const QString &text);
     // A field got the focus: the keypad writes it from now on.
@@ -182,6 +180,8 @@ class StationSession : public QObject, private ActivationHandlers
     void search(const QString &typed);
     bool recallLabel(const QString &code);
     QString recordedSalesperson(const QString &code) const;
+    bool bringBack(int row, int salesperson, const QString &recorded, const QString &quantity,
+                   const QString &price);
     void readStaff();
     void updateFinished(bool renewed, const QStringList &problems);
 

@@ -312,6 +312,13 @@ class TstLabelJournal : public QObject
             entries << sale(name, name, QStringLiteral("1"), QStringLiteral("2,5"), 250);
             entries.back().id = entries.size();
         }
+        // A catalogue's barcode that would close ="…" and run the rest.
+        const QString trap = QStringLiteral("8690001\"&HYPERLINK(\"http://x\";\"tikla\")&\"");
+        entries << sale(QStringLiteral("AYŞE"), QStringLiteral("PAMUK"), QStringLiteral("1"),
+                        QStringLiteral("2,5"), 250);
+        entries.back().itemCode = entries.back().code = trap;
+        entries.back().id = entries.size();
+        QCOMPARE(JournalCsv::read(JournalCsv::write(entries)).back().itemCode, trap);
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("etiketler.csv"));
         QFile file(csv);
@@ -368,6 +375,13 @@ class TstLabelJournal : public QObject
                          qPrintable(row.value(column).text));
             }
             QCOMPARE(row.value(5).text, QStringLiteral("8690001"));
+        }
+        const QVector<Cell> &trapped = rows[names.size() + 1];
+        for (const int column : {5, 10}) { // the item's code and the label's code
+            QVERIFY2(trapped.value(column).formula.isEmpty(),
+                     qPrintable(trapped.value(column).formula));
+            QVERIFY2(trapped.value(column).text.endsWith(trap),
+                     qPrintable(trapped.value(column).text));
         }
     }
 

@@ -281,8 +281,8 @@ class TstLabelLanguages : public QObject
         QTest::newRow("TSPL cover open") << tspl() << QByteArray("\x40") << true << F::HeadOpen;
         QTest::newRow("TSPL too hot") << tspl() << QByteArray("\x80") << true << F::Overheated;
         QTest::newRow("TSPL printing") << tspl() << QByteArray("\x20") << true << F::None;
-        QTest::newRow("TSPL a lone XON") << tspl() << QByteArray("\x11") << false << F::None;
-        QTest::newRow("TSPL XON, then paper out") << tspl() << QByteArray("\x11\x04") << true << F::PaperOut;
+        QTest::newRow("TSPL head open and paused, not XON") << tspl() << QByteArray("\x11") << true << F::HeadOpen;
+        QTest::newRow("TSPL head open, jam, paused, not XOFF") << tspl() << QByteArray("\x13") << true << F::HeadOpen;
         QTest::newRow("ESC/POS ready") << escPos() << QByteArray("\x12\x12") << true << F::None;
         QTest::newRow("ESC/POS cover open") << escPos() << QByteArray("\x16\x12") << true << F::HeadOpen;
         QTest::newRow("ESC/POS paper end") << escPos() << QByteArray("\x32\x72") << true << F::PaperOut;
@@ -309,6 +309,20 @@ class TstLabelLanguages : public QObject
         QCOMPARE(read.has_value(), whole);
         if (whole)
             QCOMPARE(*read, fault);
+    }
+
+    // Every byte TSPL can answer, read by its bits: ready only with no bit but "printing";
+    // any other bit is a fault, whatever flow control the byte would mean on a serial line.
+    void tsplEveryStatusByte()
+    {
+        using F = PrinterState::Fault;
+        for (int b = 0; b < 256; ++b) {
+            const std::optional<F> read = tspl()->statusAnswer(QByteArray(1, char(b)));
+            QVERIFY2(read.has_value(), qPrintable(QString::number(b, 16)));
+            QCOMPARE(*read == F::None, (b & ~0x20) == 0);
+            if (b & 0x41)
+                QCOMPARE(*read, F::HeadOpen);
+        }
     }
 
     // Asked on the printer's own connection: an answer is read as it comes; a printer that

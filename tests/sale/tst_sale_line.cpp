@@ -1,3 +1,4 @@
+#include "common/turkish_number.h"
 #include "printing/label.h"
 #include "sale/sale_line.h"
 #include "support/catalogue_fixture.h"
@@ -74,6 +75,38 @@ class TstSaleLine : public QObject
         QCOMPARE(SaleLine::priceText(QVariant()), QStringLiteral("0"));
         QCOMPARE(SaleLine::priceText(12.5), QStringLiteral("12,5"));
         QCOMPARE(SaleLine::priceText(19.995), QStringLiteral("19,995"));
+    }
+
+    // Where gFiyat raised by the percentage is a whole kuruş, that price is the minimum
+    // itself (refused) and one kuruş more is taken: in exact decimals, never by the binary
+    // sum (2,40 at 10 % came to 2,6399999…, and 2,64 was taken).
+    void minimumExactToTheKurus()
+    {
+        int pairs = 0;
+        for (const int percentTenths : {50, 100, 125, 150, 200, 330, 1000}) {
+            for (int baseKurus = 1; baseKurus <= 5000; ++baseKurus) {
+                const qint64 raised = qint64(baseKurus) * (1000 + percentTenths);
+                if (raised % 1000)
+                    continue;
+                const qint64 minimum = raised / 1000;
+                const double percent = percentTenths / 10.0, gFiyat = baseKurus / 100.0;
+                const QString at = TurkishNumber::formatKurus(minimum);
+                QVERIFY2(SaleLine::belowMinimum(at, percent, gFiyat), qPrintable(at));
+                QVERIFY2(!SaleLine::belowMinimum(TurkishNumber::formatKurus(minimum + 1), percent,
+                                                 gFiyat),
+                         qPrintable(at));
+                ++pairs;
+            }
+        }
+        QVERIFY(pairs > 1000);
+        QVERIFY(SaleLine::belowMinimum(QStringLiteral("2,64"), 10, 2.40));
+        QVERIFY(!SaleLine::belowMinimum(QStringLiteral("2,65"), 10, 2.40));
+        QVERIFY(!SaleLine::belowMinimum(QStringLiteral("2,64"), 0, 2.40)); // check off
+        QCOMPARE(SaleLine::amountText(QStringLiteral("3"), QStringLiteral("0,1")),
+                 QStringLiteral("0,30"));
+        QCOMPARE(SaleLine::amountText(QStringLiteral("1,5"), QStringLiteral("0,05")),
+                 QStringLiteral("0,08")); // 0,075 rounded once, half away
+        QCOMPARE(TurkishNumber::kurus(QStringLiteral("1.234,567")), qint64(123457));
     }
 
     // clang-format off
@@ -186,7 +219,7 @@ class TstSaleLine : public QObject
         QVERIFY(line.selectRow(row));
         QCOMPARE(items.size(), 1);
         QCOMPARE(line.itemName(), QStringLiteral("ŞİFON EŞARP"));
-        QCOMPARE(line.itemText(), QStringLiteral("ŞİFON EŞARP"));
+        QCOMPARE(line.labelInputs().item, QStringLiteral("ŞİFON EŞARP"));
         QCOMPARE(line.field(SaleLine::Quantity), QStringLiteral("0"));
         QCOMPARE(line.field(SaleLine::Price), QStringLiteral("12,5"));
         QCOMPARE(line.amount(), QStringLiteral("0,00"));

@@ -124,8 +124,6 @@ class Operator : public QObject
         : m_session(session), m_sales(sales), m_sampleEvery(std::max(1, sampleEvery)),
           m_random(seed)
     {
-        connect(&session, &StationSession::searchFieldText, this,
-                [this](const QString &text) { m_session.searchTextChanged(text); });
         connect(&session, &StationSession::labelPrinted, this,
                 [this](const LabelJob::Request &, const LabelJob::Result &result) {
                     ++m_outcomes[QString::fromLatin1(outcomeName(result.outcome))];

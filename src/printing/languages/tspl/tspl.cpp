@@ -8,8 +8,6 @@ namespace Tspl
 namespace
 {
 
-constexpr char kXon = '\x11', kXoff = '\x13';
-
 class Tspl final : public LabelLanguage
 {
   public:
@@ -37,14 +35,13 @@ class Tspl final : public LabelLanguage
     QByteArray statusQuestion() const override { return QByteArray("\x1b!?", 3); }
 
     // One byte: 0x01 head open, 0x02 paper jam, 0x04 out of paper, 0x08 out of ribbon,
-    // 0x10 paused, 0x20 printing, 0x40 cover open, 0x80 temperature out of range. A
-    // printer on flow control also sends XON and XOFF: those are no answer.
+    // 0x10 paused, 0x20 printing, 0x40 cover open, 0x80 temperature out of range. Every
+    // byte is an answer: 0x11 is head open and paused, never XON (flow control belongs to a
+    // serial line, and the question goes over the network).
     std::optional<PrinterState::Fault> statusAnswer(const QByteArray &bytes) const override
     {
         using Fault = PrinterState::Fault;
         for (const char b : bytes) {
-            if (b == kXon || b == kXoff)
-                continue;
             const uchar state = uchar(b);
             if (state & 0x41)
                 return Fault::HeadOpen;
