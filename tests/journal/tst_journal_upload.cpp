@@ -83,6 +83,12 @@ void stopServer(QProcess &server)
     server.waitForFinished();
 }
 
+// The journal's mark as the station's file names carry it.
+QString mark(const LabelJournal &journal)
+{
+    return journal.stationId().remove(QLatin1Char('-'));
+}
+
 QStringList partsLeft(const QString &root)
 {
     QStringList parts;
@@ -276,9 +282,10 @@ class TstJournalUpload : public QObject
         QVERIFY(QDir(root.path()).mkpath(newFolder));
         const QByteArray own = counter.dayFile(kToday);
         for (const qint64 version : {1, 2, 3}) {
-            QFile part(root.filePath(
-                newFolder +
-                QStringLiteral("/%1@%2.csv.part").arg(kToday.toString(Qt::ISODate)).arg(version)));
+            QFile part(root.filePath(newFolder + QStringLiteral("/%1@%2.csv.%3.part")
+                                                     .arg(kToday.toString(Qt::ISODate))
+                                                     .arg(version)
+                                                     .arg(mark(*counter.journal))));
             QVERIFY(part.open(QIODevice::WriteOnly));
             part.write(version == 1 ? own + "2099-01-01;00:00:00;x\r\n" : QByteArray(40, 'x'));
         }
@@ -290,6 +297,130 @@ class TstJournalUpload : public QObject
         QCOMPARE(counters, 2);
         QCOMPARE(totals.labels, 4);
         QCOMPARE(totals.amountCents, qint64(35000));
+    }
+
+    // Servers that refuse SIZE, refuse to write over a file, or store beside a file of the
+    // name asked for: each day on the server is the station's own bytes, a file of another's
+    // where the station's part goes is removed first (in the station's folder), every run
+    // goes over one login, and the report's totals are the journal's.
+    void serversThatDiffer_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("no SIZE") << QStringList{QStringLiteral("--no-size")};
+        QTest::newRow("no overwrite") << QStringList{QStringLiteral("--no-overwrite")};
+        QTest::newRow("renames on collision") << QStringList{QStringLiteral("--autorename")};
+    }
+    void serversThatDiffer()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir root, logs;
+        const QString commands = logs.filePath(QStringLiteral("commands"));
+        QProcess server;
+        const int port = kPort + 23;
+        QVERIFY(startTestFtp(
+            server, port, root.path(),
+            QStringList{QStringLiteral("--write"), QStringLiteral("--commands"), commands} +
+                options));
+        const auto stop = qScopeGuard([&server] { stopServer(server); });
+        const auto onServer = [&root](const JournalUpload::Outcome &sent, QDate day) {
+            return contentOf(root.filePath(sent.folder + QLatin1Char('/') +
+                                           day.toString(Qt::ISODate) + QStringLiteral(".csv")));
+        };
+
+        Counter counter(QStringLiteral("Kasa 3"), QDateTime::currentDateTime());
+        const QDate yesterday = kToday.addDays(-1);
+        for (int i = 0; i < 3; ++i)
+            counter.label(yesterday, 10 + i, QStringLiteral("AYŞE"), 1000);
+        counter.label(kToday, 11, QStringLiteral("CEM"), 2500);
+        const JournalUpload::Outcome first = counter.send(port);
+        QVERIFY2(first.ok, qPrintable(first.problem));
+
+        // Today changes; bytes of another's, as long as the day's, wait where its part goes.
+        counter.label(kToday, 12, QStringLiteral("CEM"), 2500);
+        const QByteArray today = counter.dayFile(kToday);
+        const qint64 version = counter.journal->dayVersions().constLast().version;
+        QFile foreign(root.filePath(first.folder + QStringLiteral("/%1@%2.csv.%3.part")
+                                                       .arg(kToday.toString(Qt::ISODate))
+                                                       .arg(version)
+                                                       .arg(mark(*counter.journal))));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write(QByteArray(today.size(), 'x'));
+        foreign.close();
+        const JournalUpload::Outcome second = counter.send(port);
+        QVERIFY2(second.ok, qPrintable(second.problem));
+        QCOMPARE(second.filesSent, 1);
+        QCOMPARE(onServer(second, kToday), today);
+        QCOMPARE(onServer(second, yesterday), counter.dayFile(yesterday));
+
+        const DayReport::Source source = DayReport::readFolder(root.path(), yesterday, kToday);
+        QCOMPARE(source.counters.size(), 1);
+        const auto totals = DayTotals::of(source.counters[0].entries).all;
+        QCOMPARE(totals.labels, 5);
+        QCOMPARE(totals.amountCents, qint64(8000));
+        QCOMPARE(contentOf(commands).split('\n').count("USER"), 2); // one login a run
+    }
+
+    // A day the server will not take: the other days and istasyon.txt still go, the run
+    // says so, and the owner's report names the day.
+    void aDayRefused()
+    {
+        const QDate refused = kToday.addDays(-1), before = kToday.addDays(-2);
+        QTemporaryDir root;
+        QProcess server;
+        const int port = kPort + 24;
+        QVERIFY(startTestFtp(server, port, root.path(),
+                             {QStringLiteral("--write"), QStringLiteral("--refuse-day"),
+                              refused.toString(Qt::ISODate)}));
+        const auto stop = qScopeGuard([&server] { stopServer(server); });
+        Counter counter(QStringLiteral("Kasa 4"), QDateTime::currentDateTime());
+        for (const QDate day : {before, refused, kToday})
+            counter.label(day, 10, QStringLiteral("AYŞE"), 1000);
+        const JournalUpload::Outcome sent = counter.send(port);
+        QVERIFY(!sent.ok);
+        QVERIFY2(sent.problem.contains(QStringLiteral("1 günün dosyasını almadı")),
+                 qPrintable(sent.problem));
+        QCOMPARE(sent.filesSent, 2);
+        const QDir folder(root.filePath(sent.folder));
+        for (const QDate day : {before, kToday})
+            QCOMPARE(contentOf(folder.filePath(day.toString(Qt::ISODate) + QStringLiteral(".csv"))),
+                     counter.dayFile(day));
+        QVERIFY(!folder.exists(refused.toString(Qt::ISODate) + QStringLiteral(".csv")));
+
+        const DayReport::Source source = DayReport::readFolder(root.path(), before, kToday);
+        QCOMPARE(source.counters.size(), 1);
+        QCOMPARE(source.counters[0].station.name, QStringLiteral("Kasa 4"));
+        QVERIFY2(DayReport::staleness(source.counters[0], source.counters, kToday)
+                     .contains(refused.toString(QStringLiteral("dd.MM.yyyy"))),
+                 qPrintable(DayReport::staleness(source.counters[0], source.counters, kToday)));
+    }
+
+    // A folder a cut-off run left without its istasyon.txt is its journal's by the mark in
+    // its name: one counter, each label once.
+    void aFolderWithoutItsFile()
+    {
+        QTemporaryDir root;
+        Counter counter(QStringLiteral("Kasa"), QDateTime::currentDateTime());
+        counter.label(kToday, 10, QStringLiteral("AYŞE"), 1000);
+        counter.label(kToday, 11, QStringLiteral("AYŞE"), 1000);
+        const QString id = counter.journal->stationId();
+        const QDir remote(root.filePath(QString::fromLatin1(JournalUpload::kRemoteRoot)));
+        for (const QString &name : {QStringLiteral("Kasa"), QStringLiteral("Kasa Giriş")}) {
+            const QString folder = StationIdentity::folderName(name, id);
+            QVERIFY(remote.mkpath(folder));
+            QFile day(remote.filePath(folder + QLatin1Char('/') + kToday.toString(Qt::ISODate) +
+                                      QStringLiteral(".csv")));
+            QVERIFY(day.open(QIODevice::WriteOnly));
+            day.write(counter.dayFile(kToday));
+        }
+        QFile station(remote.filePath(StationIdentity::folderName(QStringLiteral("Kasa"), id) +
+                                      QStringLiteral("/istasyon.txt")));
+        QVERIFY(station.open(QIODevice::WriteOnly));
+        station.write(counter.station.text(id, QDateTime::currentDateTime()));
+        station.close();
+        const DayReport::Source source = DayReport::readFolder(root.path(), kToday, kToday);
+        QCOMPARE(source.counters.size(), 1);
+        QCOMPARE(source.counters[0].station.name, QStringLiteral("Kasa"));
+        QCOMPARE(DayTotals::of(source.counters[0].entries).all.labels, 2);
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once

@@ -13,10 +13,16 @@
 --write     the account may also make folders and put, append, rename and delete files
             (the stations' label journals)
 --no-read-user  a second account of that name, same password, that may list but not read
+--no-size   answers SIZE with 502, as servers without it do
+--no-overwrite  refuses a STOR or RNTO onto a file that exists (ProFTPD's AllowOverwrite off)
+--autorename    a STOR onto a file that exists writes NAME.1 (.2, …) instead (Pure-FTPd's
+            --autorename)
+--refuse-day DAY  refuses every STOR and APPE of a file whose name begins with DAY
 
 The account of the tests' servers is in ftp-account beside this script; every test and
 script starts its FTP server with this program."""
 import argparse
+import os
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
@@ -32,6 +38,10 @@ parser.add_argument("--commands")
 parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
 parser.add_argument("--write", action="store_true")
 parser.add_argument("--no-read-user")
+parser.add_argument("--no-size", action="store_true")
+parser.add_argument("--no-overwrite", action="store_true")
+parser.add_argument("--autorename", action="store_true")
+parser.add_argument("--refuse-day")
 args = parser.parse_args()
 
 
@@ -52,6 +62,33 @@ class Handler(base):
                 # REST's offset is no secret and tells where a transfer went on from.
                 out.write(f"{cmd} {arg}\n" if cmd == "REST" else cmd + "\n")
         return super().pre_process_command(line, cmd, arg)
+
+    def ftp_SIZE(self, path):
+        if args.no_size:
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_SIZE(path)
+
+    def ftp_STOR(self, file, mode="w"):
+        if args.refuse_day and os.path.basename(file).startswith(args.refuse_day):
+            self.respond("550 Not enough space for this file.")
+            return
+        if mode == "w" and not self._restart_position and os.path.exists(file):
+            if args.no_overwrite:
+                self.respond("550 Overwrite permission denied.")
+                return
+            if args.autorename:
+                n = 1
+                while os.path.exists(f"{file}.{n}"):
+                    n += 1
+                file = f"{file}.{n}"
+        return super().ftp_STOR(file, mode)
+
+    def ftp_RNTO(self, path):
+        if args.no_overwrite and os.path.exists(path):
+            self.respond("550 Rename permission denied.")
+            return
+        return super().ftp_RNTO(path)
 
 
 if args.tls:
