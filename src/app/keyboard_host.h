@@ -12,8 +12,7 @@ class KeyboardHost
     virtual void clearSearchField() = 0;
     // The search field, which the keyboard must not cover.
     virtual const QWidget *searchField() const = 0;
-    // The keyboard's own close key: the typed text is searched for, as a second touch on
-    // the search field does, so that the list never stays on another item than the field
-    // names.
+    // The keyboard's own close key: the search is given up, and the search field names
+    // the current item again (never a typed name over another item's barcode).
     virtual void closeKeyTouched() = 0;
 };

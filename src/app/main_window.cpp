@@ -335,10 +335,7 @@ const QWidget *MainWindow::searchField() const
 
 void MainWindow::closeKeyTouched()
 {
-    if (m_session.KeyboardOpen())
-        m_session.searchFieldTouched(m_ui.searchField->text()); // closes it and searches
-    else
-        m_pads->closeKeyboard();
+    m_session.searchGivenUp();
 }
 
 // Touching a quantity or price field: the quantity field lights up and the keypad opens

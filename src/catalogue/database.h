@@ -43,6 +43,8 @@ class Database
 
     // The row the last insert on this connection made.
     qint64 lastInsertId() const;
+    // The rows the last statement on this connection changed.
+    int changes() const;
 
     // How long a statement waits for another connection's lock before it fails.
     void setBusyWait(int ms);

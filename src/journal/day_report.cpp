@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace
@@ -38,10 +40,9 @@ QString dayFile(QDate day)
     return day.toString(Qt::ISODate) + QStringLiteral(".csv");
 }
 
-// The days' labels of one counter, read from its files by `read` (name → bytes).
-template <typename Read>
-DayReport::Counter readCounter(const QString &folder, const QStringList &names, QDate from,
-                               QDate to, Read read, QStringList *problems)
+// A folder on the server: who it says it is, and the files it holds.
+DayReport::Counter counterOf(const QString &folder, const QStringList &names,
+                             const std::function<std::optional<QByteArray>(const QString &)> &read)
 {
     DayReport::Counter counter;
     counter.folder = folder;
@@ -51,19 +52,6 @@ DayReport::Counter readCounter(const QString &folder, const QStringList &names, 
             counter.station = StationReport::read(*bytes, &counter.stationId, &counter.sentAt);
     if (counter.station.name.isEmpty())
         counter.station.name = folder;
-    for (QDate day = from; day <= to; day = day.addDays(1)) {
-        if (!names.contains(dayFile(day)))
-            continue;
-        const std::optional<QByteArray> bytes = read(dayFile(day));
-        int skipped = 0;
-        if (bytes)
-            counter.entries.append(JournalCsv::read(*bytes, &skipped));
-        if (!bytes || skipped)
-            *problems << QStringLiteral("%1/%2: %3")
-                             .arg(folder, dayFile(day),
-                                  bytes ? QStringLiteral("%1 satır okunamadı").arg(skipped)
-                                        : QStringLiteral("okunamadı"));
-    }
     return counter;
 }
 
@@ -81,38 +69,89 @@ QString journalMark(const DayReport::Counter &counter)
     return hex && counter.folder.contains(QLatin1Char('_')) ? tail.toLower() : QString();
 }
 
-// One counter for each journal: the folders of one journal's mark (a station renamed
-// during the day sends its days whole into its new folder, and a run cut off may leave
-// that folder without its istasyon.txt yet) become the newest folder's, each label
-// counted once by its number there.
-void oneCounterAJournal(DayReport::Source &source)
+// A folder whose file says who it is stands for its journal over one that does not, and
+// the newer sender over the older.
+bool standsFor(const DayReport::Counter &a, const DayReport::Counter &b)
 {
-    QVector<DayReport::Counter> merged;
-    for (DayReport::Counter &counter : source.counters) {
+    if (a.stationId.isEmpty() != b.stationId.isEmpty())
+        return !a.stationId.isEmpty();
+    return a.sentAt > b.sentAt;
+}
+
+// The folders of one journal (a station renamed during the day sends its days whole into
+// its new folder, and a run cut off may leave that folder without its istasyon.txt yet):
+// one counter, under the folder that stands for it.
+struct Journal {
+    DayReport::Counter counter;
+    QVector<std::pair<QString, QStringList>> folders; // name, files; the one standing first
+};
+
+QVector<Journal> journalsOf(QVector<std::pair<DayReport::Counter, QStringList>> folders)
+{
+    QVector<Journal> journals;
+    for (auto &[counter, names] : folders) {
         const QString mark = journalMark(counter);
-        auto same = std::find_if(merged.begin(), merged.end(), [&mark](const auto &m) {
-            return !mark.isEmpty() && journalMark(m) == mark;
+        auto same = std::find_if(journals.begin(), journals.end(), [&mark](const Journal &j) {
+            return !mark.isEmpty() && journalMark(j.counter) == mark;
         });
-        if (same == merged.end()) {
-            merged << std::move(counter);
-            continue;
+        if (same == journals.end()) {
+            journals.push_back({counter, {{counter.folder, names}}});
+        } else if (standsFor(counter, same->counter)) {
+            same->counter = counter;
+            same->folders.prepend({counter.folder, names});
+        } else {
+            same->folders.append({counter.folder, names});
         }
-        // A folder whose file says who it is stands for the counter over one that does not.
-        const bool counterNewer = same->stationId.isEmpty() != counter.stationId.isEmpty()
-                                      ? !counter.stationId.isEmpty()
-                                      : counter.sentAt > same->sentAt;
-        DayReport::Counter &newer = counterNewer ? counter : *same;
-        const DayReport::Counter &older = &newer == &counter ? *same : counter;
-        QSet<qint64> numbers;
-        for (const JournalEntry &e : newer.entries)
-            numbers.insert(e.id);
-        for (const JournalEntry &e : older.entries)
-            if (!numbers.contains(e.id))
-                newer.entries << e;
-        if (&newer == &counter)
-            *same = std::move(counter);
     }
-    source.counters = merged;
+    return journals;
+}
+
+// The labels of `from`…`to` added up day by day, one day's file in memory at a time; a
+// label in two folders of its journal counted once, by its number there.
+void addDays(Journal &journal, QDate from, QDate to,
+             const std::function<std::optional<QByteArray>(const QString &)> &read,
+             QStringList *problems)
+{
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        QSet<qint64> counted;
+        const bool several =
+            std::count_if(journal.folders.cbegin(), journal.folders.cend(),
+                          [&day](const auto &f) { return f.second.contains(dayFile(day)); }) > 1;
+        for (const auto &[folder, names] : journal.folders) {
+            if (!names.contains(dayFile(day)))
+                continue;
+            const QString path = folder + QLatin1Char('/') + dayFile(day);
+            const std::optional<QByteArray> bytes = read(path);
+            int skipped = 0;
+            if (bytes) {
+                for (const JournalEntry &e : JournalCsv::read(*bytes, &skipped)) {
+                    if (several && counted.contains(e.id))
+                        continue;
+                    if (several)
+                        counted.insert(e.id);
+                    journal.counter.totals.add(e);
+                }
+            }
+            if (!bytes || skipped)
+                *problems << QStringLiteral("%1: %2").arg(
+                    path, bytes ? QStringLiteral("%1 satır okunamadı").arg(skipped)
+                                : QStringLiteral("okunamadı"));
+        }
+    }
+}
+
+DayReport::Source reportOf(QVector<std::pair<DayReport::Counter, QStringList>> folders, QDate from,
+                           QDate to,
+                           const std::function<std::optional<QByteArray>(const QString &)> &read,
+                           QStringList problems)
+{
+    DayReport::Source source;
+    source.problems = std::move(problems);
+    for (Journal &journal : journalsOf(std::move(folders))) {
+        addDays(journal, from, to, read, &source.problems);
+        source.counters << journal.counter;
+    }
+    return source;
 }
 
 } // namespace
@@ -122,47 +161,52 @@ DayReport::Source DayReport::readFolder(const QString &root, QDate from, QDate t
     QDir dir(root);
     if (dir.exists(QString::fromLatin1(JournalUpload::kRemoteRoot)))
         dir.cd(QString::fromLatin1(JournalUpload::kRemoteRoot));
-    Source source;
+    QStringList problems;
     if (!dir.exists())
-        source.problems << QStringLiteral("%1 klasörü yok").arg(root);
+        problems << QStringLiteral("%1 klasörü yok").arg(root);
+    const auto read = [&dir](const QString &path) -> std::optional<QByteArray> {
+        QFile file(dir.filePath(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    };
+    QVector<std::pair<Counter, QStringList>> folders;
     for (const QString &folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QDir counterDir(dir.filePath(folder));
-        const QStringList names = counterDir.entryList(QDir::Files);
-        auto read = [&counterDir](const QString &name) -> std::optional<QByteArray> {
-            QFile file(counterDir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            return file.readAll();
-        };
-        source.counters << readCounter(folder, names, from, to, read, &source.problems);
+        const QStringList names = QDir(dir.filePath(folder)).entryList(QDir::Files);
+        folders.push_back(
+            {counterOf(folder, names,
+                       [&](const QString &name) { return read(folder + QLatin1Char('/') + name); }),
+             names});
     }
-    oneCounterAJournal(source);
-    return source;
+    return reportOf(std::move(folders), from, to, read, problems);
 }
 
 DayReport::Source DayReport::readServer(const FtpFiles::Account &account, QDate from, QDate to)
 {
-    Source source;
     QString error;
     const QString root = QString::fromLatin1(JournalUpload::kRemoteRoot);
     FtpFiles::Session server(account); // one login for the whole chain's folders
-    const std::optional<QStringList> folders = server.list(root, &error);
-    if (!folders) {
+    const std::optional<QStringList> listed = server.list(root, &error);
+    if (!listed) {
+        Source source;
         source.problems << QStringLiteral("Sunucudaki %1 klasörü okunamadı: %2").arg(root, error);
         return source;
     }
-    for (const QString &folder : *folders) {
-        const QString path = root + QLatin1Char('/') + folder;
-        const std::optional<QStringList> names = server.list(path, &error);
+    const auto read = [&](const QString &path) {
+        return server.download(root + QLatin1Char('/') + path, &error);
+    };
+    QVector<std::pair<Counter, QStringList>> folders;
+    for (const QString &folder : *listed) {
+        const std::optional<QStringList> names =
+            server.list(root + QLatin1Char('/') + folder, &error);
         if (!names)
             continue; // a file beside the folders
-        auto read = [&](const QString &name) {
-            return server.download(path + QLatin1Char('/') + name, &error);
-        };
-        source.counters << readCounter(folder, *names, from, to, read, &source.problems);
+        folders.push_back(
+            {counterOf(folder, *names,
+                       [&](const QString &name) { return read(folder + QLatin1Char('/') + name); }),
+             *names});
     }
-    oneCounterAJournal(source);
-    return source;
+    return reportOf(std::move(folders), from, to, read, {});
 }
 
 QString DayReport::staleness(const Counter &counter, const QVector<Counter> &all, QDate to)
@@ -250,8 +294,8 @@ QString DayReport::html(const Source &source, QDate from, QDate to)
     DayTotals all;
     QString counters;
     for (const Counter &c : source.counters) {
-        const DayTotals totals = DayTotals::of(c.entries);
-        all.add(c.entries);
+        const DayTotals &totals = c.totals;
+        all.add(c.totals);
         const QString stale = staleness(c, source.counters, to);
         counters +=
             row({escaped(c.station.name), QString::number(totals.all.labels),

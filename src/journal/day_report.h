@@ -1,5 +1,6 @@
 #pragma once
 
+#include "day_totals.h"
 #include "journal_upload.h"
 #include "label_journal.h"
 #include "platform/transfer/ftp_files.h"
@@ -22,7 +23,7 @@ struct Counter {
     QString stationId;
     StationReport station;
     QDateTime sentAt; // when it last sent its files
-    QVector<JournalEntry> entries;
+    DayTotals totals; // its labels of the days asked for, each counted once
 };
 
 struct Source {

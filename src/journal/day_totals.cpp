@@ -29,12 +29,33 @@ DayTotals DayTotals::of(const QVector<JournalEntry> &entries)
 
 void DayTotals::add(const QVector<JournalEntry> &entries)
 {
-    for (const JournalEntry &e : entries) {
-        all.add(e);
-        bySalesperson[e.salesperson].add(e);
-        if (LabelEnds::printed(e.end) && !e.isCopy())
-            ++labelsByHour[std::clamp(e.time.time().hour(), 0, 23)];
-    }
+    for (const JournalEntry &e : entries)
+        add(e);
+}
+
+void DayTotals::add(const JournalEntry &e)
+{
+    all.add(e);
+    bySalesperson[e.salesperson].add(e);
+    if (LabelEnds::printed(e.end) && !e.isCopy())
+        ++labelsByHour[std::clamp(e.time.time().hour(), 0, 23)];
+}
+
+void LabelTotals::add(const LabelTotals &other)
+{
+    labels += other.labels;
+    amountCents += other.amountCents;
+    copies += other.copies;
+    notPrinted += other.notPrinted;
+}
+
+void DayTotals::add(const DayTotals &other)
+{
+    all.add(other.all);
+    for (auto it = other.bySalesperson.cbegin(); it != other.bySalesperson.cend(); ++it)
+        bySalesperson[it.key()].add(it.value());
+    for (int hour = 0; hour < 24; ++hour)
+        labelsByHour[hour] += other.labelsByHour[hour];
 }
 
 QStringList DayTotals::salespeople() const

@@ -15,6 +15,7 @@ struct LabelTotals {
     int notPrinted = 0;
 
     void add(const JournalEntry &entry);
+    void add(const LabelTotals &other);
 };
 
 struct DayTotals {
@@ -24,6 +25,8 @@ struct DayTotals {
 
     static DayTotals of(const QVector<JournalEntry> &entries);
     void add(const QVector<JournalEntry> &entries);
+    void add(const JournalEntry &entry);
+    void add(const DayTotals &other);
     // The salespeople in Turkish alphabetical order.
     QStringList salespeople() const;
 };

@@ -54,6 +54,23 @@ void JournalRecord::wrote()
     m_failing = false;
 }
 
+void JournalRecord::startRun()
+{
+    journal();
+}
+
+bool JournalRecord::tidyStep()
+{
+    LabelJournal *j = m_journal.get();
+    QString error;
+    constexpr int kLabelsAStep = 500;
+    if (!j || j->tidyStep(kLabelsAStep, &error))
+        return j != nullptr;
+    if (!error.isEmpty())
+        qCWarning(lcPrinting, "The label journal was not tidied: %s", qPrintable(error));
+    return false;
+}
+
 QString JournalRecord::takeProblem()
 {
     return std::exchange(m_problem, {});

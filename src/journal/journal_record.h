@@ -6,8 +6,8 @@
 #include <memory>
 
 // The labels put on record in the station's journal, written on the labels' thread. The
-// journal is opened at the first label (and again after it failed), so a catalogue folder
-// the disk will not write to costs the record, never the label.
+// journal is opened at the start of the run (and again at a label after a write failed), so
+// a catalogue folder the disk will not write to costs the record, never the label.
 class JournalRecord : public LabelRecord
 {
   public:
@@ -20,6 +20,8 @@ class JournalRecord : public LabelRecord
                const LabelJob::Result &result) override;
     void dropped(qint64 entry) override;
     QString takeProblem() override;
+    void startRun() override;
+    bool tidyStep() override;
 
     // The journal's entry for a request, as it is written before the label goes out.
     static JournalEntry entryOf(const LabelJob::Request &request, const QString &station);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace
@@ -228,6 +229,13 @@ JournalUpload::Outcome JournalUpload::run(const Places &places, const FtpFiles::
     const QString box = folderBox(places.outbox, outcome.folder);
     if (!QDir().mkpath(box))
         return failed(QStringLiteral("%1 yapılamadı").arg(box));
+    // The station's file is written anew at every run; an outbox with nothing on its way
+    // and nothing sent is not kept.
+    const auto tidy = qScopeGuard([&box, &places] {
+        QFile::remove(QDir(box).filePath(QString::fromLatin1(StationReport::kFileName)));
+        QDir().rmdir(box);
+        QDir().rmdir(places.outbox);
+    });
     const QString record = sentRecord(box);
     QMap<QDate, qint64> sent = readSent(record);
     QVector<Waiting> files;

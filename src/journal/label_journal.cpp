@@ -1,9 +1,12 @@
 #include "label_journal.h"
 
 #include "catalogue/database.h"
+#include "common/logging.h"
 #include "journal_time.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <QVariant>
 
@@ -166,22 +169,35 @@ std::unique_ptr<LabelJournal> LabelJournal::open(const QString &folder, Mode mod
     if (!db)
         return nullptr;
     std::unique_ptr<LabelJournal> journal(new LabelJournal(std::move(db)));
-    if (!journal->prepare(mode, keepDays, error))
+    journal->m_keepDays = keepDays;
+    if (!journal->prepare(mode, error))
         return nullptr;
+    QString where;
+    if (mode == Mode::Write && journal->madeElsewhere(folder, &where)) {
+        journal.reset();
+        qCWarning(lcApp, "The label journal in %s was made %s: set aside, a new one begun",
+                  qPrintable(folder), qPrintable(where));
+        if (!setAside(file, error))
+            return nullptr;
+        return open(folder, mode, error, keepDays);
+    }
     return journal;
 }
 
-bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
+bool LabelJournal::prepare(Mode mode, QString *error)
 {
     m_db->setBusyWait(2000);
     if (mode != Mode::Read) {
         // Each label's write reaches the disk before the label is sent: the write-ahead log
         // keeps it whole if the station is killed at any moment, and FULL syncs the log at
         // every commit, so a power cut just after a label loses no label that went out
-        // (NORMAL syncs only at a checkpoint).
+        // (NORMAL syncs only at a checkpoint). A new journal gives the pages of dropped
+        // labels back little by little; the log is cut back after each checkpoint.
         const QStringList schema = {
+            QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"),
             QStringLiteral("PRAGMA journal_mode=WAL"),
             QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA journal_size_limit=4194304"),
             QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (id INTEGER PRIMARY KEY, time TEXT "
                            "NOT NULL, day TEXT NOT NULL, station TEXT, salesperson TEXT, "
                            "salespersonIndex INTEGER, itemCode TEXT, itemName TEXT, quantity "
@@ -191,6 +207,10 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_day ON Labels(day)"),
             // A scanned label is looked up by its code, on the window's thread.
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_code ON Labels(code)"),
+            // The few labels a run leaves under way or kept, found at the next start without
+            // reading a year of labels.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_open ON Labels(outcome) WHERE "
+                           "outcome IN ('gonderiliyor', 'yazici_hatasi', 'dil_soruldu')"),
             // How often each day's labels changed: what the shop's server has is told by it.
             QStringLiteral("CREATE TABLE IF NOT EXISTS Days (day TEXT PRIMARY KEY, version "
                            "INTEGER NOT NULL)"),
@@ -205,11 +225,7 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
             if (!m_db->exec(sql, params, error))
                 return false;
         }
-        const QDate oldest = m_now().date().addDays(-keepDays);
-        if ((mode == Mode::Write && !endEarlierRun(error)) ||
-            !m_db->exec(QStringLiteral("DELETE FROM Labels WHERE day < ?"), {dayText(oldest)},
-                        error) ||
-            !m_db->exec(QStringLiteral("DELETE FROM Days WHERE day < ?"), {dayText(oldest)}, error))
+        if (mode == Mode::Write && !endEarlierRun(error))
             return false;
     }
     Statement id(*m_db, QStringLiteral("SELECT value FROM Info WHERE name = 'stationId'"));
@@ -222,22 +238,127 @@ bool LabelJournal::prepare(Mode mode, int keepDays, QString *error)
     return true;
 }
 
+namespace
+{
+
+// This machine's own id (systemd's, or D-Bus's); "" where it has none.
+QString machineId()
+{
+    for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly))
+            if (const QString id = QString::fromLatin1(file.readAll().trimmed()); !id.isEmpty())
+                return id;
+    }
+    return {};
+}
+
+} // namespace
+
+// Where the journal was made, as it says: a folder or a machine other than this one's
+// (`where` says which). A journal that does not say yet (made before it did) is taken to be
+// this counter's and says so from now on.
+bool LabelJournal::madeElsewhere(const QString &folder, QString *where)
+{
+    const QString here = QFileInfo(folder).canonicalFilePath();
+    const QString machine = machineId();
+    const auto recorded = [this](const char *name) {
+        Statement st(*m_db, QStringLiteral("SELECT value FROM Info WHERE name = ?"));
+        st.bind(1, QString::fromLatin1(name));
+        return st.step() ? std::optional<QString>(st.value(0, {}).toString()) : std::nullopt;
+    };
+    const std::optional<QString> madeIn = recorded("folder"), madeOn = recorded("machine");
+    if (madeIn && *madeIn != here) {
+        *where = QStringLiteral("in %1").arg(*madeIn);
+        return true;
+    }
+    if (madeOn && !machine.isEmpty() && *madeOn != machine) {
+        *where = QStringLiteral("on machine %1").arg(*madeOn);
+        return true;
+    }
+    m_db->exec(QStringLiteral("INSERT OR IGNORE INTO Info VALUES ('folder', ?)"), {here});
+    if (!machine.isEmpty())
+        m_db->exec(QStringLiteral("INSERT OR IGNORE INTO Info VALUES ('machine', ?)"), {machine});
+    return false;
+}
+
+// The file with its log, renamed together: nothing of it is lost, and nothing of it is
+// this counter's.
+bool LabelJournal::setAside(const QString &file, QString *error)
+{
+    const QFileInfo info(file);
+    const QString stem = info.dir().filePath(
+        info.completeBaseName() + QStringLiteral("-kopya-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QLatin1Char('.') + info.suffix());
+    for (const QString &tail : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (!QFile::exists(file + tail))
+            continue;
+        if (!QFile::rename(file + tail, stem + tail)) {
+            if (error)
+                *error =
+                    QStringLiteral("%1 could not be set aside as %2").arg(file + tail, stem + tail);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LabelJournal::tidyStep(int most, QString *error)
+{
+    const QString oldest = dayText(m_now().date().addDays(-m_keepDays));
+    if (!m_db->exec(QStringLiteral("DELETE FROM Labels WHERE id IN (SELECT id FROM Labels WHERE "
+                                   "day < ? LIMIT ?)"),
+                    {oldest, most}, error))
+        return false;
+    if (m_db->changes() > 0)
+        return true;
+    return m_db->exec(QStringLiteral("DELETE FROM Days WHERE day < ?"), {oldest}, error) &&
+           givePagesBack(error);
+}
+
+// Free pages back to the disk: a few at a time where the journal can, else (a journal made
+// before it could) once, whole, when a quarter of it stands free.
+bool LabelJournal::givePagesBack(QString *error)
+{
+    const auto pragma = [this](const char *name) {
+        Statement st(*m_db, QStringLiteral("PRAGMA %1").arg(QString::fromLatin1(name)));
+        return st.step() ? st.int64(0) : 0;
+    };
+    const qint64 free = pragma("freelist_count");
+    if (free == 0)
+        return false;
+    constexpr int kIncremental = 2, kPagesAStep = 256;
+    if (pragma("auto_vacuum") == kIncremental) {
+        m_db->exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(kPagesAStep), {}, error);
+        return pragma("freelist_count") > 0 && pragma("freelist_count") < free;
+    }
+    if (free * 4 < pragma("page_count"))
+        return false;
+    m_db->exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+    m_db->exec(QStringLiteral("VACUUM"), {}, error);
+    return false;
+}
+
 // A run killed while sending leaves its labels under way: what came of them is not known.
 // Labels it kept for the operator went with it: given up. Their days changed, so the
 // shop's server gets them again.
 bool LabelJournal::endEarlierRun(QString *error)
 {
-    const QString sending = LabelEnds::key(LabelEnd::Sending);
-    const QString fault = LabelEnds::key(LabelEnd::PrinterFault);
-    const QString asked = LabelEnds::key(LabelEnd::LanguageAsked);
-    return m_db->exec(
-               QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
-                              "(SELECT DISTINCT day FROM Labels WHERE outcome IN (?, ?, ?))"),
-               {sending, fault, asked}, error) &&
-           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome = ?"),
-                      {LabelEnds::key(LabelEnd::Unknown), sending}, error) &&
-           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE outcome IN (?, ?)"),
-                      {LabelEnds::key(LabelEnd::Dropped), fault, asked}, error);
+    // The stored keys of Sending, PrinterFault and LanguageAsked written out, not bound:
+    // only then does SQLite know that the small index of open labels serves the query.
+    const QString open =
+        QStringLiteral("outcome IN ('gonderiliyor', 'yazici_hatasi', 'dil_soruldu')");
+    return m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
+                                     "(SELECT DISTINCT day FROM Labels WHERE %1)")
+                          .arg(open),
+                      {}, error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE %1 AND outcome = "
+                                     "'gonderiliyor'")
+                          .arg(open),
+                      {LabelEnds::key(LabelEnd::Unknown)}, error) &&
+           m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE %1").arg(open),
+                      {LabelEnds::key(LabelEnd::Dropped)}, error);
 }
 
 bool LabelJournal::touchDay(QDate day, QString *error)

@@ -80,8 +80,11 @@ class LabelJournal
     // labels under way or kept for the operator are that run's own, and stay as they are.
     enum class Mode { Write, WriteAgain, Read };
     // The journal in `folder` (made when writing and missing). Writing, it ends the
-    // labels an earlier run left under way (Unknown) or kept (Dropped), and drops those
-    // older than `keepDays`. Null with `error` when the file cannot be opened or made.
+    // labels an earlier run left under way (Unknown) or kept (Dropped); a journal made in
+    // another folder or on another machine (a catalogue folder copied to set up a second
+    // counter) is that counter's, not this one's: it is set aside whole beside it
+    // (Etiketler-kopya-<when>.db) and a journal of this counter's own, with a mark of its
+    // own, begun. Null with `error` when the file cannot be opened or made.
     static std::unique_ptr<LabelJournal> open(const QString &folder, Mode mode, QString *error,
                                               int keepDays = kDefaultKeepDays);
     ~LabelJournal();
@@ -91,6 +94,12 @@ class LabelJournal
     QString stationId() const { return m_stationId; }
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     QDateTime now() const { return m_now(); }
+
+    // One small step of upkeep, for the writer between labels: up to `most` labels older
+    // than the days kept dropped, then their days, then the pages they held given back to
+    // the disk (a journal made before it could do so little by little is compacted once).
+    // True while more is left to do.
+    bool tidyStep(int most, QString *error);
 
     // Writes a new label (its time now, unless set); its id, or 0 with `error`.
     qint64 add(JournalEntry entry, QString *error);
@@ -120,7 +129,10 @@ class LabelJournal
 
   private:
     explicit LabelJournal(std::unique_ptr<Database> db);
-    bool prepare(Mode mode, int keepDays, QString *error);
+    bool prepare(Mode mode, QString *error);
+    bool madeElsewhere(const QString &folder, QString *where);
+    static bool setAside(const QString &file, QString *error);
+    bool givePagesBack(QString *error);
     bool endEarlierRun(QString *error);
     bool touchDay(QDate day, QString *error);
     bool touchDayOf(qint64 id, QString *error);
@@ -129,5 +141,6 @@ class LabelJournal
 
     std::unique_ptr<Database> m_db;
     QString m_stationId;
+    int m_keepDays = kDefaultKeepDays;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

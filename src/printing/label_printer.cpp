@@ -24,6 +24,28 @@ LabelPrinter::LabelPrinter(PrintService &service, std::unique_ptr<LabelRecord> r
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
+    if (m_record)
+        QMetaObject::invokeMethod(
+            m_worker,
+            [this] {
+                m_record->startRun();
+                tellRecordProblem();
+                tidyLater();
+            },
+            Qt::QueuedConnection);
+}
+
+// One step at a time, each an event of its own on the labels' thread: a label pressed
+// meanwhile waits for one small step at most.
+void LabelPrinter::tidyLater()
+{
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            if (!m_stopping && m_record->tidyStep())
+                tidyLater();
+        },
+        Qt::QueuedConnection);
 }
 
 LabelPrinter::~LabelPrinter()

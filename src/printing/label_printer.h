@@ -43,6 +43,7 @@ class LabelPrinter : public QObject
     LabelJob::Result run(const LabelJob::Request &request, int serial);
     LabelJob::Result printOrGiveUp(const LabelJob::Request &request, int serial, qint64 entry);
     void tellRecordProblem();
+    void tidyLater();
 
     std::unique_ptr<LabelJob> m_job;       // used on the thread only
     std::unique_ptr<LabelRecord> m_record; // the thread's

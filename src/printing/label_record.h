@@ -9,6 +9,11 @@ class LabelRecord
 {
   public:
     virtual ~LabelRecord() = default;
+    // Once, at the start of the run and before any label: the record readied (an earlier
+    // run's leftovers ended), so that no label pays for it.
+    virtual void startRun() {}
+    // A small piece of upkeep between labels; true while more is left.
+    virtual bool tidyStep() { return false; }
     // A new label (or `request.entry` again, a kept label sent once more); its entry, 0
     // when it could not be written.
     virtual qint64 begin(const LabelJob::Request &request) = 0;

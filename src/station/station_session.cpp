@@ -254,6 +254,14 @@ void StationSession::searchFieldTouched(const QString &typed)
     search(typed);
 }
 
+void StationSession::searchGivenUp()
+{
+    m_keyboardOpen = false;
+    m_pendingSearch.reset();
+    emit keyboardClosed();
+    emit searchFieldText(m_sale.itemName());
+}
+
 void StationSession::search(const QString &typed)
 {
     const int row = m_sale.find(typed);

@@ -86,6 +86,9 @@ class StationSession : public QObject, private ActivationHandlers
     // A touch on the search field: the first opens the keyboard (and empties the field),
     // the second searches for `typed`.
     void searchFieldTouched(const QString &typed);
+    // The keyboard closed by its own key: no search; the field names the current item
+    // again, and the next touch opens the keyboard.
+    void searchGivenUp();
     bool KeyboardOpen() const { return m_keyboardOpen; }
 
     // A code read by the barcode scanner: an item's own barcode selects the item as a

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(LabelJob::Result)
 Q_DECLARE_METATYPE(LabelJob::Request)
 
@@ -46,6 +48,16 @@ QString rawQueueAdded()
         .arg(kRawQueue, port);
 }
 
+// The catalogue folder as the counter finds it when the station starts.
+using Before = std::function<void(const QString &folder)>;
+
+std::unique_ptr<JournalRecord> recordIn(const QTemporaryDir &folder, const Before &before)
+{
+    if (before)
+        before(folder.path());
+    return std::make_unique<JournalRecord>(folder.path(), QStringLiteral("Kasa 1"), 90);
+}
+
 struct Counter {
     QTemporaryDir config;
     QTemporaryDir folder;
@@ -53,9 +65,7 @@ struct Counter {
     CupsPrintService service{CupsConnection::kDefaultTimeout, kTestSendLimitMs};
     LabelPrinter printer;
 
-    Counter()
-        : printer(service,
-                  std::make_unique<JournalRecord>(folder.path(), QStringLiteral("Kasa 1"), 90))
+    explicit Counter(const Before &before = {}) : printer(service, recordIn(folder, before))
     {
         settings.WriteSetting(QStringLiteral("Vovarid"), QStringLiteral("Prnn0"), kRawQueue);
         // The queue's device keeps the PDF pages.
@@ -164,8 +174,10 @@ class TstJournalOutcomes : public QObject
     // A journal the disk will not take: both labels print, the operator hears of it once.
     void labelsPrintWithoutTheirRecord()
     {
-        Counter counter;
-        QVERIFY(QDir(counter.folder.path()).mkdir(QString::fromLatin1(LabelJournal::kFileName)));
+        Counter counter([](const QString &folder) {
+            QDir(folder).mkdir(QString::fromLatin1(LabelJournal::kFileName));
+        });
+        QVERIFY(QFileInfo(LabelJournal::path(counter.folder.path())).isDir());
         QSignalSpy problem(&counter.printer, &LabelPrinter::recordProblem);
         for (int i = 0; i < 2; ++i) {
             LabelJob::Result result;
@@ -175,6 +187,30 @@ class TstJournalOutcomes : public QObject
         }
         QTRY_COMPARE(problem.size(), 1);
         QVERIFY(problem[0][0].toString().startsWith(QStringLiteral("Etiket kaydı yazılamıyor")));
+    }
+
+    // What an earlier run left under way or kept is ended as the station starts, before
+    // any label: the record (and Etiket Geçmişi, and an upload) never shows it waiting.
+    void earlierRunEndedAtStart()
+    {
+        qint64 underWay = 0, kept = 0;
+        Counter counter([&](const QString &folder) {
+            QString error;
+            auto journal = LabelJournal::open(folder, LabelJournal::Mode::Write, &error);
+            JournalEntry e;
+            e.code = QStringLiteral("869000100010000125002");
+            underWay = journal->add(e, &error);
+            kept = journal->add(e, &error);
+            journal->setEnd(kept, LabelEnd::PrinterFault, {}, &error);
+        });
+        const auto endOf = [&counter](qint64 id) {
+            QString error;
+            auto journal =
+                LabelJournal::open(counter.folder.path(), LabelJournal::Mode::Read, &error);
+            return journal ? journal->entry(id)->end : LabelEnd::Sending;
+        };
+        QTRY_COMPARE(endOf(underWay), LabelEnd::Unknown);
+        QCOMPARE(endOf(kept), LabelEnd::Dropped);
     }
 };
 

@@ -164,13 +164,12 @@ class TstJournalUpload : public QObject
                                                 DayReport::readServer(account, kToday, kToday)}) {
             QCOMPARE(source.problems, QStringList());
             QCOMPARE(source.counters.size(), 3);
-            QVector<JournalEntry> all;
+            DayTotals totals;
             for (const DayReport::Counter &c : source.counters) {
-                all += c.entries;
+                totals.add(c.totals);
                 QCOMPARE(DayReport::staleness(c, source.counters, kToday).isEmpty(),
                          c.station.name != QLatin1String("Depo"));
             }
-            const DayTotals totals = DayTotals::of(all);
             QCOMPARE(totals.all.labels, 4);
             QCOMPARE(totals.all.amountCents, qint64(3125 + 500 + 250 + 1999));
             QCOMPARE(totals.all.notPrinted, 1);
@@ -245,10 +244,10 @@ class TstJournalUpload : public QObject
         };
         const auto reported = [&root] {
             const DayReport::Source source = DayReport::readFolder(root.path(), kToday, kToday);
-            QVector<JournalEntry> all;
+            DayTotals all;
             for (const DayReport::Counter &c : source.counters)
-                all += c.entries;
-            return std::make_pair(source.counters.size(), DayTotals::of(all).all);
+                all.add(c.totals);
+            return std::make_pair(source.counters.size(), all.all);
         };
 
         Counter counter(QStringLiteral("Kasa"), QDateTime::currentDateTime());
@@ -354,7 +353,7 @@ class TstJournalUpload : public QObject
 
         const DayReport::Source source = DayReport::readFolder(root.path(), yesterday, kToday);
         QCOMPARE(source.counters.size(), 1);
-        const auto totals = DayTotals::of(source.counters[0].entries).all;
+        const auto totals = source.counters[0].totals.all;
         QCOMPARE(totals.labels, 5);
         QCOMPARE(totals.amountCents, qint64(8000));
         QCOMPARE(contentOf(commands).split('\n').count("USER"), 2); // one login a run
@@ -420,7 +419,7 @@ class TstJournalUpload : public QObject
         const DayReport::Source source = DayReport::readFolder(root.path(), kToday, kToday);
         QCOMPARE(source.counters.size(), 1);
         QCOMPARE(source.counters[0].station.name, QStringLiteral("Kasa"));
-        QCOMPARE(DayTotals::of(source.counters[0].entries).all.labels, 2);
+        QCOMPARE(source.counters[0].totals.all.labels, 2);
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once

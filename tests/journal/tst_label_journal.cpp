@@ -7,6 +7,8 @@
 #include "journal/label_journal.h"
 #include "journal/station_identity.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,7 +112,8 @@ class TstLabelJournal : public QObject
 
     // Opened again for writing, the journal ends what a killed run left under way, gives
     // up the labels it kept for the operator (they went with it), moves those days'
-    // numbers so that the shop's server gets them again, and drops the days past keeping.
+    // numbers so that the shop's server gets them again; its upkeep drops the days past
+    // keeping.
     void reopenedAfterARun()
     {
         QTemporaryDir dir;
@@ -141,6 +144,9 @@ class TstLabelJournal : public QObject
             QCOMPARE(again->dayVersions().back().version, before.back().version);
         }
         auto journal = LabelJournal::open(dir.path(), LabelJournal::Mode::Write, &error, 30);
+        while (journal->tidyStep(500, &error))
+            ;
+        QCOMPARE(error, QString());
         const QVector<JournalEntry> left =
             journal->between(QDate::currentDate().addYears(-1), QDate::currentDate());
         QCOMPARE(left.size(), 2);
@@ -434,6 +440,110 @@ class TstLabelJournal : public QObject
         QVERIFY(QDir(dir.path()).rmdir(QString::fromLatin1(LabelJournal::kFileName)));
         QVERIFY(record.begin(request) > 0);
         QCOMPARE(record.takeProblem(), QString());
+    }
+
+    // A catalogue folder copied to set up a second counter, its journal with it: the copy
+    // sets the journal aside whole and begins one with a mark of its own, so the two
+    // counters never share one; the first counter's journal is untouched. A journal from
+    // before journals said where they were made is taken as the folder's own.
+    void copiedToAnotherFolder()
+    {
+        QTemporaryDir first, second, older;
+        QString error;
+        QString firstMark;
+        {
+            auto journal = writing(first.path());
+            journal->add(sale(QStringLiteral("AYŞE"), QStringLiteral("PAMUK"), QStringLiteral("1"),
+                              QStringLiteral("2,5"), 250),
+                         &error);
+            firstMark = journal->stationId();
+        }
+        QVERIFY(QFile::copy(LabelJournal::path(first.path()), LabelJournal::path(second.path())));
+        auto copied = writing(second.path());
+        QVERIFY(copied);
+        QVERIFY(copied->stationId() != firstMark);
+        QVERIFY(!copied->last());
+        const QStringList aside =
+            QDir(second.path()).entryList({QStringLiteral("Etiketler-kopya-*.db")});
+        QCOMPARE(aside.size(), 1);
+        {
+            auto kept = Database::open(QDir(second.path()).filePath(aside[0]), &error);
+            QVERIFY2(kept, qPrintable(error));
+            Statement count(*kept, QStringLiteral("SELECT count(*) FROM Labels"));
+            QVERIFY(count.step());
+            QCOMPARE(count.int64(0), qint64(1));
+        }
+        auto again = writing(first.path());
+        QCOMPARE(again->stationId(), firstMark);
+        QVERIFY(again->last());
+        again.reset();
+
+        {
+            auto db = Database::open(LabelJournal::path(first.path()), &error);
+            QVERIFY(
+                db->exec(QStringLiteral("DELETE FROM Info WHERE name IN ('folder', 'machine')")));
+        }
+        QVERIFY(QFile::copy(LabelJournal::path(first.path()), LabelJournal::path(older.path())));
+        QCOMPARE(writing(older.path())->stationId(), firstMark);
+        QCOMPARE(writing(older.path())->stationId(), firstMark); // and says so from now on
+    }
+
+    // A year of labels kept for 90 days: dropped in small steps (never the whole year in
+    // one write), the file given back its pages and its log kept small, whether the
+    // journal was made to give pages back little by little or made before it could.
+    void aYearTidiedInSteps_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("made now") << false;
+        QTest::newRow("made before") << true;
+    }
+    void aYearTidiedInSteps()
+    {
+        QFETCH(bool, madeBefore);
+        QTemporaryDir dir;
+        QString error;
+        if (madeBefore) {
+            auto db = Database::create(LabelJournal::path(dir.path()), &error);
+            QVERIFY(db->exec(QStringLiteral("CREATE TABLE Earlier (a)")));
+        }
+        writing(dir.path()).reset();
+        {
+            auto db = Database::open(LabelJournal::path(dir.path()), &error);
+            QVERIFY(db->exec(QStringLiteral("BEGIN")));
+            QVERIFY2(db->exec(QStringLiteral(
+                                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                  "WHERE i < 59999) INSERT INTO Labels (time, day, station, "
+                                  "itemName, outcome, amountCents, code) SELECT "
+                                  "date('now', 'localtime', '-' || (i % 365) || ' days') || "
+                                  "'T09:00:00.000', date('now', 'localtime', '-' || (i % 365) || "
+                                  "' days'), 'Kasa', 'ŞİFON EŞARP UZUN BİR AD ' || i, 'basildi', "
+                                  "100, '8690001' || i FROM n"),
+                              {}, &error),
+                     qPrintable(error));
+            QVERIFY(
+                db->exec(QStringLiteral("INSERT INTO Days SELECT DISTINCT day, 1 FROM Labels")));
+            QVERIFY(db->exec(QStringLiteral("COMMIT")));
+        }
+        const QString file = LabelJournal::path(dir.path());
+        const qint64 before = QFileInfo(file).size();
+        auto journal = LabelJournal::open(dir.path(), LabelJournal::Mode::Write, &error, 90);
+        int steps = 0;
+        qint64 largestLog = 0;
+        while (journal->tidyStep(500, &error)) {
+            ++steps;
+            largestLog = std::max(largestLog, QFileInfo(file + QStringLiteral("-wal")).size());
+        }
+        QCOMPARE(error, QString());
+        QVERIFY2(steps > 50, qPrintable(QString::number(steps))); // ≈ 45,000 labels, 500 a step
+        const QDate today = QDate::currentDate();
+        QCOMPARE(journal->between(today.addYears(-2), today.addDays(-91)).size(), 0);
+        QVERIFY(journal->between(today.addDays(-90), today).size() > 14000);
+        QCOMPARE(journal->dayVersions().size(), 91);
+        QVERIFY2(largestLog < 8 * 1024 * 1024, qPrintable(QString::number(largestLog)));
+        journal.reset(); // the log checkpointed into the file
+        QVERIFY2(QFileInfo(file).size() < before / 2,
+                 qPrintable(QStringLiteral("%1 → %2").arg(before).arg(QFileInfo(file).size())));
+        QCOMPARE(integrity(dir.path()), QStringLiteral("ok"));
     }
 
     void stationFolderNames_data()

@@ -15,8 +15,8 @@ KeyboardWindow *openKeyboard(Station &s)
 {
     if (!s.form)
         s.startAndActivate();
-    // Closed by its own key, the keyboard leaves the field in typing state: that touch
-    // searches, the next one opens it.
+    // A keyboard closed by the test itself (not by its key) leaves the field in typing
+    // state: that touch searches, the next one opens it.
     if (s.form->KeyboardOpen())
         QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
     QTest::mouseClick(s.child<QLineEdit>("Text2"), Qt::LeftButton);
@@ -168,6 +168,33 @@ class TstKeyboardWindow : public QObject
         QCOMPARE(colourOf(close), QColor(255, 255, 0));
         QTest::mouseRelease(close, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(colourOf(close), QColor(0, 255, 255));
+    }
+
+    // A name typed and the keyboard closed by its own key: no search, the field names the
+    // current item again, and the label is that item's, name and code alike (it came out
+    // with the typed name over the current item's barcode); the next touch opens the
+    // keyboard anew.
+    void closeKeyGivesUpTheSearch()
+    {
+        Station s;
+        KeyboardWindow *keyboard = openKeyboard(s);
+        QVERIFY(keyboard);
+        const SaleLine &line = s.form->saleLine();
+        QVERIFY(line.hasItem());
+        const QString current = line.itemName();
+        auto *search = s.child<QLineEdit>("Text2");
+        search->setText(QStringLiteral("HAVLU"));
+        QPointer<KeyboardWindow> alive(keyboard);
+        QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        QVERIFY(!s.form->KeyboardOpen());
+        QCOMPARE(search->text(), current);
+        QCOMPARE(line.itemName(), current);
+        QCOMPARE(line.labelInputs().item, current);
+        QCOMPARE(line.labelInputs().barkod, line.barkod());
+        QVERIFY(openKeyboard(s));
+        QVERIFY(s.form->KeyboardOpen());
     }
 
     void secondTouchClosesTheKeyboard()

@@ -1,5 +1,6 @@
 #include "app/keypad_window.h"
 #include "journal/journal_record.h"
+#include "journal/label_journal.h"
 #include "platform/keys/us_key_codes.h"
 #include "printing/label.h"
 #include "sale/scanned_code.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QWindow>
 
@@ -351,6 +353,82 @@ class TstScanner : public QObject
         emit s.form->scanner()->scanned(QStringLiteral("8690001000035"));
         QVERIFY(note->text().contains(QStringLiteral("bir soru açıkken geldi")));
         QCOMPARE(s.child<QLineEdit>("Text2")->text(), QStringLiteral("LEVI'S KOT PANTOLON"));
+    }
+
+    // A label of the record printed again. One that never came out is a sale still to be
+    // made: it passes the press's checks as they stand now (the minimum, the code's limits)
+    // and prints with the name and code of the item the catalogue has for it; one that
+    // came out is copied as it was. It printed at a price under the minimum raised since.
+    void reprintGoesThroughThePress_data()
+    {
+        QTest::addColumn<LabelEnd>("end");
+        QTest::addColumn<QString>("itemCode");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QString>("refusal"); // "" where a label goes
+        QTest::addColumn<bool>("copy");
+        const QString kazak = QStringLiteral("8690001000035"); // gFiyat 150: 165 at 10 %
+        QTest::newRow("not come out, under the minimum now")
+            << LabelEnd::NotTaken << kazak << "1"
+            << "160" << 10.0 << "en düşük satış fiyatının" << false;
+        QTest::newRow("not come out, above it") << LabelEnd::NotTaken << kazak << "1"
+                                                << "170" << 10.0 << "" << false;
+        QTest::newRow("not come out, past the code's limit")
+            << LabelEnd::Discarded << kazak << "12000"
+            << "170" << 0.0 << "en çok 9.999,99" << false;
+        QTest::newRow("not come out, its item gone")
+            << LabelEnd::NotTaken << "4000000000000"
+            << "1"
+            << "170" << 0.0 << "katalogda artık yok" << false;
+        QTest::newRow("came out: a copy as it was") << LabelEnd::Printed << kazak << "1"
+                                                    << "160" << 10.0 << "" << true;
+    }
+    void reprintGoesThroughThePress()
+    {
+        QFETCH(LabelEnd, end);
+        QFETCH(QString, itemCode);
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(double, percent);
+        QFETCH(QString, refusal);
+        QFETCH(bool, copy);
+        Station s;
+        s.startAndActivate();
+        QString error;
+        qint64 recorded = 0;
+        {
+            auto journal =
+                LabelJournal::open(s.folder.path(), LabelJournal::Mode::WriteAgain, &error);
+            JournalEntry e;
+            e.salesperson = s.child<QComboBox>("Combo1")->itemText(0);
+            e.salespersonIndex = 0;
+            e.itemCode = itemCode;
+            e.itemName = QStringLiteral("ESKİ ADI");
+            e.quantity = quantity;
+            e.price = price;
+            e.end = end;
+            recorded = journal->add(e, &error);
+            QVERIFY2(recorded, qPrintable(error));
+        }
+        s.shared.setMinSalePercent(percent); // as the MinYüzde menu leaves it
+        QSignalSpy printed(s.session, &StationSession::labelPrinted);
+        QSignalSpy notes(s.session, &StationSession::screenNote);
+        s.session->reprint(recorded);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!printed.wait(500));
+            QVERIFY(!notes.isEmpty());
+            QVERIFY2(notes.last().at(0).toString().contains(refusal),
+                     qPrintable(notes.last().at(0).toString()));
+            return;
+        }
+        QVERIFY(printed.wait(20000));
+        const auto request = printed.first().at(0).value<LabelJob::Request>();
+        QCOMPARE(request.copyOf, copy ? recorded : 0);
+        QCOMPARE(request.inputs.item,
+                 copy ? QStringLiteral("ESKİ ADI") : QStringLiteral("ÇOCUK KAZAK"));
+        QCOMPARE(request.inputs.barkod.toString(), itemCode);
+        QCOMPARE(request.inputs.price, price);
     }
 };
 
