@@ -124,7 +124,7 @@ void addDays(Journal &journal, QDate from, QDate to,
             const std::optional<QByteArray> bytes = read(path);
             int skipped = 0;
             if (bytes) {
-                for (const JournalEntry &e : JournalCsv::read(*bytes, &skipped)) {
+                for (const JournalEntry &e : JournalCsv::readForTotals(*bytes, &skipped)) {
                     if (several && counted.contains(e.id))
                         continue;
                     if (several)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -175,7 +176,131 @@ std::optional<JournalEntry> entryOf(const QStringList &cells)
     return e;
 }
 
+// One line's cells as views into the file's bytes; a quoted cell, unquoted, into `held`.
+// Returns where the next line begins.
+qsizetype lineCells(const QByteArray &bytes, qsizetype at, std::vector<QByteArrayView> *cells,
+                    std::vector<QByteArray> *held)
+{
+    cells->clear();
+    held->clear();
+    held->reserve(ColumnCount + 1); // views into it stay put
+    const qsizetype end = bytes.size();
+    const char *data = bytes.constData();
+    while (at <= end) {
+        if (at < end && data[at] == '"') {
+            QByteArray cell;
+            qsizetype i = at + 1;
+            for (; i < end; ++i) {
+                if (data[i] == '"' && i + 1 < end && data[i + 1] == '"')
+                    cell += '"', ++i;
+                else if (data[i] == '"')
+                    break;
+                else
+                    cell += data[i];
+            }
+            held->push_back(cell);
+            cells->push_back(held->back());
+            at = i + 1;
+            while (at < end && data[at] != ';' && data[at] != '\n')
+                ++at; // what follows a closing quote up to the separator belongs to nothing
+        } else {
+            qsizetype i = at;
+            while (i < end && data[i] != ';' && data[i] != '\n')
+                ++i;
+            qsizetype last = i;
+            if (i < end && data[i] == '\n' && last > at && data[last - 1] == '\r')
+                --last;
+            cells->push_back(QByteArrayView(data + at, last - at));
+            at = i;
+        }
+        if (at >= end)
+            return end + 1;
+        if (data[at] == '\n')
+            return at + 1;
+        ++at; // ';'
+    }
+    return end + 1;
+}
+
+qint64 wholeNumber(QByteArrayView digits, bool *ok)
+{
+    qint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            *ok = false;
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "1234,5", "-3,25", "12": kuruş, as centsOf reads them.
+std::optional<qint64> centsOfBytes(QByteArrayView money)
+{
+    bool ok = !money.isEmpty();
+    const bool negative = money.startsWith('-');
+    const QByteArrayView unsigned_ = negative ? money.sliced(1) : money;
+    const qsizetype comma = unsigned_.indexOf(',');
+    const QByteArrayView whole = comma < 0 ? unsigned_ : unsigned_.first(comma);
+    const QByteArrayView cents = comma < 0 ? QByteArrayView() : unsigned_.sliced(comma + 1);
+    const qint64 w = wholeNumber(whole, &ok), c = wholeNumber(cents, &ok);
+    if (!ok || whole.isEmpty() || cents.size() > 2 || (comma >= 0 && cents.isEmpty()))
+        return std::nullopt;
+    const qint64 magnitude = w * 100 + c * (cents.size() == 1 ? 10 : 1);
+    return negative ? -magnitude : magnitude;
+}
+
+LabelEnd endOfText(QByteArrayView text)
+{
+    static const std::vector<std::pair<QByteArray, LabelEnd>> ends = [] {
+        std::vector<std::pair<QByteArray, LabelEnd>> all;
+        for (int i = 0; i <= int(LabelEnd::Unknown); ++i)
+            all.emplace_back(LabelEnds::text(LabelEnd(i)).toUtf8(), LabelEnd(i));
+        return all;
+    }();
+    for (const auto &[written, end] : ends)
+        if (text == written)
+            return end;
+    return LabelEnd::Unknown;
+}
+
 } // namespace
+
+QVector<JournalEntry> JournalCsv::readForTotals(const QByteArray &bytes, int *skipped)
+{
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    std::vector<QByteArrayView> cells;
+    std::vector<QByteArray> held;
+    QVector<JournalEntry> entries;
+    int bad = 0;
+    qsizetype at = lineCells(bytes, bom, &cells, &held); // the header first
+    while (at < bytes.size()) {
+        at = lineCells(bytes, at, &cells, &held);
+        if (cells.size() == 1 && cells[0].isEmpty())
+            continue;
+        bool ok = cells.size() >= ColumnCount;
+        const std::optional<qint64> amount = ok ? centsOfBytes(cells[Amount]) : std::nullopt;
+        JournalEntry e;
+        if (ok) {
+            e.time = JournalTime::moment(JournalTime::day(QString::fromLatin1(cells[Day])),
+                                         JournalTime::time(QString::fromLatin1(cells[Time])));
+            e.id = wholeNumber(cells[Id], &ok);
+            e.copyOf = cells[CopyOf].isEmpty() ? 0 : wholeNumber(cells[CopyOf], &ok);
+        }
+        if (!ok || !amount || !e.time.isValid()) {
+            ++bad;
+            continue;
+        }
+        e.amountCents = *amount;
+        e.salesperson = unguarded(QString::fromUtf8(cells[Salesperson]));
+        e.end = endOfText(cells[End]);
+        entries << e;
+    }
+    if (skipped)
+        *skipped = bad;
+    return entries;
+}
 
 QString JournalCsv::moneyText(qint64 cents)
 {

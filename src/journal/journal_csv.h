@@ -14,6 +14,10 @@ namespace JournalCsv
 QByteArray write(const QVector<JournalEntry> &entries);
 // The labels of a file write() made; rows that cannot be read are skipped and counted.
 QVector<JournalEntry> read(const QByteArray &bytes, int *skipped = nullptr);
+// The same labels with only what the day's totals read (the number, the time, the
+// salesperson, the amount, how it ended, what it is a copy of), read straight from the
+// bytes: the owner's report over a chain's year reads millions of rows.
+QVector<JournalEntry> readForTotals(const QByteArray &bytes, int *skipped = nullptr);
 // An amount as "1234,50".
 QString moneyText(qint64 cents);
 } // namespace JournalCsv

@@ -391,6 +391,47 @@ class TstLabelJournal : public QObject
         }
     }
 
+    // The report's reader of a day's file, which takes only what the totals need straight
+    // from the bytes, comes to the same totals and skips the same rows as the whole reader:
+    // quoted names with ";", quotes and line ends in them, guarded names, copies, labels
+    // that did not come out, rows that are damaged.
+    void totalsReadStraightFromTheBytes()
+    {
+        QVector<JournalEntry> entries;
+        const QStringList people = {QStringLiteral("AYŞE; \"Ayşo\"\nHanım"), QStringLiteral("=1+1"),
+                                    QStringLiteral("CEM"), QString()};
+        for (int i = 0; i < 40; ++i) {
+            entries << sale(people[i % 4], QStringLiteral("PAMUK"), QStringLiteral("1"),
+                            QStringLiteral("2,5"), 250 + i, QTime(8 + i % 12, i));
+            entries.back().id = i + 1;
+            entries.back().end = i % 7 == 3   ? LabelEnd::NotTaken
+                                 : i % 9 == 4 ? LabelEnd::Sending
+                                              : LabelEnd::Printed;
+            entries.back().copyOf = i % 5 == 2 ? 1 : 0;
+        }
+        QByteArray bytes = JournalCsv::write(entries);
+        bytes += "2026-12-18;10:00:00;kısa satır\r\n";
+        QByteArray damaged = JournalCsv::write({entries[0]}).split('\n').at(1);
+        bytes += damaged.replace(";2,50;", ";2,5x;") + '\n';
+        int wholeSkipped = 0, straightSkipped = 0;
+        const DayTotals whole = DayTotals::of(JournalCsv::read(bytes, &wholeSkipped));
+        const DayTotals straight =
+            DayTotals::of(JournalCsv::readForTotals(bytes, &straightSkipped));
+        QCOMPARE(straightSkipped, wholeSkipped);
+        QCOMPARE(wholeSkipped, 2);
+        QCOMPARE(straight.all.labels, whole.all.labels);
+        QCOMPARE(straight.all.amountCents, whole.all.amountCents);
+        QCOMPARE(straight.all.copies, whole.all.copies);
+        QCOMPARE(straight.all.notPrinted, whole.all.notPrinted);
+        QCOMPARE(straight.salespeople(), whole.salespeople());
+        QCOMPARE(straight.salespeople().size(), 4);
+        for (const QString &name : whole.salespeople())
+            QCOMPARE(straight.bySalesperson[name].amountCents,
+                     whole.bySalesperson[name].amountCents);
+        QVERIFY(straight.labelsByHour == whole.labelsByHour);
+        QVERIFY(whole.all.labels > 0 && whole.all.copies > 0 && whole.all.notPrinted > 0);
+    }
+
     // The day's totals: printed labels and their amount per salesperson, copies and
     // labels that did not come out apart, printed labels by the hour.
     void dayTotals()
