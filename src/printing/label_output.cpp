@@ -10,11 +10,17 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
+// A driver's queue that says nothing of its resolution rasterises the page at one the
+// station cannot know: the label, laid out for the likeliest, must read back at each a
+// label or receipt printer's driver may use, the coarsest included.
+constexpr std::array kDriverDpis{180, 203, 300};
 
 LabelOutput ended(LabelOutcome outcome)
 {
@@ -103,16 +109,24 @@ std::optional<DriverPage> layOutPage(QPdfWriter &writer, const QString &device,
     return laid;
 }
 
-// The page as the queue's printer makes it: its dots at the queue's resolution.
+// The page as the queue's printer makes it: its dots at `at` dpi, the page laid out at `dpi`.
 QImage pageDots(const QPdfWriter &writer, const ComposedLabel &label, const DriverPage &laid,
-                int dpi)
+                int dpi, int at)
 {
-    QImage dots(QSize(int(std::lround(writer.width())), int(std::lround(writer.height()))),
-                QImage::Format_Grayscale8);
+    const double scale = double(at) / dpi;
+    QImage dots(
+        QSize(int(std::lround(writer.width() * scale)), int(std::lround(writer.height() * scale))),
+        QImage::Format_Grayscale8);
     dots.fill(255);
+    // The label's own coordinates stay those it was laid out in; the painter's scale alone
+    // brings them to `at`.
     dots.setDotsPerMeterX(qRound(dpi / 0.0254));
     dots.setDotsPerMeterY(qRound(dpi / 0.0254));
     QPainter onDots(&dots);
+    // At another resolution than laid out for, edges fall between dots: drawn as a driver's
+    // rasteriser draws them, shaded by how much of each dot they cover.
+    onDots.setRenderHint(QPainter::Antialiasing, at != dpi);
+    onDots.scale(scale, scale);
     onDots.translate(laid.printable.topLeft());
     drawLabel(onDots, label.page, laid.placed, Twips::fromDots(laid.printable.width(), dpi));
     return dots;
@@ -124,7 +138,8 @@ LabelOutput writeForDriver(PrintSession &session, const QString &device, const C
                            const QString &folder)
 {
     const QString path = folder + QStringLiteral("/etiket.pdf");
-    const int dpi = resolutionOf(session, device);
+    const int declared = session.resolution(device);
+    const int dpi = declared > 0 ? declared : kLabelPrinterDpi;
     const std::optional<PaperSize> paper = session.defaultPaper(device);
     if (session.noAnswer())
         return ended(LabelOutcome::NoAnswer);
@@ -134,8 +149,18 @@ LabelOutput writeForDriver(PrintSession &session, const QString &device, const C
     const std::optional<DriverPage> laid = layOutPage(writer, device, label.page, paper, dpi);
     if (!laid)
         return ended(LabelOutcome::DoesNotFit);
-    if (!readsBack(pageDots(writer, label, *laid, dpi), label.code, device))
-        return ended(LabelOutcome::Unreadable);
+    const std::vector<int> readAt = declared > 0
+                                        ? std::vector<int>{dpi}
+                                        : std::vector<int>(kDriverDpis.begin(), kDriverDpis.end());
+    for (const int at : readAt) {
+        if (!readsBack(pageDots(writer, label, *laid, dpi, at), label.code, device)) {
+            if (declared <= 0)
+                qCWarning(lcPrinting,
+                          "The queue %s says no resolution: its label must read at %d dpi too",
+                          qPrintable(device), at);
+            return ended(LabelOutcome::Unreadable);
+        }
+    }
     QPainter painter;
     if (!painter.begin(&writer))
         return ended(LabelOutcomes::discard("the page for %1 could not be started", device));

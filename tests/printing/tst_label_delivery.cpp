@@ -6,6 +6,7 @@
 #include "support/fake_print_service.h"
 #include "support/label_bytes.h"
 #include "support/label_example.h"
+#include "support/print_check.h"
 #include "support/stand_in_printer.h"
 
 #include <QTemporaryDir>
@@ -106,6 +107,51 @@ class TstLabelDelivery : public QObject
             const QImage dots = LabelBytes::decoded(language, service.submitted);
             QVERIFY(!dots.isNull());
             QCOMPARE(LabelCheck::readBack(dots, kCode), QString());
+        }
+    }
+
+    // A driver's queue that says nothing of its resolution: whatever resolution its driver
+    // rasterises the page at (180, 203 or 300 dpi here, as pdftoppm does), a label sent
+    // reads as its code; one that would not (the 21 digits on 50 mm at 180 dpi) is not sent
+    // (Unreadable). Read back at 203 dpi alone, it went and came out unreadable.
+    void aDriverThatSaysNoResolution_data()
+    {
+        QTest::addColumn<int>("barcodeSize");
+        QTest::addColumn<PaperSize>("paper");
+        for (const int size : {0, 1, 2}) {
+            QTest::addRow("size %d, 50 x 30 mm", size) << size << paper(50, 30);
+            QTest::addRow("size %d, 58 x 40 mm", size) << size << paper(58, 40);
+            QTest::addRow("size %d, 80 x 50 mm", size) << size << paper(80, 50);
+        }
+    }
+    void aDriverThatSaysNoResolution()
+    {
+        QFETCH(int, barcodeSize);
+        QFETCH(PaperSize, paper);
+        FakePrintService service;
+        service.dpi = 0;
+        service.paper = paper;
+        LabelJob::Request request;
+        request.inputs = exampleLabel();
+        request.device = service.queue;
+        request.barcodeSizeIndex = barcodeSize;
+        const LabelJob::Result result = LabelJob(service).print(request);
+        QVERIFY2(result.outcome == Outcome::Printed || result.outcome == Outcome::Unreadable,
+                 qPrintable(QString::number(int(result.outcome))));
+        // A label as wide as a receipt roll or wider has room for bars that read at each.
+        QVERIFY(paper.millimetres.width() < 55 || result.outcome == Outcome::Printed);
+        if (result.outcome == Outcome::Unreadable)
+            return;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(service.submitted);
+        file.close();
+        for (const int dpi : {180, 203, 300}) {
+            const QString png =
+                PrintCheck::rasterise(pdf, dpi, dir.filePath(QStringLiteral("at%1").arg(dpi)));
+            QCOMPARE(PrintCheck::decode(png), QStringList{kCode});
         }
     }
 

@@ -82,13 +82,21 @@ class CupsSession : public PrintSession
         int dpi = 0;
         cups_dinfo_t *info = m_connection.http() ? cupsCopyDestInfo(http, dest) : nullptr;
         if (info) {
-            ipp_attribute_t *attr = cupsFindDestDefault(http, dest, info, "printer-resolution");
-            if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION) {
+            // The queue's default; else the coarsest it supports (what its driver may use).
+            const auto dpiOf = [](ipp_attribute_t *attr, int at) {
                 int y = 0;
                 ipp_res_t units = IPP_RES_PER_INCH;
-                const int x = ippGetResolution(attr, 0, &y, &units);
-                dpi = units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
-            }
+                const int x = ippGetResolution(attr, at, &y, &units);
+                return units == IPP_RES_PER_CM ? qRound(x * 2.54) : x;
+            };
+            ipp_attribute_t *attr = cupsFindDestDefault(http, dest, info, "printer-resolution");
+            if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION)
+                dpi = dpiOf(attr, 0);
+            attr = dpi ? nullptr : cupsFindDestSupported(http, dest, info, "printer-resolution");
+            if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION)
+                for (int i = 0; i < ippGetCount(attr); ++i)
+                    if (const int supported = dpiOf(attr, i); supported > 0)
+                        dpi = dpi ? std::min(dpi, supported) : supported;
             cupsFreeDestInfo(info);
         }
         cupsFreeDests(1, dest);
