@@ -10,6 +10,7 @@
 #include "support/test_ftp_server.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -57,9 +58,10 @@ struct Counter {
         return journal->add(e, &error);
     }
 
-    JournalUpload::Outcome send(int port) const
+    JournalUpload::Outcome send(int port, QDeadlineTimer deadline = QDeadlineTimer::Forever) const
     {
         FtpFiles::Account account;
+        account.deadline = deadline;
         account.url = QStringLiteral("ftp://127.0.0.1:%1").arg(port);
         account.user = kUser;
         account.password = kPassword;
@@ -420,6 +422,33 @@ class TstJournalUpload : public QObject
         QCOMPARE(source.counters.size(), 1);
         QCOMPARE(source.counters[0].station.name, QStringLiteral("Kasa"));
         QCOMPARE(source.counters[0].totals.all.labels, 2);
+    }
+
+    // A closing station with more to send than its closing seconds allow (here a slow
+    // server and a busy day) stops at its deadline, whatever is still to go; the next run
+    // goes on and the day arrives whole.
+    void boundedByItsDeadline()
+    {
+        QTemporaryDir root;
+        const int port = kPort + 25;
+        Counter counter(QStringLiteral("Kasa 5"), QDateTime::currentDateTime());
+        for (int i = 0; i < 2000; ++i)
+            counter.label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
+        QProcess slow;
+        QVERIFY(startTestFtp(
+            slow, port, root.path(),
+            {QStringLiteral("--write"), QStringLiteral("--rate"), QStringLiteral("50000")}));
+        const auto stop = qScopeGuard([&slow] { stopServer(slow); });
+        QElapsedTimer took;
+        took.start();
+        const JournalUpload::Outcome cut = counter.send(port, QDeadlineTimer(1500));
+        QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!cut.ok);
+        const JournalUpload::Outcome sent = counter.send(port);
+        QVERIFY2(sent.ok, qPrintable(sent.problem));
+        QCOMPARE(contentOf(root.filePath(
+                     sent.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
+                 counter.dayFile(kToday));
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once

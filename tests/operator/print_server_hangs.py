@@ -39,14 +39,23 @@ def main(stations):
         os.kill(pid, signal.SIGCONT)
     c.check(c.new_labels(before, 5) == [], "a label came out after the operator was told")
 
-    # The keyboard's own close key (bottom right), then the same line once more.
-    x, y, width, height = c.geometry(c.windows(c.KEYBOARD_TITLE)[0])
+    # A name typed and the keyboard closed by its own close key (bottom right): no search,
+    # and the same line prints once more under its own item's name, never the typed one.
+    keyboard = c.windows(c.KEYBOARD_TITLE)[0]
+    c.type_on_keyboard(keyboard, "KEL")
+    x, y, width, height = c.geometry(keyboard)
     c.click(x + width * 0.96, y + height * 0.75)
     c.wait_for("the keyboard to close", lambda: not c.windows(c.KEYBOARD_TITLE), 5)
     station.touch(c.PRINT_BUTTON)
     labels = c.new_labels(before)
     c.check(len(labels) == 1 and len(labels[0]) == 1 and
             labels[0][0].startswith(barkod + "000400"), "label %s" % labels)
+    name = station.catalogue("SELECT StokAdi FROM StokKartlar WHERE Barkod = '%s'" % barkod)[0][0]
+    newest = max((os.path.join(c.RAW_DIR, f) for f in c.printed_jobs() - before),
+                 key=os.path.getmtime)
+    text = c.sh("pdftotext", "-layout", newest, "-")
+    lines = [line.strip() for line in text.splitlines()]
+    c.check(name in text and "KEL" not in lines, "the label's text: %s (its item %s)" % (text, name))
 
 
 c.run(main)
