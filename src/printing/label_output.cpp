@@ -18,8 +18,10 @@ namespace
 {
 constexpr int kLabelPrinterDpi = 203; // what a queue without a resolution most likely is
 // A driver's queue that says nothing of its resolution rasterises the page at one the
-// station cannot know: the label, laid out for the likeliest, must read back at each a
-// label or receipt printer's driver may use, the coarsest included.
+// station cannot know: the label is laid out for the coarsest a label or receipt printer
+// prints at (its bars whole dots there, and wider than a dot at finer ones) and must read
+// back at each such a driver may use.
+constexpr int kCoarsestPrinterDpi = 180;
 constexpr std::array kDriverDpis{180, 203, 300};
 
 LabelOutput ended(LabelOutcome outcome)
@@ -139,7 +141,7 @@ LabelOutput writeForDriver(PrintSession &session, const QString &device, const C
 {
     const QString path = folder + QStringLiteral("/etiket.pdf");
     const int declared = session.resolution(device);
-    const int dpi = declared > 0 ? declared : kLabelPrinterDpi;
+    const int dpi = declared > 0 ? declared : kCoarsestPrinterDpi;
     const std::optional<PaperSize> paper = session.defaultPaper(device);
     if (session.noAnswer())
         return ended(LabelOutcome::NoAnswer);

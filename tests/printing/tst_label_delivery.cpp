@@ -112,8 +112,9 @@ class TstLabelDelivery : public QObject
 
     // A driver's queue that says nothing of its resolution: whatever resolution its driver
     // rasterises the page at (180, 203 or 300 dpi here, as pdftoppm does), a label sent
-    // reads as its code; one that would not (the 21 digits on 50 mm at 180 dpi) is not sent
-    // (Unreadable). Read back at 203 dpi alone, it went and came out unreadable.
+    // reads as its code; one that could not (the 21 digits on 50 mm, laid out for 180 dpi)
+    // is not sent, and said. Laid out and read back for 203 dpi alone, it went and came out
+    // unreadable.
     void aDriverThatSaysNoResolution_data()
     {
         QTest::addColumn<int>("barcodeSize");
@@ -136,11 +137,12 @@ class TstLabelDelivery : public QObject
         request.device = service.queue;
         request.barcodeSizeIndex = barcodeSize;
         const LabelJob::Result result = LabelJob(service).print(request);
-        QVERIFY2(result.outcome == Outcome::Printed || result.outcome == Outcome::Unreadable,
+        QVERIFY2(result.outcome == Outcome::Printed || result.outcome == Outcome::Unreadable ||
+                     result.outcome == Outcome::DoesNotFit,
                  qPrintable(QString::number(int(result.outcome))));
         // A label as wide as a receipt roll or wider has room for bars that read at each.
         QVERIFY(paper.millimetres.width() < 55 || result.outcome == Outcome::Printed);
-        if (result.outcome == Outcome::Unreadable)
+        if (result.outcome != Outcome::Printed)
             return;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
