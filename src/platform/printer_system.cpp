@@ -12,3 +12,8 @@ bool SelectPrinterByName(PrinterSystem &printers, const QString &name)
     }
     return false;
 }
+
+void PrinterSystem::startWith(const QString &deviceName)
+{
+    SelectPrinterByName(*this, deviceName);
+}

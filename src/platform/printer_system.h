@@ -28,6 +28,9 @@ class PrinterSystem
     // The current printer's device name; at first the system's default ("" when none).
     virtual QString currentDevice() const = 0;
     virtual void makeCurrent(const QString &deviceName) = 0;
+    // At start: `deviceName` current where it is installed, else the system's default. A
+    // print system that may be slow to answer does it beside the start.
+    virtual void startWith(const QString &deviceName);
 
     // The papers `device` offers, its own and its named sizes; and the one it prints on
     // when a job names none (nothing when it names none itself).

@@ -47,7 +47,7 @@ void Startup::prepare()
     m_shared.setLayoutUnlocked(
         SettingsStore::toBoolean(m_settings.ReadSetting(SettingKeys::LayoutUnlockedFlag))
             .value_or(false));
-    SelectPrinterByName(m_printers, m_choices.PrinterDeviceName());
+    m_printers.startWith(m_choices.PrinterDeviceName());
 }
 
 bool Startup::needsInstall()

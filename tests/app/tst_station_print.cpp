@@ -384,6 +384,33 @@ class TstStationPrint : public QObject
         QVERIFY(!s.form->findChild<QMessageBox *>(QStringLiteral("YaziciDili")));
     }
 
+    // At start the stored printer becomes current beside the start, once the scheduler
+    // answers; one it does not list gives way to its default queue; a printer made current
+    // before it answers (a label pressed for) stays.
+    void startingPrinterAskedBeside()
+    {
+        {
+            CupsPrinters cups;
+            cups.startWith(QStringLiteral("VelmoraRaw"));
+            QTRY_COMPARE(cups.currentDevice(), QStringLiteral("VelmoraRaw"));
+        }
+        {
+            const QString said = PrintCheck::run(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+            const QString system = said.contains(QLatin1Char(':'))
+                                       ? said.section(QLatin1Char(':'), 1).trimmed()
+                                       : QString();
+            CupsPrinters cups;
+            cups.startWith(QStringLiteral("YokBöyle"));
+            QTest::qWait(500);
+            QTRY_COMPARE(cups.currentDevice(), system);
+        }
+        CupsPrinters cups;
+        cups.makeCurrent(QStringLiteral("VelmoraPDF"));
+        cups.startWith(QStringLiteral("VelmoraRaw"));
+        QTest::qWait(300);
+        QCOMPARE(cups.currentDevice(), QStringLiteral("VelmoraPDF"));
+    }
+
     // A label still on its way while the operator chooses another printer: its late end
     // leaves the chosen printer current (a paper size is added to the printer chosen).
     void lateLabelLeavesTheChosenPrinter()

@@ -24,7 +24,45 @@ QString defaultQueue()
 
 } // namespace
 
-CupsPrinters::CupsPrinters() : m_current(defaultQueue()) {}
+// Nothing is asked of the scheduler on the way to the first screen: a scheduler that takes
+// the connection and never answers would hold the start for its timeout.
+CupsPrinters::CupsPrinters() = default;
+
+CupsPrinters::~CupsPrinters()
+{
+    if (m_asking.joinable())
+        m_asking.join();
+}
+
+QString CupsPrinters::currentDevice() const
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    return m_current;
+}
+
+void CupsPrinters::makeCurrent(const QString &deviceName)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    m_current = deviceName;
+    m_chosen = true;
+}
+
+// The stored printer where the scheduler lists it, else its default queue, asked on a
+// thread of its own; until it answers no printer is current, and a printer made current
+// meanwhile (a label pressed for, a printer chosen) stays.
+void CupsPrinters::startWith(const QString &deviceName)
+{
+    if (m_asking.joinable())
+        return;
+    m_asking = std::thread([this, deviceName] {
+        const QStringList names = deviceNames();
+        const QString found =
+            !deviceName.isEmpty() && names.contains(deviceName) ? deviceName : defaultQueue();
+        const std::lock_guard<std::mutex> held(m_lock);
+        if (!m_chosen)
+            m_current = found;
+    });
+}
 
 QStringList CupsPrinters::deviceNames() const
 {
