@@ -14,8 +14,12 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace FtpFixture;
 
@@ -347,7 +351,20 @@ class TstJournalUpload : public QObject
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write(QByteArray(today.size(), 'x'));
         foreign.close();
+        // Nothing of the transfer's on the station's standard output (curl wrote the size
+        // checks' "Content-Length" and "Accept-ranges" lines there).
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stdout);
+        const int out = dup(STDOUT_FILENO);
+        dup2(said.handle(), STDOUT_FILENO);
         const JournalUpload::Outcome second = counter.send(port);
+        std::fflush(stdout);
+        dup2(out, STDOUT_FILENO);
+        close(out);
+        const QByteArray written = contentOf(said.fileName());
+        QVERIFY2(!written.contains("Content-Length") && !written.contains("Accept-ranges"),
+                 written.constData());
         QVERIFY2(second.ok, qPrintable(second.problem));
         QCOMPARE(second.filesSent, 1);
         QCOMPARE(onServer(second, kToday), today);
@@ -432,16 +449,16 @@ class TstJournalUpload : public QObject
         QTemporaryDir root;
         const int port = kPort + 25;
         Counter counter(QStringLiteral("Kasa 5"), QDateTime::currentDateTime());
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 800; ++i)
             counter.label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
         QProcess slow;
         QVERIFY(startTestFtp(
             slow, port, root.path(),
-            {QStringLiteral("--write"), QStringLiteral("--rate"), QStringLiteral("50000")}));
+            {QStringLiteral("--write"), QStringLiteral("--rate"), QStringLiteral("40000")}));
         const auto stop = qScopeGuard([&slow] { stopServer(slow); });
         QElapsedTimer took;
         took.start();
-        const JournalUpload::Outcome cut = counter.send(port, QDeadlineTimer(1500));
+        const JournalUpload::Outcome cut = counter.send(port, QDeadlineTimer(1000));
         QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
         QVERIFY(!cut.ok);
         const JournalUpload::Outcome sent = counter.send(port);
