@@ -267,6 +267,19 @@ def label_printer_ready():
     return "VelmoraRaw" in sh("lpstat", "-p", ok=False)
 
 
+def stoppable_scheduler():
+    """The pid of the label printer's scheduler, which this user may stop (SIGSTOP) and wake;
+    the flow is skipped where there is none."""
+    if not label_printer_ready():
+        skip("no VelmoraRaw queue: run scripts/services/cups start")
+    pid = cupsd_pid()
+    try:
+        os.kill(pid, 0)
+    except (OSError, ValueError):
+        skip("the scheduler of scripts/services/cups cannot be stopped by this user")
+    return pid
+
+
 # --- the station ----------------------------------------------------------------------
 
 class Station:

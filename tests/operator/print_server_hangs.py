@@ -10,13 +10,7 @@ import counter as c
 
 
 def main(stations):
-    if not c.label_printer_ready():
-        c.skip("no VelmoraRaw queue: run scripts/services/cups start")
-    pid = c.cupsd_pid()
-    try:
-        os.kill(pid, 0)
-    except (OSError, ValueError):
-        c.skip("the scheduler of scripts/services/cups cannot be stopped by this user")
+    pid = c.stoppable_scheduler()
     station = c.Station(os.path.join(c.TEST_DATA, "small"), {"Prnn0": "VelmoraRaw"})
     stations.append(station)
     station.start()
