@@ -112,6 +112,8 @@ std::optional<DriverPage> layOutPage(QPdfWriter &writer, const QString &device,
 }
 
 // The page as the queue's printer makes it: its dots at `at` dpi, the page laid out at `dpi`.
+// At another resolution than laid out for, the bars alone: they are what must read, and
+// type drawn scaled would be filled on Qt's thread pool, a thread a core kept for nothing.
 QImage pageDots(const QPdfWriter &writer, const ComposedLabel &label, const DriverPage &laid,
                 int dpi, int at)
 {
@@ -130,7 +132,11 @@ QImage pageDots(const QPdfWriter &writer, const ComposedLabel &label, const Driv
     onDots.setRenderHint(QPainter::Antialiasing, at != dpi);
     onDots.scale(scale, scale);
     onDots.translate(laid.printable.topLeft());
-    drawLabel(onDots, label.page, laid.placed, Twips::fromDots(laid.printable.width(), dpi));
+    const double printableWidth = Twips::fromDots(laid.printable.width(), dpi);
+    if (at == dpi)
+        drawLabel(onDots, label.page, laid.placed, printableWidth);
+    else
+        drawBars(onDots, label.page, laid.placed, printableWidth);
     return dots;
 }
 

@@ -107,6 +107,44 @@ PlacedLabel designLabel(QPaintDevice *device, const LabelPage &page)
     return placeLabel(device, page, {}, width, width);
 }
 
+namespace
+{
+
+// Turned a quarter where the placement says so, on whole dots, so that every bar stays
+// on the printer's grid.
+void turnAsPlaced(QPainter &painter, const PlacedLabel &label, double printableWidth, double dpi)
+{
+    if (!label.placement.turned)
+        return;
+    painter.translate(std::lround(Twips::toDots(printableWidth, dpi)), 0);
+    painter.rotate(90);
+}
+
+// The bars on whole device dots, centred in their box.
+void drawPlacedBars(QPainter &painter, const LabelPage &page, const PlacedLabel &label, double dpi)
+{
+    const Label::Layout &l = label.layout;
+    const auto whole = [dpi](double twips) {
+        return static_cast<int>(std::lround(Twips::toDots(twips, dpi)));
+    };
+    drawCode128(painter, page.symbol,
+                QRect(whole(l.barcode.x()), whole(l.barcode.y()), whole(l.barcode.width()),
+                      whole(l.barcode.height())),
+                label.placement.dotsPerModule);
+}
+
+} // namespace
+
+void drawBars(QPainter &painter, const LabelPage &page, const PlacedLabel &label,
+              double printableWidth)
+{
+    const double dpi = painter.device()->logicalDpiX();
+    painter.save();
+    turnAsPlaced(painter, label, printableWidth, dpi);
+    drawPlacedBars(painter, page, label, dpi);
+    painter.restore();
+}
+
 void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &label,
                double printableWidth)
 {
@@ -116,11 +154,7 @@ void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &labe
     const Label::Layout &l = label.layout;
 
     painter.save();
-    if (label.placement.turned) {
-        // Whole dots, so that every bar stays on the printer's grid.
-        painter.translate(std::lround(dots(printableWidth)), 0);
-        painter.rotate(90);
-    }
+    turnAsPlaced(painter, label, printableWidth, dpi);
     if (label.logoSize && l.logoAt)
         painter.drawImage(QRectF(dots(l.logoAt->x()), dots(l.logoAt->y()),
                                  dots(label.logoSize->width()), dots(label.logoSize->height())),
@@ -136,12 +170,7 @@ void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &labe
     for (const Label::PlacedText &line : l.lines)
         print(line);
 
-    // The bars on whole device dots, centred in their box.
-    const auto whole = [&dots](double twips) { return static_cast<int>(std::lround(dots(twips))); };
-    drawCode128(painter, page.symbol,
-                QRect(whole(l.barcode.x()), whole(l.barcode.y()), whole(l.barcode.width()),
-                      whole(l.barcode.height())),
-                label.placement.dotsPerModule);
+    drawPlacedBars(painter, page, label, dpi);
 
     print(l.dot);
     painter.restore();

@@ -49,6 +49,9 @@ void drawLabel(QPainter &painter, const LabelPage &page, const PlacedLabel &labe
 
 // The design, upright, on a page whose printable width and paper width are given in twips.
 void drawLabel(QPainter &painter, const LabelPage &page, double printableWidth, double paperWidth);
+// The placed label's bars alone (its type and logo left out), as drawLabel draws them.
+void drawBars(QPainter &painter, const LabelPage &page, const PlacedLabel &label,
+              double printableWidth);
 
 // The logo has the size the main window's picture box gives it: its pixels at the
 // screen's 15 twips per pixel, whatever resolution the picture file states.
