@@ -51,6 +51,42 @@ const QString kColumns = QStringLiteral(
     "id, time, station, salesperson, salespersonIndex, itemCode, itemName, quantity, price, "
     "amountCents, code, slot, printer, language, job, outcome, detail, copyOf, copies");
 
+// The labels' table as this version writes it, a column a line. A column added later is
+// added to a journal that lacks it when it is opened for writing (so it needs a default, or
+// none but null), and a version that does not know it leaves it alone: the inserts name
+// their columns.
+struct LabelColumn {
+    const char *name;
+    const char *type;
+};
+constexpr std::array kLabelColumns{
+    LabelColumn{"id", "INTEGER PRIMARY KEY"}, LabelColumn{"time", "TEXT NOT NULL"},
+    LabelColumn{"day", "TEXT NOT NULL"},      LabelColumn{"station", "TEXT"},
+    LabelColumn{"salesperson", "TEXT"},       LabelColumn{"salespersonIndex", "INTEGER"},
+    LabelColumn{"itemCode", "TEXT"},          LabelColumn{"itemName", "TEXT"},
+    LabelColumn{"quantity", "TEXT"},          LabelColumn{"price", "TEXT"},
+    LabelColumn{"amountCents", "INTEGER"},    LabelColumn{"code", "TEXT"},
+    LabelColumn{"slot", "INTEGER"},           LabelColumn{"printer", "TEXT"},
+    LabelColumn{"language", "TEXT"},          LabelColumn{"job", "INTEGER"},
+    LabelColumn{"outcome", "TEXT NOT NULL"},  LabelColumn{"detail", "TEXT"},
+    LabelColumn{"copyOf", "INTEGER"},         LabelColumn{"copies", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+QString labelsTable()
+{
+    QStringList columns;
+    for (const LabelColumn &c : kLabelColumns)
+        columns << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (%1)")
+        .arg(columns.join(QStringLiteral(", ")));
+}
+
+// The journal's shape has a number (SQLite's user_version): 0 for journals made before
+// it had one, whose shape is version 1's but for the index of open labels and the rows
+// that say where the journal was made, which opening makes in any case. A step from a
+// version to the next goes here, beside the number.
+constexpr int kSchemaVersion = 1;
+
 constexpr const char *kTimeFormat = "yyyy-MM-ddTHH:mm:ss.zzz";
 constexpr const char *kDayFormat = "yyyy-MM-dd";
 
@@ -198,12 +234,7 @@ bool LabelJournal::prepare(Mode mode, QString *error)
             QStringLiteral("PRAGMA journal_mode=WAL"),
             QStringLiteral("PRAGMA synchronous=FULL"),
             QStringLiteral("PRAGMA journal_size_limit=4194304"),
-            QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (id INTEGER PRIMARY KEY, time TEXT "
-                           "NOT NULL, day TEXT NOT NULL, station TEXT, salesperson TEXT, "
-                           "salespersonIndex INTEGER, itemCode TEXT, itemName TEXT, quantity "
-                           "TEXT, price TEXT, amountCents INTEGER, code TEXT, slot INTEGER, "
-                           "printer TEXT, language TEXT, job INTEGER, outcome TEXT NOT NULL, "
-                           "detail TEXT, copyOf INTEGER, copies INTEGER NOT NULL DEFAULT 0)"),
+            labelsTable(),
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_day ON Labels(day)"),
             // A scanned label is looked up by its code, on the window's thread.
             QStringLiteral("CREATE INDEX IF NOT EXISTS Labels_code ON Labels(code)"),
@@ -225,7 +256,7 @@ bool LabelJournal::prepare(Mode mode, QString *error)
             if (!m_db->exec(sql, params, error))
                 return false;
         }
-        if (mode == Mode::Write && !endEarlierRun(error))
+        if (!bringUpToDate(error) || (mode == Mode::Write && !endEarlierRun(error)))
             return false;
     }
     Statement id(*m_db, QStringLiteral("SELECT value FROM Info WHERE name = 'stationId'"));
@@ -340,6 +371,29 @@ bool LabelJournal::givePagesBack(QString *error)
     return false;
 }
 
+// A journal of an earlier shape brought to this version's: its missing columns added, its
+// number raised. One of a later version (a newer station's, opened by this one) keeps its
+// number and its columns.
+bool LabelJournal::bringUpToDate(QString *error)
+{
+    Statement version(*m_db, QStringLiteral("PRAGMA user_version"));
+    const qint64 found = version.step() ? version.int64(0) : 0;
+    QStringList present;
+    for (const Database::Column &c : m_db->columns(QStringLiteral("Labels")))
+        present << c.name;
+    for (const LabelColumn &c : kLabelColumns)
+        if (!present.contains(QLatin1String(c.name), Qt::CaseInsensitive) &&
+            !m_db->exec(QStringLiteral("ALTER TABLE Labels ADD COLUMN %1 %2")
+                            .arg(QLatin1String(c.name), QLatin1String(c.type)),
+                        {}, error))
+            return false;
+    if (found >= kSchemaVersion)
+        return true;
+    qCInfo(lcApp, "The label journal's shape brought from version %lld to %d",
+           static_cast<long long>(found), kSchemaVersion);
+    return m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion), {}, error);
+}
+
 // A run killed while sending leaves its labels under way: what came of them is not known.
 // Labels it kept for the operator went with it: given up. Their days changed, so the
 // shop's server gets them again.
@@ -392,9 +446,11 @@ qint64 LabelJournal::add(JournalEntry e, QString *error)
          e.amountCents, e.code, e.slot, e.printer, e.language, e.job, LabelEnds::key(e.end),
          e.detail, e.copyOf ? QVariant(e.copyOf) : QVariant()},
         error);
+    // The label's number before the day's row is written: a day's first label inserts that
+    // row too, and the connection's last insert would then be the day's.
+    const qint64 id = written ? m_db->lastInsertId() : 0;
     if (!written || !touchDay(e.day(), error))
         return 0;
-    const qint64 id = m_db->lastInsertId();
     return change.commit(error) ? id : 0;
 }
 

@@ -133,6 +133,7 @@ class LabelJournal
     bool madeElsewhere(const QString &folder, QString *where);
     static bool setAside(const QString &file, QString *error);
     bool givePagesBack(QString *error);
+    bool bringUpToDate(QString *error);
     bool endEarlierRun(QString *error);
     bool touchDay(QDate day, QString *error);
     bool touchDayOf(qint64 id, QString *error);

@@ -483,6 +483,113 @@ class TstLabelJournal : public QObject
         QCOMPARE(record.takeProblem(), QString());
     }
 
+    // Each label's number is its own, the first of a day too (whose write also makes the
+    // day's row): its end is written on it, never on another label.
+    void aDaysFirstLabelKeepsItsNumber()
+    {
+        QTemporaryDir dir;
+        QString error;
+        auto journal = writing(dir.path());
+        JournalEntry e = sale(QStringLiteral("AYŞE"), QStringLiteral("PAMUK"), QStringLiteral("1"),
+                              QStringLiteral("2,5"), 250);
+        QList<qint64> ids;
+        for (int day = 0; day < 4; ++day) {
+            for (int i = 0; i < 3; ++i) {
+                e.time = QDateTime(QDate(2026, 12, 1 + day), QTime(9 + i, 0));
+                ids << journal->add(e, &error);
+            }
+        }
+        QCOMPARE(ids, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        QVERIFY(journal->setEnd(ids[6], LabelEnd::Printed, {}, &error));
+        QCOMPARE(journal->entry(7)->end, LabelEnd::Printed);
+        QCOMPARE(journal->entry(3)->end, LabelEnd::Sending);
+    }
+
+    // Journals of other shapes open whole and take new labels: one made by the station
+    // before journals had a version (a file it wrote), one older still without a column
+    // today's station reads, one of a later station with a column this one does not know.
+    void journalsOfOtherShapes()
+    {
+        const auto userVersion = [](const QString &folder) {
+            QString error;
+            auto db = Database::open(LabelJournal::path(folder), &error);
+            Statement st(*db, QStringLiteral("PRAGMA user_version"));
+            return st.step() ? st.int64(0) : -1;
+        };
+        const auto sql = [](const QString &folder, const QStringList &statements) {
+            QString error;
+            auto db = Database::create(LabelJournal::path(folder), &error);
+            for (const QString &statement : statements)
+                if (!db->exec(statement, {}, &error))
+                    return error;
+            return QString();
+        };
+        const QDate all = QDate(2000, 1, 1), until = QDate(2100, 1, 1);
+        QString error;
+
+        QTemporaryDir made;
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA "/journal/Etiketler-surumsuz.db"),
+                            LabelJournal::path(made.path())));
+        QFile::setPermissions(LabelJournal::path(made.path()),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        {
+            auto journal = writing(made.path());
+            QVERIFY(journal);
+            QCOMPARE(journal->stationId(), QStringLiteral("40684860-8535-4a3f-a7bc-afa5bf9f14e0"));
+            const QVector<JournalEntry> before = journal->between(all, until);
+            QCOMPARE(before.size(), 6);
+            QCOMPARE(before[0].itemName, QStringLiteral("HAVLU BORNOZ SETİ"));
+            QCOMPARE(before[0].amountCents, qint64(5814276));
+            QCOMPARE(before[0].end, LabelEnd::NoAnswer);
+            const qint64 added = journal->add(sale(QStringLiteral("CEM"), QStringLiteral("PAMUK"),
+                                                   QStringLiteral("1"), QStringLiteral("2,5"), 250),
+                                              &error);
+            QVERIFY2(added == 7, qPrintable(QString::number(added) + QLatin1Char(' ') + error));
+        }
+        QCOMPARE(userVersion(made.path()), 1);
+        QCOMPARE(LabelJournal::open(made.path(), LabelJournal::Mode::Read, &error)
+                     ->between(all, until)
+                     .size(),
+                 7);
+
+        QTemporaryDir older;
+        QCOMPARE(sql(older.path(),
+                     {QStringLiteral("CREATE TABLE Labels (id INTEGER PRIMARY KEY, time TEXT NOT "
+                                     "NULL, day TEXT NOT NULL, station TEXT, salesperson TEXT, "
+                                     "salespersonIndex INTEGER, itemCode TEXT, itemName TEXT, "
+                                     "quantity TEXT, price TEXT, amountCents INTEGER, code TEXT, "
+                                     "slot INTEGER, printer TEXT, language TEXT, job INTEGER, "
+                                     "outcome TEXT NOT NULL, detail TEXT, copyOf INTEGER)"),
+                      QStringLiteral("INSERT INTO Labels (time, day, outcome, amountCents) VALUES "
+                                     "('2026-12-18T10:15:00.000', '2026-12-18', 'basildi', 250)")}),
+                 QString());
+        {
+            auto journal = writing(older.path());
+            QVERIFY(journal);
+            const QVector<JournalEntry> kept = journal->between(all, until);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept[0].copies, 0);
+            QVERIFY(journal->countCopy(kept[0].id, &error));
+            QCOMPARE(journal->entry(kept[0].id)->copies, 1);
+        }
+
+        QTemporaryDir later;
+        writing(later.path()).reset();
+        QCOMPARE(sql(later.path(), {QStringLiteral("ALTER TABLE Labels ADD COLUMN gurup TEXT "
+                                                   "NOT NULL DEFAULT ''"),
+                                    QStringLiteral("PRAGMA user_version=2")}),
+                 QString());
+        {
+            auto journal = writing(later.path());
+            QVERIFY(journal);
+            QVERIFY(journal->add(sale(QStringLiteral("CEM"), QStringLiteral("PAMUK"),
+                                      QStringLiteral("1"), QStringLiteral("2,5"), 250),
+                                 &error) > 0);
+            QCOMPARE(journal->between(all, until).size(), 1);
+        }
+        QCOMPARE(userVersion(later.path()), 2);
+    }
+
     // A catalogue folder copied to set up a second counter, its journal with it: the copy
     // sets the journal aside whole and begins one with a mark of its own, so the two
     // counters never share one; the first counter's journal is untouched. A journal from
