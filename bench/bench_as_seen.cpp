@@ -7,7 +7,13 @@
 //   - the update: from the touch on "Bilgileri Güncelle" (an X click) to the new Stok.db
 //     and Cari.db in place (their renames seen by inotify), big.zip served by the FTP
 //     server on 127.0.0.1 (scripts/services/ftp start).
-// Each figure is beside a bare libmdb scan of the same Jet files in the same iteration.
+//   - ready beside a bare window: the station's exec to its first barcode's bars in the X
+//     server's pixels, and a bare Qt Widgets window's exec to its window mapped
+//     (bench_bare_window), in pairs, polled every millisecond; with and without a stored
+//     printer, with the print scheduler hung (SIGSTOP), on every core and pinned to two;
+//     each with its peak resident memory at that moment.
+// Each figure is beside a bare libmdb scan of the same Jet files, or the bare window, in
+// the same iteration.
 #include "app/main_window_layout.h"
 #include "bare_scan.h"
 #include "support/ftp_account.h"
@@ -24,10 +30,12 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -69,9 +77,10 @@ class Screen
     }
     bool isOpen() const { return m_display != nullptr; }
 
-    std::optional<Window> mainWindow() const
+    std::optional<Window> mainWindow() const { return windowTitled(kMainTitle); }
+    std::optional<Window> windowTitled(const QByteArray &title) const
     {
-        return findByTitle(DefaultRootWindow(m_display), 3);
+        return findByTitle(DefaultRootWindow(m_display), 3, title);
     }
 
     // The client area's top left on the screen.
@@ -119,7 +128,7 @@ class Screen
     void sync() const { XSync(m_display, False); }
 
   private:
-    std::optional<Window> findByTitle(Window parent, int depth) const
+    std::optional<Window> findByTitle(Window parent, int depth, const QByteArray &wanted) const
     {
         Window root = 0, up = 0, *children = nullptr;
         unsigned count = 0;
@@ -127,10 +136,10 @@ class Screen
             return std::nullopt;
         std::optional<Window> found;
         for (unsigned i = 0; i < count && !found; ++i) {
-            if (title(children[i]) == kMainTitle && viewable(children[i]))
+            if (title(children[i]) == wanted && viewable(children[i]))
                 found = children[i];
             else if (depth > 1)
-                found = findByTitle(children[i], depth - 1);
+                found = findByTitle(children[i], depth - 1, wanted);
         }
         if (children)
             XFree(children);
@@ -163,12 +172,37 @@ class Screen
     Display *m_display;
 };
 
+// A child pinned to its first `cpus` cores (0: all), and its peak resident memory so far.
+void pinTo(QProcess &process, int cpus)
+{
+    process.setChildProcessModifier([cpus] {
+        if (cpus <= 0)
+            return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int i = 0; i < cpus; ++i)
+            CPU_SET(i, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    });
+}
+
+double peakMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 // The station copied with its Jet reader into a program folder of its own, with a home of
 // its own (settings, FTP account, runtime folder).
 class Station
 {
   public:
-    explicit Station(const QString &package = {})
+    explicit Station(const QString &package = {}, const QString &settings = {})
     {
         m_program = m_home.filePath(QStringLiteral("program"));
         QDir().mkpath(m_program);
@@ -179,7 +213,7 @@ class Station
         const QString config = m_home.filePath(QStringLiteral(".config"));
         QDir().mkpath(config + QStringLiteral("/Velmora Vovarid"));
         write(config + QStringLiteral("/Velmora Vovarid.ini"),
-              QStringLiteral("[Vovarid]\nDosyaAd=%1\n").arg(package));
+              QStringLiteral("[Vovarid]\nDosyaAd=%1\n%2").arg(package, settings));
         const QString ftp = config + QStringLiteral("/Velmora Vovarid/ftp.ini");
         write(ftp, FtpFixture::ftpIni());
         QFile::setPermissions(ftp, QFile::ReadOwner | QFile::WriteOwner);
@@ -191,9 +225,12 @@ class Station
 
     QString program() const { return m_program; }
 
-    // Starts the station; the time from its exec to its first barcode on the screen.
-    std::optional<double> startUntilReady(const Screen &screen)
+    // Starts the station; the time from its exec to its first barcode on the screen, looked
+    // for every `pollMs`; on its first `cpus` cores (0: all).
+    std::optional<double> startUntilReady(const Screen &screen, int pollMs = 5, int cpus = 0,
+                                          double *peak = nullptr)
     {
+        pinTo(m_process, cpus);
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), m_home.path());
@@ -211,10 +248,14 @@ class Station
         while (secondsSince(start) < 300 && m_process.state() == QProcess::Running) {
             if (const std::optional<Window> window = screen.mainWindow()) {
                 m_window = *window;
-                if (screen.barcodeShown(*window))
-                    return secondsSince(start);
+                if (screen.barcodeShown(*window)) {
+                    const double seconds = secondsSince(start);
+                    if (peak)
+                        *peak = peakMiB(m_process.processId());
+                    return seconds;
+                }
             }
-            QThread::msleep(5);
+            QThread::msleep(pollMs);
         }
         return std::nullopt;
     }
@@ -275,6 +316,43 @@ class Station
     QProcess m_process;
     Window m_window = 0;
 };
+
+// A bare Qt Widgets window: its exec to its window mapped, and its peak memory then.
+std::optional<double> bareWindowMapped(const Screen &screen, int cpus, double *peak)
+{
+    QProcess bare;
+    pinTo(bare, cpus);
+    bare.setStandardOutputFile(QProcess::nullDevice());
+    const Clock::time_point start = Clock::now();
+    bare.start(QStringLiteral(VELMORA_BARE_WINDOW), {});
+    std::optional<double> mapped;
+    while (bare.waitForStarted() && secondsSince(start) < 30 && !mapped) {
+        if (screen.windowTitled(QByteArrayLiteral("Velmora Bare"))) {
+            mapped = secondsSince(start);
+            *peak = peakMiB(bare.processId());
+        }
+        QThread::msleep(1);
+    }
+    bare.kill();
+    bare.waitForFinished();
+    return mapped;
+}
+
+// The print scheduler of scripts/services/cups, stopped (it keeps taking connections and
+// answers none) and woken.
+void holdScheduler(bool hold)
+{
+    QFile pid(qEnvironmentVariable("VELMORA_CUPS_STATE", QStringLiteral("/tmp/velmora-cups")) +
+              QStringLiteral("/cupsd.pid"));
+    if (pid.open(QIODevice::ReadOnly))
+        kill(pid_t(pid.readAll().trimmed().toInt()), hold ? SIGSTOP : SIGCONT);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 double bareScanSeconds()
 {
@@ -378,8 +456,59 @@ void BM_UpdateAsSeen(benchmark::State &state)
     state.counters["x_bare_scan"] = update / bare;
 }
 
+// Ready for a sale beside a bare window, in pairs, on the 200,000-item catalogue already
+// installed: range 0 a stored printer (the raw label queue) or none, range 1 the print
+// scheduler answering or hung, range 2 every core (0) or two.
+void BM_ReadyAsSeen(benchmark::State &state)
+{
+    const Screen screen;
+    if (!prerequisites(state, screen))
+        return;
+    const bool printer = state.range(0) != 0, hung = state.range(1) != 0;
+    const int cpus = int(state.range(2));
+    Station station({},
+                    printer ? QStringLiteral("Prnn=VelmoraRaw\nPrnn0=VelmoraRaw\n") : QString());
+    copyJetFiles(station.program());
+    if (!station.startUntilReady(screen)) { // the catalogue installed, not timed
+        state.SkipWithError("the station did not show its first barcode");
+        return;
+    }
+    station.stop();
+    std::vector<double> bare, ready, barePeak, readyPeak;
+    for (auto _ : state) {
+        double bp = 0, rp = 0;
+        const std::optional<double> mapped = bareWindowMapped(screen, cpus, &bp);
+        if (hung)
+            holdScheduler(true);
+        const std::optional<double> shown = station.startUntilReady(screen, 1, cpus, &rp);
+        if (hung)
+            holdScheduler(false);
+        station.stop();
+        if (!mapped || !shown) {
+            state.SkipWithError("a window did not come");
+            return;
+        }
+        state.SetIterationTime(*shown);
+        bare.push_back(*mapped * 1000);
+        ready.push_back(*shown * 1000);
+        barePeak.push_back(bp);
+        readyPeak.push_back(rp);
+    }
+    state.counters["bare_mapped_ms"] = median(bare);
+    state.counters["ready_ms"] = median(ready);
+    state.counters["x_bare"] = median(ready) / median(bare);
+    state.counters["bare_peak_MiB"] = median(barePeak);
+    state.counters["ready_peak_MiB"] = median(readyPeak);
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadyAsSeen)
+    ->ArgNames({"printer", "hung", "cpus"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 BENCHMARK(BM_FirstInstallAsSeen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateAsSeen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
