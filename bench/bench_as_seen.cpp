@@ -228,9 +228,10 @@ class Station
     // Starts the station; the time from its exec to its first barcode on the screen, looked
     // for every `pollMs`; on its first `cpus` cores (0: all).
     std::optional<double> startUntilReady(const Screen &screen, int pollMs = 5, int cpus = 0,
-                                          double *peak = nullptr)
+                                          double *peak = nullptr, double *mapped = nullptr)
     {
         pinTo(m_process, cpus);
+        bool seen = false; // the main window mapped
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), m_home.path());
@@ -247,6 +248,9 @@ class Station
             return std::nullopt;
         while (secondsSince(start) < 300 && m_process.state() == QProcess::Running) {
             if (const std::optional<Window> window = screen.mainWindow()) {
+                if (mapped && !seen)
+                    *mapped = secondsSince(start);
+                seen = true;
                 m_window = *window;
                 if (screen.barcodeShown(*window)) {
                     const double seconds = secondsSince(start);
@@ -474,13 +478,14 @@ void BM_ReadyAsSeen(benchmark::State &state)
         return;
     }
     station.stop();
-    std::vector<double> bare, ready, barePeak, readyPeak;
+    std::vector<double> bare, ready, windowMapped, barePeak, readyPeak;
     for (auto _ : state) {
-        double bp = 0, rp = 0;
+        double bp = 0, rp = 0, stationMapped = 0;
         const std::optional<double> mapped = bareWindowMapped(screen, cpus, &bp);
         if (hung)
             holdScheduler(true);
-        const std::optional<double> shown = station.startUntilReady(screen, 1, cpus, &rp);
+        const std::optional<double> shown =
+            station.startUntilReady(screen, 1, cpus, &rp, &stationMapped);
         if (hung)
             holdScheduler(false);
         station.stop();
@@ -490,12 +495,14 @@ void BM_ReadyAsSeen(benchmark::State &state)
         }
         state.SetIterationTime(*shown);
         bare.push_back(*mapped * 1000);
+        windowMapped.push_back(stationMapped * 1000);
         ready.push_back(*shown * 1000);
         barePeak.push_back(bp);
         readyPeak.push_back(rp);
     }
     state.counters["bare_mapped_ms"] = median(bare);
     state.counters["ready_ms"] = median(ready);
+    state.counters["window_mapped_ms"] = median(windowMapped); // the station's, barcode or not
     state.counters["x_bare"] = median(ready) / median(bare);
     state.counters["bare_peak_MiB"] = median(barePeak);
     state.counters["ready_peak_MiB"] = median(readyPeak);
