@@ -59,16 +59,18 @@ void JournalRecord::startRun()
     journal();
 }
 
+// A journal that could not be opened has nothing to tidy; a step that fails ends the upkeep
+// for this run (a full disk: the labels come first).
 bool JournalRecord::tidyStep()
 {
-    LabelJournal *j = m_journal.get();
-    QString error;
+    if (!m_journal)
+        return false;
     constexpr int kLabelsAStep = 500;
-    if (!j || j->tidyStep(kLabelsAStep, &error))
-        return j != nullptr;
+    QString error;
+    const bool more = m_journal->tidyStep(kLabelsAStep, &error);
     if (!error.isEmpty())
         qCWarning(lcPrinting, "The label journal was not tidied: %s", qPrintable(error));
-    return false;
+    return more && error.isEmpty();
 }
 
 QString JournalRecord::takeProblem()

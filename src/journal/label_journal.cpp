@@ -361,8 +361,11 @@ bool LabelJournal::givePagesBack(QString *error)
         return false;
     constexpr int kIncremental = 2, kPagesAStep = 256;
     if (pragma("auto_vacuum") == kIncremental) {
-        m_db->exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(kPagesAStep), {}, error);
-        return pragma("freelist_count") > 0 && pragma("freelist_count") < free;
+        if (!m_db->exec(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(kPagesAStep), {},
+                        error))
+            return false;
+        const qint64 left = pragma("freelist_count");
+        return left > 0 && left < free;
     }
     if (free * 4 < pragma("page_count"))
         return false;

@@ -75,6 +75,13 @@ struct Counter {
     }
 
     QByteArray dayFile(QDate day) const { return JournalCsv::write(journal->between(day, day)); }
+
+    // A busy day: `labels` labels today, from 9 to 17.
+    void busyDay(int labels)
+    {
+        for (int i = 0; i < labels; ++i)
+            label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
+    }
 };
 
 QByteArray contentOf(const QString &path)
@@ -87,6 +94,13 @@ void stopServer(QProcess &server)
 {
     server.kill();
     server.waitForFinished();
+}
+
+// A day's file as the server has it in a station's folder.
+QByteArray onServer(const QTemporaryDir &root, const JournalUpload::Outcome &sent, QDate day)
+{
+    return contentOf(root.filePath(sent.folder + QLatin1Char('/') + day.toString(Qt::ISODate) +
+                                   QStringLiteral(".csv")));
 }
 
 // The journal's mark as the station's file names carry it.
@@ -143,9 +157,7 @@ class TstJournalUpload : public QObject
             const JournalUpload::Outcome sent = c->send(port);
             QVERIFY2(sent.ok, qPrintable(sent.problem));
             folders << sent.folder;
-            QCOMPARE(contentOf(root.filePath(sent.folder + QStringLiteral("/%1.csv").arg(
-                                                               kToday.toString(Qt::ISODate)))),
-                     c->dayFile(kToday));
+            QCOMPARE(onServer(root, sent, kToday), c->dayFile(kToday));
         }
         QCOMPARE(folders.size(), 3);
         QCOMPARE(partsLeft(root.path()), QStringList());
@@ -157,9 +169,7 @@ class TstJournalUpload : public QObject
         QVERIFY(first.journal->countCopy(torn, &error));
         const JournalUpload::Outcome again = first.send(port);
         QCOMPARE(again.filesSent, 1);
-        QCOMPARE(contentOf(root.filePath(
-                     again.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
-                 first.dayFile(kToday));
+        QCOMPARE(onServer(root, again, kToday), first.dayFile(kToday));
 
         // The report, from the folder and from the server: the journals' totals.
         FtpFiles::Account account;
@@ -244,10 +254,6 @@ class TstJournalUpload : public QObject
         const int port = kPort + 22;
         QVERIFY(startTestFtp(server, port, root.path(), {QStringLiteral("--write")}));
         const auto stop = qScopeGuard([&server] { stopServer(server); });
-        const auto dayOn = [&root](const JournalUpload::Outcome &sent) {
-            return contentOf(root.filePath(sent.folder + QLatin1Char('/') +
-                                           kToday.toString(Qt::ISODate) + QStringLiteral(".csv")));
-        };
         const auto reported = [&root] {
             const DayReport::Source source = DayReport::readFolder(root.path(), kToday, kToday);
             DayTotals all;
@@ -266,7 +272,7 @@ class TstJournalUpload : public QObject
         const JournalUpload::Outcome renamed = counter.send(port);
         QVERIFY2(renamed.ok, qPrintable(renamed.problem));
         QVERIFY(renamed.folder != first.folder);
-        QCOMPARE(dayOn(renamed), counter.dayFile(kToday));
+        QCOMPARE(onServer(root, renamed, kToday), counter.dayFile(kToday));
         auto [counters, totals] = reported();
         QCOMPARE(counters, 1);
         QCOMPARE(totals.labels, 3);
@@ -297,7 +303,7 @@ class TstJournalUpload : public QObject
         const JournalUpload::Outcome renewed = counter.send(port);
         QVERIFY2(renewed.ok, qPrintable(renewed.problem));
         QCOMPARE(renewed.folder, newFolder);
-        QCOMPARE(dayOn(renewed), own);
+        QCOMPARE(onServer(root, renewed, kToday), own);
         std::tie(counters, totals) = reported();
         QCOMPARE(counters, 2);
         QCOMPARE(totals.labels, 4);
@@ -327,10 +333,6 @@ class TstJournalUpload : public QObject
             QStringList{QStringLiteral("--write"), QStringLiteral("--commands"), commands} +
                 options));
         const auto stop = qScopeGuard([&server] { stopServer(server); });
-        const auto onServer = [&root](const JournalUpload::Outcome &sent, QDate day) {
-            return contentOf(root.filePath(sent.folder + QLatin1Char('/') +
-                                           day.toString(Qt::ISODate) + QStringLiteral(".csv")));
-        };
 
         Counter counter(QStringLiteral("Kasa 3"), QDateTime::currentDateTime());
         const QDate yesterday = kToday.addDays(-1);
@@ -367,8 +369,8 @@ class TstJournalUpload : public QObject
                  written.constData());
         QVERIFY2(second.ok, qPrintable(second.problem));
         QCOMPARE(second.filesSent, 1);
-        QCOMPARE(onServer(second, kToday), today);
-        QCOMPARE(onServer(second, yesterday), counter.dayFile(yesterday));
+        QCOMPARE(onServer(root, second, kToday), today);
+        QCOMPARE(onServer(root, second, yesterday), counter.dayFile(yesterday));
 
         const DayReport::Source source = DayReport::readFolder(root.path(), yesterday, kToday);
         QCOMPARE(source.counters.size(), 1);
@@ -449,8 +451,7 @@ class TstJournalUpload : public QObject
         QTemporaryDir root;
         const int port = kPort + 25;
         Counter counter(QStringLiteral("Kasa 5"), QDateTime::currentDateTime());
-        for (int i = 0; i < 800; ++i)
-            counter.label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
+        counter.busyDay(800);
         QProcess slow;
         QVERIFY(startTestFtp(
             slow, port, root.path(),
@@ -463,9 +464,7 @@ class TstJournalUpload : public QObject
         QVERIFY(!cut.ok);
         const JournalUpload::Outcome sent = counter.send(port);
         QVERIFY2(sent.ok, qPrintable(sent.problem));
-        QCOMPARE(contentOf(root.filePath(
-                     sent.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
-                 counter.dayFile(kToday));
+        QCOMPARE(onServer(root, sent, kToday), counter.dayFile(kToday));
     }
 
     // A transfer cut off (the server gone mid-file) goes on from where it stopped once
@@ -475,8 +474,7 @@ class TstJournalUpload : public QObject
         QTemporaryDir root;
         const int port = kPort + 21;
         Counter counter(QStringLiteral("Kasa 2"), QDateTime::currentDateTime());
-        for (int i = 0; i < 3000; ++i)
-            counter.label(kToday, 9 + i % 9, QStringLiteral("AYŞE"), 100 + i);
+        counter.busyDay(3000);
         const QByteArray day = counter.dayFile(kToday);
         QVERIFY(day.size() > 300000);
 
@@ -512,9 +510,7 @@ class TstJournalUpload : public QObject
         QVERIFY2(sent.ok, qPrintable(sent.problem));
         QCOMPARE(sent.filesSent, 1);
         QVERIFY2(contentOf(commands).contains("APPE"), contentOf(commands).constData());
-        QCOMPARE(contentOf(root.filePath(
-                     sent.folder + QStringLiteral("/%1.csv").arg(kToday.toString(Qt::ISODate)))),
-                 day);
+        QCOMPARE(onServer(root, sent, kToday), day);
         QCOMPARE(partsLeft(root.path()), QStringList());
     }
 };
