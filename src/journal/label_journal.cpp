@@ -406,7 +406,11 @@ bool LabelJournal::endEarlierRun(QString *error)
     // only then does SQLite know that the small index of open labels serves the query.
     const QString open =
         QStringLiteral("outcome IN ('gonderiliyor', 'yazici_hatasi', 'dil_soruldu')");
-    return m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
+    // All or nothing: a reader never sees the days moved and the labels still open, nor
+    // one end given and the other not.
+    Transaction change(*m_db);
+    return change.isOpen(error) &&
+           m_db->exec(QStringLiteral("UPDATE Days SET version = version + 1 WHERE day IN "
                                      "(SELECT DISTINCT day FROM Labels WHERE %1)")
                           .arg(open),
                       {}, error) &&
@@ -415,7 +419,8 @@ bool LabelJournal::endEarlierRun(QString *error)
                           .arg(open),
                       {LabelEnds::key(LabelEnd::Unknown)}, error) &&
            m_db->exec(QStringLiteral("UPDATE Labels SET outcome = ? WHERE %1").arg(open),
-                      {LabelEnds::key(LabelEnd::Dropped)}, error);
+                      {LabelEnds::key(LabelEnd::Dropped)}, error) &&
+           change.commit(error);
 }
 
 bool LabelJournal::touchDay(QDate day, QString *error)
